@@ -1,0 +1,7 @@
+#include "engine/core/Log.h"
+
+int main()
+{
+    eng::Log::Info("casino");
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::ofstream file;
+    bool console = true;
+    int nextId = 1;
+    std::map<int, Log::Listener> listeners;
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+} // namespace
+
+void Log::Info(std::string_view text) { Write(Level::Info, text); }
+void Log::Warning(std::string_view text) { Write(Level::Warning, text); }
+void Log::Error(std::string_view text) { Write(Level::Error, text); }
+
+void Log::Write(Level level, std::string_view text)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::string line(text);
+    if (state.console) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    if (state.file.is_open()) {
+        state.file << line << '\n';
+        state.file.flush();
+    }
+    for (auto& [id, listener] : state.listeners) {
+        listener(level, line);
+    }
+}
+
+bool Log::OpenFile(const std::string& path)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.file.is_open()) {
+        state.file.close();
+    }
+    if (path.empty()) {
+        return true;
+    }
+    state.file.open(path, std::ios::out | std::ios::app);
+    return state.file.is_open();
+}
+
+void Log::SetConsoleEnabled(bool enabled)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.console = enabled;
+}
+
+int Log::AddListener(Listener listener)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    int id = state.nextId++;
+    state.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Log::RemoveListener(int id)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.listeners.erase(id);
+}
+
+} // namespace eng
