@@ -1,0 +1,91 @@
+#include "core/CustomEventManager.h"
+
+#include "engine/core/Log.h"
+
+#include <array>
+
+std::unique_ptr<CustomEventManager>& CustomEventManager::InstanceSlot()
+{
+    static std::unique_ptr<CustomEventManager> instance;
+    return instance;
+}
+
+CustomEventManager& CustomEventManager::Instance()
+{
+    auto& slot = InstanceSlot();
+    if (!slot) {
+        slot = std::make_unique<CustomEventManager>();
+    }
+    return *slot;
+}
+
+void CustomEventManager::ResetInstance()
+{
+    InstanceSlot() = std::make_unique<CustomEventManager>();
+}
+
+void CustomEventManager::AddListener(CustomEvents e, Listener listener)
+{
+    eventDictionary[e].push_back(std::move(listener));
+}
+
+void CustomEventManager::RemoveListener(CustomEvents e, const Listener& listener)
+{
+    auto entry = eventDictionary.find(e);
+    if (entry == eventDictionary.end()) {
+        return;
+    }
+    auto& listeners = entry->second;
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+        if (*it == listener) {
+            listeners.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (listeners.empty()) {
+        eventDictionary.erase(entry);
+    }
+}
+
+void CustomEventManager::RemoveListener(CustomEvents e)
+{
+    eventDictionary.erase(e);
+}
+
+void CustomEventManager::Invoke(CustomEvents e, const Args& args)
+{
+    auto entry = eventDictionary.find(e);
+    if (entry == eventDictionary.end()) {
+        eng::Log::Warning("No method is assigned to this event" + EventName(e));
+        return;
+    }
+    // Handlers may add or remove listeners of this very event; walk the list as it stood.
+    const std::vector<Listener> snapshot = entry->second;
+    for (const Listener& listener : snapshot) {
+        listener(args);
+    }
+}
+
+std::size_t CustomEventManager::ListenerCount(CustomEvents e) const
+{
+    auto entry = eventDictionary.find(e);
+    return entry == eventDictionary.end() ? 0 : entry->second.size();
+}
+
+std::string CustomEventManager::EventName(CustomEvents e)
+{
+    static constexpr std::array<std::string_view, EventCount> names = {
+        "UpdateHudDetails", "OnGameStateChanged", "SocketConnected", "ResponseReceivedFromLobby",
+        "ResponseReceivedFromGame", "OnMiniGameStateChanged", "KickedFromGame", "OnPlayerLeft",
+        "SixDiceHighlightDone", "OnBetTransaction", "ChangeAvatar", "FacebookPic", "ChangeDealer", "SendGift",
+        "ConnectionIsBack", "ReloadLobbyGames", "OnClickButtonInSettings", "ShowChatMessage", "ShowXP",
+        "LeaderboardDataReceived", "LeaderboardEnded", "ShowRewardCollection", "ShowXPOnLobby",
+        "OnLevelUpClosed", "OnNativeAdLoaded", "OnScreenChanged", "UpdatePurchaseChips", "OnFBPicDownloaded",
+        "UpdateBonusTimer",
+    };
+    const auto index = static_cast<std::int32_t>(e);
+    if (index < 0 || index >= EventCount) {
+        return std::to_string(index);
+    }
+    return std::string(names[static_cast<std::size_t>(index)]);
+}
