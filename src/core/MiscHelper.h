@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Stateless helpers used all over the game: how amounts and names are written on screen, key:value lookups
+// in server messages, the sort of the six dice counts, colours and rotations, the click filter and the
+// picture addresses.
+class MiscHelper {
+public:
+    MiscHelper() = delete;
+
+    // "1,234,567", "-1,234", "0", whatever the device's language.
+    static std::string ToCommaSeparated(std::int32_t number);
+    static std::string ToCommaSeparated(std::int64_t number);
+    // Short forms: 32-bit values from 1,000 and 64-bit amounts from 10,000 are shown in thousands,
+    // truncated, followed by "K"; smaller values (negative ones included) as ToCommaSeparated.
+    static std::string ToKiloFormat(std::int32_t number);
+    static std::string ToKiloFormat(std::int64_t number);
+
+    // A UTF-8 name cut to its first 12 UTF-16 units; a character needing two units that would straddle the
+    // cut is left out whole, so the result is always valid text.
+    static std::string TruncateForDisplay(std::string_view name);
+
+    // The value of `key` among key:value items ("NA" when no item has that key).
+    static std::string GetValueForKey(std::string_view key, const std::vector<std::string>& items);
+    static std::string GetValueForKey(std::string_view key, const std::vector<std::string_view>& items);
+
+    // Sorts six counts from largest to smallest in place and returns where each sorted value came from.
+    // Any other length is left as it is, with the positions in their own order.
+    static std::vector<int> Sort(std::vector<int>& array);
+    static int CountOccurenceOfValue(const std::vector<int>& list, int valueToFind);
+
+    static eng::Color SetColorValue(float r, float g, float b, float a);
+    static eng::Color SetColorValue(float r, float g, float b);
+    static eng::Vec3 RotatePointAroundPivot(eng::Vec3 point, eng::Vec3 pivot, eng::Vec3 angles);
+
+    // Click filter on the monotonic real clock: false while less than `duration` ms have passed since the
+    // last accepted click, else records this click and returns true.
+    static bool delayOnClick(std::int64_t duration);
+    // The same against an explicit clock reading in milliseconds.
+    static bool delayOnClick(std::int64_t duration, std::int64_t nowMilliseconds);
+
+    // The secure address of a Facebook profile picture; empty when the id is not a Facebook id (digits
+    // only), so a seat record can never steer the request elsewhere on the graph host.
+    static std::string FacebookPictureAddress(std::string_view graphHost, std::string_view fbId);
+    // Whether a downloaded picture may come from this address: http or https only.
+    static bool IsPictureAddressAllowed(std::string_view url);
+};
