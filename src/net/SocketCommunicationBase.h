@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/platform/TcpSocket.h"
+#include "net/HeartBeatPing.h"
+#include "net/ServerRequestBase.h"
+#include "net/ServerResponseBase.h"
+
+// One line connection to a server (the lobby or a table server): it opens a TCP connection, cuts the
+// received byte stream into lines on a reader thread, hands one line per frame to its interpreter on the
+// main thread, writes request lines, and reports its state changes through two callbacks.
+//
+// Threading contract: the reader thread only decodes, cuts and queues lines, and posts a disconnection
+// under the connection's lock; every state change, close and callback happens on the main thread in
+// Update, ConnectToServer, Send or CloseSocketConnection. Closing joins the reader, and every socket gets
+// a new generation number, so a reused connection object never sees bytes or errors of its previous
+// socket.
+class SocketCommunicationBase {
+public:
+    enum class SocketState : std::int32_t {
+        Idle = 0,
+        Connecting = 1,
+        Error = 2,
+        Connected = 3,
+        Disconnected = 4,
+        SessionExpired = 5,
+    };
+
+    // A callback slot that holds at most one action under a key, so that an owner can remove exactly
+    // the action it set ("remove itself") without clearing one that somebody else set since. The action
+    // is copied before it runs, so it may clear or replace the slot while running.
+    class Callback {
+    public:
+        void Set(std::string key, std::function<void()> action);
+        // Clears the slot only when it holds the action set under `key`.
+        void Remove(std::string_view key);
+        void Clear();
+        bool IsSet() const { return static_cast<bool>(action); }
+        const std::string& Key() const { return key; }
+        void Invoke() const;
+
+    private:
+        std::string key;
+        std::function<void()> action;
+    };
+
+    static constexpr std::size_t READ_BUFFER_SIZE = 1024;
+    // A line longer than this without a line feed ends the connection instead of filling memory.
+    static constexpr std::size_t MaxLineBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds ConnectTimeout{3000};
+    static constexpr int TryCount = 5;
+    static constexpr std::string_view LobbySocketName = "Lobby";
+
+    SocketCommunicationBase();
+    virtual ~SocketCommunicationBase();
+    SocketCommunicationBase(const SocketCommunicationBase&) = delete;
+    SocketCommunicationBase& operator=(const SocketCommunicationBase&) = delete;
+
+    // Opens the connection, blocking for at most ConnectTimeout; an empty address means 127.0.0.1.
+    // Nothing happens while the connection is open.
+    void ConnectToServer(const std::string& address, int port, const std::string& name);
+    // The frame step with the frame's game time: posted disconnection, Connected, one line, heartbeat.
+    void Update(float deltaTime);
+    // Writes one line; the line feed is added here. Dropped (after its log line) when not open.
+    void Send(const std::string& line);
+    void SetSocketState(SocketState state);
+    virtual void CloseSocketConnection();
+    // The heartbeat request; nothing here.
+    virtual void PingSocket();
+    // A table screen's request; a connection that carries no table requests ignores it. Table request
+    // objects override it, so the connection manager can hand them the leave code by this base type.
+    virtual void SendRequest(ServerRequestBase::GameRequests request);
+
+    SocketState GetSocketState() const { return socketState; }
+    const std::string& SocketName() const { return socketName; }
+    bool IsOpen() const { return socketReady.load(); }
+    // Lines received and not yet interpreted (benches and tests).
+    std::size_t QueuedLineCount() const;
+    // Reads completed by the reader since construction (tests that must see separate reads).
+    std::uint64_t ReadCount() const { return readCount.load(); }
+
+    static std::string_view SocketStateName(SocketState state);
+
+    // The copy of a line that goes to the log: session ids, guest credentials, the purchase token, the
+    // push token and the personal data of the Facebook sign-in are masked; the wire line is unchanged.
+    static std::string LogCopy(std::string_view line);
+    // "***" and the last 4 characters of a secret long enough to keep them; "NA" and "" stay as they are.
+    static std::string MaskSecret(std::string_view value);
+    // A text from the player or the device made safe to insert into a request line: CR, LF and NUL
+    // become blanks, everything else stays.
+    static std::string CleanText(std::string_view text);
+
+    std::unique_ptr<ServerResponseBase> serverResponse;
+    Callback OnConnected;
+    Callback OnDisconnected;
+    std::atomic<bool> socketReady{false};
+    std::string socketName;
+    SocketState socketState = SocketState::Idle;
+    HeartBeatPing heartBeatPing;
+    int reconnectionFailedCount = 0;
+
+private:
+    void ReadLoop(std::uint64_t generation);
+    // Decodes one read, cuts it at line feeds and queues the complete lines. False when the line cap was
+    // passed (the disconnection is already posted).
+    bool TakeBytes(std::uint64_t generation, const char* bytes, std::size_t count);
+    void PostDisconnection(std::uint64_t generation);
+    // Ends the socket and joins the reader; shared by the virtual close and the destructor.
+    void CloseTransport();
+
+    eng::TcpSocket socket;
+    bool socketCreated = false;
+    std::thread reader;
+    std::array<char, READ_BUFFER_SIZE> readBuffer{};
+
+    mutable std::mutex lock;
+    std::deque<std::string> serverResponses;
+    bool disconnectionPosted = false;
+    std::atomic<std::uint64_t> generation{0};
+    std::atomic<std::uint64_t> readCount{0};
+
+    // Reader thread only (reset by ConnectToServer before the reader starts).
+    std::string currentMessage;
+    std::string undecodedBytes;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/CustomEventManager.h"
+#include "engine/core/Log.h"
+#include "net/ServerResponseBase.h"
+#include "net/SocketCommunicationBase.h"
+#include "net/WireGrammar.h"
+
+namespace nettest {
+
+// Every log line written while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        id = eng::Log::AddListener([this](eng::Log::Level, const std::string& line) {
+            std::lock_guard guard(mutex);
+            lines.push_back(line);
+        });
+    }
+    ~LogCapture() { eng::Log::RemoveListener(id); }
+
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard guard(mutex);
+        return lines;
+    }
+    std::size_t Count(const std::string& part) const
+    {
+        auto all = Lines();
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    }
+    bool Has(const std::string& part) const { return Count(part) > 0; }
+    void Clear()
+    {
+        std::lock_guard guard(mutex);
+        lines.clear();
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::string> lines;
+    int id = 0;
+};
+
+// An interpreter that records the lines it is handed, raises the lobby's end event with the command word
+// (so heartbeat replies count) and fails on the command word "bad".
+class RecordingResponse : public ServerResponseBase {
+public:
+    void ProcessResponse(const std::string& line) override
+    {
+        auto parts = WireGrammar::SplitLine(line);
+        if (parts.command == "bad") {
+            throw WireGrammar::Error("field 3 missing");
+        }
+        lines.push_back(line);
+        CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ResponseReceivedFromLobby,
+                                              {std::string(parts.command)});
+    }
+    std::vector<std::string> lines;
+};
+
+// A connection with the recording interpreter and the lobby's ping.
+class TestConnection : public SocketCommunicationBase {
+public:
+    TestConnection()
+    {
+        auto response = std::make_unique<RecordingResponse>();
+        recorder = response.get();
+        serverResponse = std::move(response);
+    }
+    void PingSocket() override { Send("pulse#"); }
+    RecordingResponse* recorder = nullptr;
+};
+
+// Runs frames (with `deltaTime` of game time each) until `done` holds; the real-time limit only guards
+// against a hang and fails the test.
+inline bool PumpUntil(const std::function<void()>& frame, const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "condition not reached while pumping frames";
+            return false;
+        }
+        frame();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Waits (without running frames) until the reader has completed `reads` reads.
+inline bool WaitForReads(const SocketCommunicationBase& connection, std::uint64_t reads)
+{
+    return PumpUntil([] {}, [&] { return connection.ReadCount() >= reads; });
+}
+
+} // namespace nettest

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/TcpListener.h"
+
+// A real TCP server on 127.0.0.1 inside the test process that plays the other end of a line protocol: it
+// accepts clients, cuts what they send into lines, and the test expects lines (exactly or by a regular
+// expression that must match the whole line) and sends lines or raw bytes. Anything unexpected fails the
+// running test: a different line, a time-out, or lines left unread when the server is destroyed (unless
+// ignored or allowed).
+//
+// Two ways to drive it. From the test thread: the Expect and Send calls below, which return as soon as the
+// line is there (they wait in real time only as a guard). Or autonomously: RunScript plays a list of steps
+// on the server's own thread, for clients the test thread does not pump (the casino binary).
+//
+// Lines from every client go into one queue in arrival order; sends go to the most recently accepted client.
+class ScriptedServer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds DefaultTimeout{5000};
+    // The lobby's fixed port; only tests whose name contains "LobbyPort" may use it.
+    static constexpr std::uint16_t LobbyPort = 4523;
+
+    // Listens on 127.0.0.1; port 0 takes an ephemeral port.
+    explicit ScriptedServer(std::uint16_t port = 0);
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    std::uint16_t Port() const { return listener.Port(); }
+
+    // Waits for the next client (the first, or one more than already waited for).
+    bool WaitForClient(std::chrono::milliseconds timeout = DefaultTimeout);
+    std::size_t ClientCount() const;
+
+    // The next line from the latest client must equal `line` (no line feed). Returns it, or "" on failure.
+    std::string ExpectLine(const std::string& line, std::chrono::milliseconds timeout = DefaultTimeout);
+    // The next line must match `pattern` (ECMAScript, whole line). Returns it, or "" on failure.
+    std::string ExpectMatch(const std::string& pattern, std::chrono::milliseconds timeout = DefaultTimeout);
+    // The next line, whatever it is; nullopt after the time-out (not a failure).
+    std::optional<std::string> NextLine(std::chrono::milliseconds timeout = DefaultTimeout);
+    // Lines received and not yet taken.
+    std::size_t PendingLines() const;
+
+    // Received lines matching `pattern` are dropped instead of queued (a heartbeat the test ignores).
+    void Ignore(const std::string& pattern);
+    // Received lines matching `pattern` are answered with `reply` at once and not queued.
+    void Reply(const std::string& pattern, const std::string& reply);
+    // Drops every Ignore and Reply rule: the server stops answering by itself.
+    void GoSilent();
+    // Lines still unread at destruction do not fail the test.
+    void AllowUnread() { allowUnread = true; }
+
+    // Sends `line` and a line feed to the latest client.
+    void SendLine(const std::string& line);
+    // Sends bytes exactly as given.
+    void SendRaw(const std::string& bytes);
+    // Sends `bytes` in pieces cut at the given offsets, calling `between` after every piece but the last.
+    // The default `between` pauses briefly so that the pieces reach the peer as separate reads; a test
+    // that can observe the peer's reads passes a function that waits for them instead.
+    void SendSplit(const std::string& bytes, const std::vector<std::size_t>& cuts,
+                   const std::function<void()>& between = {});
+    // Closes the latest client's connection.
+    void CloseClient();
+    // Waits until the latest client has closed its end (end of stream seen).
+    bool WaitClientClosed(std::chrono::milliseconds timeout = DefaultTimeout);
+
+    // One step of an autonomous script.
+    struct Step {
+        enum class Kind { WaitClient, Expect, ExpectMatch, Send, SendRaw, Close };
+        Kind kind;
+        std::string text;
+        std::chrono::milliseconds timeout = DefaultTimeout;
+    };
+    static Step WaitClientStep(std::chrono::milliseconds timeout = DefaultTimeout) { return {Step::Kind::WaitClient, "", timeout}; }
+    static Step ExpectStep(std::string line) { return {Step::Kind::Expect, std::move(line)}; }
+    static Step ExpectMatchStep(std::string pattern) { return {Step::Kind::ExpectMatch, std::move(pattern)}; }
+    static Step SendStep(std::string line) { return {Step::Kind::Send, std::move(line)}; }
+    static Step SendRawStep(std::string bytes) { return {Step::Kind::SendRaw, std::move(bytes)}; }
+    static Step CloseStep() { return {Step::Kind::Close, ""}; }
+
+    // Plays the steps on a thread of the server's own; failures are reported when WaitScript returns or
+    // when the server is destroyed.
+    void RunScript(std::vector<Step> steps);
+    // Waits for the script to finish; false when it failed or did not finish in time.
+    bool WaitScript(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+
+private:
+    struct Client;
+    struct Rule {
+        std::regex pattern;
+        std::optional<std::string> reply;
+    };
+
+    void AcceptLoop();
+    void ReadLoop(Client* client);
+    void HandleLine(Client* client, std::string line);
+    std::optional<std::string> TakeLine(std::chrono::milliseconds timeout);
+    Client* Latest();
+    bool SendToLatest(const std::string& bytes);
+    // A failure seen on a thread of the server's own, reported to the test later.
+    void RecordFailure(const std::string& what);
+    void ReportFailures();
+    bool RunStep(const Step& step);
+
+    eng::TcpListener listener;
+    std::thread acceptThread;
+    std::thread scriptThread;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::size_t clientsWaitedFor = 0;
+    std::deque<std::string> lines;
+    std::vector<Rule> rules;
+    std::vector<std::string> failures;
+    bool stopping = false;
+    bool allowUnread = false;
+    bool scriptDone = true;
+    bool scriptFailed = false;
+};
