@@ -29,7 +29,7 @@ void DesktopAnalytics::CheckAndFixDependencies(DependencyCallback onResult)
         if (onResult) {
             onResult(status);
         }
-        OfferToken();
+        answers.Post([this] { OfferToken(); });
     });
 }
 
