@@ -18,6 +18,10 @@ TEST(PlatformDeviceTest, IdentifierIsCreatedOnceAndKeptInTheDataFolder)
     EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(Device(dir.Path(), "1.0", "com.example.casino").UniqueIdentifier(), first);
 
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / Device::IdentifierFileName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
     TempDir otherMachine;
     EXPECT_NE(Device(otherMachine.Path(), "1.0", "x").UniqueIdentifier(), first);
 }

@@ -72,6 +72,8 @@ std::string LoadOrCreateIdentifier(const std::filesystem::path& dataFolder)
             return identifier;
         }
     }
+    // The identifier names the guest account to the lobby, so only the owner may read it.
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     std::filesystem::rename(temporary, file, ec);
     if (ec) {
         Log::Warning("Device: cannot store the device identifier in " + file.string() + ": " + ec.message());

@@ -13,6 +13,8 @@ namespace eng {
 // The running application installs one store as the current one (Scope); game code reads Current().
 class Prefs {
 public:
+    // Creates the file (owner-only) and its folder when missing. Throws std::runtime_error when the
+    // database cannot be created or opened; a failed write later is logged as an error.
     explicit Prefs(const std::filesystem::path& databaseFile);
     ~Prefs();
     Prefs(const Prefs&) = delete;
