@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+class Sprite;
+}
+
+// Rewards that arrived while they could not be shown: the queue of pending bonuses, shown one popup at a
+// time in arrival order, and the pending level-up. Also the Slots tap counter. One copy lives for the run.
+class LobbyModel {
+public:
+    enum class BonusType : std::int32_t {
+        Welcome = 0,
+        Daily = 1,
+        Hourly = 2,
+        Login = 3,
+        Leaderboard = 4,
+        Referral = 5,
+    };
+
+    // One pending bonus. For a Leaderboard bonus `miscellaneous` holds the leaderboard rank.
+    class BonusData {
+    public:
+        BonusData(BonusType type, std::int32_t chipAmount, std::int32_t coinAmount,
+                  std::optional<std::int32_t> misc = std::nullopt);
+
+        BonusType bonusType;
+        std::int32_t chips;
+        std::int32_t coins;
+        std::optional<std::int32_t> miscellaneous;
+    };
+
+    // A level-up (and possibly a league-up) held until the header bar can show it; each part only moves up.
+    class LevelUpData {
+    public:
+        // Replaces level and rewards only for a greater level.
+        void SetLevelUpData(std::int32_t level, std::int32_t rewardChips, std::int32_t rewardCoins);
+        // Replaces the league part only for a greater league index.
+        void SetLeagueUpData(std::int32_t leagueIndex, std::int32_t leagueReward);
+
+        std::int32_t Level = 0;
+        std::int32_t RewardChips = 0;
+        std::int32_t RewardCoins = 0;
+        // -1: no league-up.
+        std::int32_t LeagueIndex = -1;
+        std::int32_t LeagueReward = -1;
+    };
+
+    // One in-house advertisement; the pictures are downloaded later and stay empty until then.
+    class AdRotatorDetails {
+    public:
+        std::string name;
+        std::string logoURL;
+        std::string bannerURL;
+        std::string bundleID;
+        std::string redirectionURL;
+        std::shared_ptr<eng::Sprite> logo;
+        std::shared_ptr<eng::Sprite> banner;
+    };
+
+    // The popups that show a bonus. Set by the bonus, welcome and leaderboard screens; an unset call only
+    // logs, and the bonus still counts as on screen until PendingBonusCollected.
+    struct Presenter {
+        // Fill the welcome popup with the league index and chips (no auto-hide), show screen WelcomeBonus.
+        std::function<void(std::int32_t leagueIndex, std::int64_t chips)> showWelcome;
+        // Fill the leaderboard result popup, show screen LeaderboardResult.
+        std::function<void(std::int32_t rank, std::int32_t chips, std::int32_t coins)> showLeaderboardResult;
+        // Mark the bonus popup as showing a pending bonus and show screen Bonus; the flag tells whether its
+        // collect sends the collect request.
+        std::function<void(bool sendCollectRequest)> showBonus;
+    };
+
+    LobbyModel() = default;
+    LobbyModel(const LobbyModel&) = delete;
+    LobbyModel& operator=(const LobbyModel&) = delete;
+
+    // The shared copy, made on first use and kept for the whole run.
+    static LobbyModel& Instance();
+    // Replaces the shared copy by an empty one (tests, a fresh game world).
+    static void ResetInstance();
+
+    static std::string_view BonusTypeName(BonusType type);
+
+    void AddPendingBonus(const BonusData& bonus);
+    // Shows the oldest pending bonus unless one is on screen, none is pending or the client is offline.
+    // The bonus stays in the queue until PendingBonusCollected.
+    void ShowPendingBonus();
+    // The popup of the current bonus was closed or collected: drop it and show the next one.
+    void PendingBonusCollected();
+
+    void SetLevelUpData(std::int32_t level, std::int32_t chips, std::int32_t coins);
+    // Null when no level-up is pending.
+    LevelUpData* GetPendingLevelUpData();
+    void ClearLevelUpData();
+
+    std::optional<LevelUpData> pendingLevelUp;
+    std::deque<BonusData> pendingBonus;
+    std::optional<BonusData> currentBonus;
+    std::int32_t tapToSpinCnt = 0;
+    Presenter presenter;
+
+private:
+    static std::unique_ptr<LobbyModel>& InstanceSlot();
+};
