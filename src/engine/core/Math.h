@@ -154,6 +154,18 @@ struct Color {
     friend bool operator==(Color l, Color r2) { return l.r == r2.r && l.g == r2.g && l.b == r2.b && l.a == r2.a; }
 };
 
+// An axis-aligned rectangle in screen pixels: x, y is the top-left corner, y grows downwards.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    friend bool operator==(Rect a, Rect b)
+    {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    }
+};
+
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 

@@ -1,0 +1,368 @@
+#include "engine/core/App.h"
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/NullRenderBackend.h"
+#include "engine/core/Object.h"
+#include "engine/core/RoutineSet.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace eng {
+
+namespace {
+
+App* current = nullptr;
+constexpr double kPacedFrame = 1.0 / 60.0;
+constexpr double kMaxStep = 0.25;
+
+} // namespace
+
+App::App()
+    : App(Options{})
+{
+}
+
+App::App(Options appOptions)
+    : options(std::move(appOptions))
+    , previous(current)
+    , renderer(std::make_unique<NullRenderBackend>(options.screenSize))
+{
+    current = this;
+    std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    random.seed(seed);
+    scenes = std::make_unique<SceneManager>(*this);
+    loader = std::make_unique<SceneLoader>(*this);
+}
+
+App::~App()
+{
+    // Everything gets its OnHide and OnDestroyed while the App is still current.
+    Scene& scene = scenes->ActiveScene();
+    while (!scene.Roots().empty()) {
+        DestroyImmediate(*scene.Roots().back());
+    }
+    Scene& persistentScene = scenes->PersistentScene();
+    while (!persistentScene.Roots().empty()) {
+        DestroyImmediate(*persistentScene.Roots().back());
+    }
+    RunDestroys();
+    scenes.reset();
+    loader.reset();
+    if (current == this) {
+        current = previous;
+    }
+}
+
+App* App::Current()
+{
+    return current;
+}
+
+void App::SetRenderBackend(std::unique_ptr<RenderBackend> backend)
+{
+    if (backend) {
+        renderer = std::move(backend);
+    }
+}
+
+void App::Guard(const char* what, const Component* component, const std::function<void()>& fn)
+{
+    auto describe = [&]() {
+        if (!component) {
+            return std::string(what);
+        }
+        return component->TypeName() + " " + what + " on '" + component->GetObject().Path() + "'";
+    };
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error("Exception in " + describe() + ": " + e.what());
+    } catch (...) {
+        Log::Error("Exception in " + describe() + ": unknown exception");
+    }
+}
+
+void App::Step()
+{
+    auto now = std::chrono::steady_clock::now();
+    double step = options.fixedStep;
+    if (step <= 0) {
+        step = started ? std::chrono::duration<double>(now - lastFrame).count() : 0.0;
+        step = std::clamp(step, 0.0, kMaxStep);
+    }
+    lastFrame = now;
+    started = true;
+    StepWith(step);
+}
+
+void App::Advance(double seconds)
+{
+    double step = options.fixedStep > 0 ? options.fixedStep : kPacedFrame;
+    auto frames = static_cast<long long>(std::ceil(seconds / step - 1e-9));
+    for (long long i = 0; i < frames && !quitRequested; ++i) {
+        StepWith(step);
+    }
+}
+
+void App::WaitForNextFrame()
+{
+    if (options.fixedStep > 0) {
+        return;
+    }
+    auto now = std::chrono::steady_clock::now();
+    auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kPacedFrame));
+    if (nextFrameDue < now - frame) {
+        nextFrameDue = now;
+    }
+    nextFrameDue += frame;
+    std::this_thread::sleep_until(nextFrameDue);
+}
+
+void App::AdvanceClock(double unscaledStep)
+{
+    clock.unscaledDeltaTime = static_cast<float>(unscaledStep);
+    clock.realTime += unscaledStep;
+    double scaled = unscaledStep * std::max(0.0f, clock.timeScale);
+    clock.deltaTime = static_cast<float>(scaled);
+    clock.time += scaled;
+    ++clock.frameCount;
+}
+
+void App::StepWith(double unscaledStep)
+{
+    // Input.
+    renderer->PollEvents(input);
+    input.BeginFrame();
+    if (renderer->QuitRequested()) {
+        Quit(0);
+    }
+    // Queued scene load.
+    scenes->ProcessPendingLoad();
+    // Clock.
+    AdvanceClock(unscaledStep);
+    // First frames, then frames. Components added during a walk wait for the next frame.
+    std::size_t count = live.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (c && !c->firstFrameDone && c->created && c->IsActiveAndEnabled()) {
+            c->firstFrameDone = true;
+            Guard("OnFirstFrame", c, [c] { c->OnFirstFrame(); });
+        }
+    }
+    count = live.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (c && c->firstFrameDone && c->IsActiveAndEnabled()) {
+            Guard("OnFrame", c, [c] { c->OnFrame(); });
+        }
+    }
+    // Routines and delayed calls.
+    count = live.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (c && c->routines && !c->routines->Empty()) {
+            c->routines->Tick(clock.time, clock.realTime, clock.frameCount);
+        }
+    }
+    // Late-frame hooks (animators, effects).
+    std::size_t hookCount = hooks.size();
+    for (std::size_t i = 0; i < hookCount; ++i) {
+        if (hooks[i].removed || (hooks[i].owned && !hooks[i].owner)) {
+            continue;
+        }
+        auto fn = hooks[i].fn;
+        Guard("late-frame hook", nullptr, fn);
+    }
+    std::erase_if(hooks, [](const Hook& h) { return h.removed || (h.owned && !h.owner); });
+    // Render.
+    Guard("render", nullptr, [this] { renderer->Render(*this); });
+    // Deferred destroys.
+    RunDestroys();
+}
+
+void App::Quit(int code)
+{
+    if (!quitRequested) {
+        exitCode = code;
+    }
+    quitRequested = true;
+}
+
+void App::SetPaused(bool value)
+{
+    if (paused == value) {
+        return;
+    }
+    paused = value;
+    std::vector<Ref<Component>> targets;
+    for (Component* c : live) {
+        if (c && c->created && c->owner->ActiveInHierarchy()) {
+            targets.emplace_back(c);
+        }
+    }
+    for (auto& ref : targets) {
+        if (Component* c = ref.Get()) {
+            Guard("OnAppPause", c, [c, value] { c->OnAppPause(value); });
+        }
+    }
+}
+
+int App::AddLateFrameHook(std::function<void()> hook)
+{
+    hooks.push_back({nextHookId, std::move(hook), false, {}});
+    return nextHookId++;
+}
+
+int App::AddLateFrameHook(Ref<Component> owner, std::function<void()> hook)
+{
+    hooks.push_back({nextHookId, std::move(hook), true, owner});
+    return nextHookId++;
+}
+
+void App::RemoveLateFrameHook(int id)
+{
+    for (auto& h : hooks) {
+        if (h.id == id) {
+            h.removed = true;
+        }
+    }
+}
+
+void App::RegisterComponent(Component& component)
+{
+    if (component.liveIndex >= 0) {
+        return;
+    }
+    component.liveIndex = static_cast<int>(live.size());
+    live.push_back(&component);
+}
+
+void App::UnregisterComponent(Component& component)
+{
+    if (component.liveIndex >= 0 && component.liveIndex < static_cast<int>(live.size()) &&
+        live[static_cast<std::size_t>(component.liveIndex)] == &component) {
+        live[static_cast<std::size_t>(component.liveIndex)] = nullptr;
+        liveHoles = true;
+    }
+    component.liveIndex = -1;
+}
+
+void App::CompactComponents()
+{
+    if (!liveHoles) {
+        return;
+    }
+    std::erase(live, nullptr);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        live[i]->liveIndex = static_cast<int>(i);
+    }
+    liveHoles = false;
+}
+
+void App::QueueDestroy(Object& object)
+{
+    destroyObjects.emplace_back(&object);
+}
+
+void App::QueueDestroy(Component& component)
+{
+    destroyComponents.emplace_back(&component);
+}
+
+void App::RunDestroys()
+{
+    // Destroy steps may queue more; run until nothing is left.
+    while (!destroyObjects.empty() || !destroyComponents.empty()) {
+        auto components = std::move(destroyComponents);
+        destroyComponents.clear();
+        for (auto& ref : components) {
+            if (Component* c = ref.Get()) {
+                DestroyComponentNow(*c);
+            }
+        }
+        auto objects = std::move(destroyObjects);
+        destroyObjects.clear();
+        for (auto& ref : objects) {
+            if (Object* o = ref.Get()) {
+                DestroyImmediate(*o);
+            }
+        }
+    }
+    CompactComponents();
+}
+
+void App::DestroyComponentNow(Component& component)
+{
+    Ref<Component> ref(&component);
+    if (component.shown) {
+        component.shown = false;
+        Guard("OnHide", &component, [&component] { component.OnHide(); });
+    }
+    if (!ref) {
+        return;
+    }
+    component.StopAllRoutines();
+    if (component.created) {
+        Guard("OnDestroyed", &component, [&component] { component.OnDestroyed(); });
+    }
+    if (!ref) {
+        return;
+    }
+    UnregisterComponent(component);
+    component.ReleaseRefs();
+    auto& list = component.owner->components;
+    auto it = std::find_if(list.begin(), list.end(), [&component](const auto& p) { return p.get() == &component; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+void App::DestroyImmediate(Object& object)
+{
+    Ref<Object> self(&object);
+    std::vector<Component*> all;
+    object.CollectComponents(all, true);
+    std::vector<Ref<Component>> refs(all.begin(), all.end());
+    for (auto& ref : refs) {
+        Component* c = ref.Get();
+        if (c && c->shown) {
+            c->shown = false;
+            Guard("OnHide", c, [c] { c->OnHide(); });
+        }
+    }
+    for (auto& ref : refs) {
+        if (Component* c = ref.Get()) {
+            c->StopAllRoutines();
+            if (c->created) {
+                Guard("OnDestroyed", c, [c] { c->OnDestroyed(); });
+            }
+        }
+    }
+    if (!self) {
+        return;
+    }
+    // What the steps above added to the tree goes with it.
+    all.clear();
+    object.CollectComponents(all, true);
+    for (Component* c : all) {
+        UnregisterComponent(*c);
+    }
+    if (!object.parent && !object.scene) {
+        return;
+    }
+    auto& list = object.OwnerList();
+    auto it = std::find_if(list.begin(), list.end(), [&object](const auto& p) { return p.get() == &object; });
+    if (it != list.end()) {
+        std::unique_ptr<Object> doomed = std::move(*it);
+        list.erase(it);
+        doomed.reset();
+    }
+}
+
+} // namespace eng

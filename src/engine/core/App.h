@@ -1,0 +1,153 @@
+#pragma once
+
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Component;
+class Object;
+class RenderBackend;
+class SceneLoader;
+class SceneManager;
+
+// The running application: the world of scenes, the frame loop and the clock. One App is current at a
+// time (the last one constructed); static accessors (Time, Random, Input, Settings, SceneManager::Current,
+// Resources) read it, and destroying it restores the one that was current before, so tests leak nothing.
+//
+// One frame (Step), in order: input -> queued scene load -> clock -> OnFirstFrame -> OnFrame -> routines
+// and delayed calls -> late-frame hooks (animators, effects) -> render -> deferred destroys.
+class App {
+public:
+    struct Options {
+        std::filesystem::path assetsDir = CASINO_DEFAULT_ASSETS_DIR;
+        // Where the settings database and caches live; empty means none chosen (tests pick a temp folder).
+        std::filesystem::path dataDir;
+        // Seconds of game time per frame, as fast as possible; 0 paces frames to the real clock.
+        double fixedStep = 0;
+        std::optional<std::uint64_t> seed;
+        std::map<std::string, std::string, std::less<>> settings;
+        Vec2 screenSize{1280, 720};
+    };
+
+    // The frame clock that eng::Time reads.
+    struct Clock {
+        double time = 0;
+        double realTime = 0;
+        float deltaTime = 0;
+        float unscaledDeltaTime = 0;
+        float timeScale = 1;
+        std::int64_t frameCount = 0;
+    };
+
+    App();
+    explicit App(Options options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The running App; null when none exists.
+    static App* Current();
+
+    const Options& GetOptions() const { return options; }
+    SceneManager& Scenes() { return *scenes; }
+    SceneLoader& Loader() { return *loader; }
+    Input& GetInput() { return input; }
+    RenderBackend& Renderer() { return *renderer; }
+    // Replaces the renderer (the default is the headless NullRenderBackend).
+    void SetRenderBackend(std::unique_ptr<RenderBackend> backend);
+    const Clock& GetClock() const { return clock; }
+    Clock& MutableClock() { return clock; }
+    std::mt19937_64& RandomGenerator() { return random; }
+    std::map<std::string, std::string, std::less<>>& SettingsMap() { return options.settings; }
+
+    // Runs one frame. With a fixed step the clock advances by exactly that step; otherwise by the real time
+    // since the previous frame (at most 0.25 s).
+    void Step();
+    // Runs frames until `seconds` of frame time have passed (game time at time scale 1; frames are counted
+    // on the unscaled step, so a time scale of 0 cannot stall it). Uses the fixed step, or 1/60 without one.
+    void Advance(double seconds);
+    // With real-time pacing: sleeps until the next frame is due (targets 60 frames a second).
+    void WaitForNextFrame();
+
+    void Quit(int exitCode = 0);
+    bool QuitRequested() const { return quitRequested; }
+    int ExitCode() const { return exitCode; }
+
+    // Application pause and resume (phone put in the background): OnAppPause on every created component
+    // of an active object. The frame loop keeps running.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused; }
+
+    // A call run once a frame after the routines (the animator and effect step). With an owner, the hook is
+    // dropped once the owner is destroyed. Hooks added during the step run from the next frame on.
+    int AddLateFrameHook(std::function<void()> hook);
+    int AddLateFrameHook(Ref<Component> owner, std::function<void()> hook);
+    void RemoveLateFrameHook(int id);
+
+    // Runs fn, catching and logging (one line, naming what) anything it throws. The frame loop's guard.
+    static void Guard(const char* what, const Component* component, const std::function<void()>& fn);
+
+private:
+    friend class Component;
+    friend class Object;
+    friend class SceneManager;
+    friend class Scene;
+
+    struct Hook {
+        int id;
+        std::function<void()> fn;
+        bool owned;
+        Ref<Component> owner;
+        bool removed = false;
+    };
+
+    // Live components: those whose objects are in the world. Slots of destroyed ones are nulled and the
+    // list is compacted after the destroy step, so walks during a frame never see a moved entry.
+    void RegisterComponent(Component& component);
+    void UnregisterComponent(Component& component);
+    void QueueDestroy(Object& object);
+    void QueueDestroy(Component& component);
+    void RunDestroys();
+    // Runs the destruction of an object's tree (OnHide, OnDestroyed) and frees it now.
+    void DestroyImmediate(Object& object);
+    void DestroyComponentNow(Component& component);
+    void StepWith(double unscaledStep);
+    void CompactComponents();
+    void AdvanceClock(double unscaledStep);
+
+    Options options;
+    App* previous = nullptr;
+    Input input;
+    std::unique_ptr<RenderBackend> renderer;
+    std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<SceneLoader> loader;
+    Clock clock;
+    std::mt19937_64 random;
+    std::vector<Component*> live;
+    bool liveHoles = false;
+    std::vector<Ref<Object>> destroyObjects;
+    std::vector<Ref<Component>> destroyComponents;
+    std::vector<Hook> hooks;
+    int nextHookId = 1;
+    bool quitRequested = false;
+    int exitCode = 0;
+    bool paused = false;
+    std::chrono::steady_clock::time_point lastFrame;
+    std::chrono::steady_clock::time_point nextFrameDue;
+    bool started = false;
+};
+
+} // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace eng {
+
+// The frame clock of the running App. Game code reads time only here, never from the wall clock, so tests
+// can advance it. Without a running App every value is 0 (time scale 1).
+class Time {
+public:
+    // Game time: scaled by the time scale.
+    static float DeltaTime();
+    static double TimeSinceStart();
+    // The real clock: unscaled, runs through pauses and time scale 0. With a fixed step it advances by the
+    // step each frame, so fixed-step runs stay deterministic.
+    static float UnscaledDeltaTime();
+    static double RealtimeSinceStartup();
+    static float TimeScale();
+    static void SetTimeScale(float scale);
+    // Frames started so far; the first frame is 1.
+    static std::int64_t FrameCount();
+};
+
+} // namespace eng
