@@ -1,7 +1,230 @@
+#include "engine/automation/Automation.h"
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Prefs.h"
 
-int main()
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFirstScene = "GameLaunch";
+constexpr const char* kUsage =
+    "usage: casino [--headless] [--fixed-step S] [--frames N] [--seconds S] [--script FILE] [--snapshot FILE.png] "
+    "[--data-dir DIR] [--set KEY=VALUE]... [--log FILE] [--seed N] [--assets-dir DIR]";
+
+// What the command line asks for.
+struct CommandLine {
+    bool headless = false;
+    double fixedStep = 0;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string script;
+    std::string snapshot;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir = CASINO_DEFAULT_ASSETS_DIR;
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::string logFile;
+    std::optional<std::uint64_t> seed;
+};
+
+std::optional<double> ParsePositive(std::string_view text)
 {
-    eng::Log::Info("casino");
-    return 0;
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+template <class T>
+std::optional<T> ParseWhole(std::string_view text)
+{
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::filesystem::path DefaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "casino";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "casino";
+    }
+    return std::filesystem::temp_directory_path() / "casino";
+}
+
+// Fills line from argv; on a bad option returns the one line to print.
+std::optional<std::string> Parse(int argc, char** argv, CommandLine& line)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view option = argv[i];
+        auto value = [&](std::string_view& out) -> bool {
+            if (i + 1 >= argc) {
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (option == "--headless") {
+            line.headless = true;
+        } else if (option == "--fixed-step") {
+            auto s = value(v) ? ParsePositive(v) : std::nullopt;
+            if (!s) {
+                return "--fixed-step needs a number of seconds above 0";
+            }
+            line.fixedStep = *s;
+        } else if (option == "--frames") {
+            auto n = value(v) ? ParseWhole<long long>(v) : std::nullopt;
+            if (!n || *n <= 0) {
+                return "--frames needs a whole number above 0";
+            }
+            line.frames = *n;
+        } else if (option == "--seconds") {
+            auto s = value(v) ? ParsePositive(v) : std::nullopt;
+            if (!s) {
+                return "--seconds needs a number of seconds above 0";
+            }
+            line.seconds = *s;
+        } else if (option == "--script") {
+            if (!value(v) || v.empty()) {
+                return "--script needs a file";
+            }
+            line.script = std::string(v);
+        } else if (option == "--snapshot") {
+            if (!value(v) || v.empty()) {
+                return "--snapshot needs a file";
+            }
+            line.snapshot = std::string(v);
+        } else if (option == "--data-dir") {
+            if (!value(v) || v.empty()) {
+                return "--data-dir needs a folder";
+            }
+            line.dataDir = std::string(v);
+        } else if (option == "--assets-dir") {
+            if (!value(v) || v.empty()) {
+                return "--assets-dir needs a folder";
+            }
+            line.assetsDir = std::string(v);
+        } else if (option == "--set") {
+            std::string key, setting;
+            if (!value(v) || !eng::Settings::ParseAssignment(v, key, setting)) {
+                return "--set needs KEY=VALUE";
+            }
+            line.settings.emplace_back(std::move(key), std::move(setting));
+        } else if (option == "--log") {
+            if (!value(v) || v.empty()) {
+                return "--log needs a file";
+            }
+            line.logFile = std::string(v);
+        } else if (option == "--seed") {
+            auto n = value(v) ? ParseWhole<std::uint64_t>(v) : std::nullopt;
+            if (!n) {
+                return "--seed needs a whole number";
+            }
+            line.seed = *n;
+        } else {
+            return "unknown option '" + std::string(option) + "'; " + kUsage;
+        }
+    }
+    return std::nullopt;
+}
+
+int Fail(const std::string& line, int status)
+{
+    std::cerr << line << std::endl;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    if (auto error = Parse(argc, argv, line)) {
+        return Fail(*error, 2);
+    }
+    if (!line.snapshot.empty()) {
+        return Fail("--snapshot needs the SDL backend", 2);
+    }
+    if (!line.logFile.empty() && !eng::Log::OpenFile(line.logFile)) {
+        return Fail("cannot open log file " + line.logFile, 2);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(line.assetsDir, ec)) {
+        return Fail("assets folder not found: " + line.assetsDir.string(), 2);
+    }
+    if (line.dataDir.empty()) {
+        line.dataDir = DefaultDataDir();
+    }
+    std::filesystem::create_directories(line.dataDir, ec);
+    if (!std::filesystem::is_directory(line.dataDir, ec)) {
+        return Fail("cannot create data folder " + line.dataDir.string(), 2);
+    }
+
+    eng::App::Options options;
+    options.assetsDir = line.assetsDir;
+    options.dataDir = line.dataDir;
+    options.fixedStep = line.fixedStep;
+    options.seed = line.seed;
+    for (auto& [key, value] : line.settings) {
+        options.settings[key] = value;
+    }
+
+    eng::Prefs prefs(line.dataDir / "prefs.sqlite");
+    eng::Prefs::Scope prefsScope(prefs);
+    eng::App app(options);
+
+    eng::Automation automation(app);
+    bool scripted = !line.script.empty();
+    if (scripted) {
+        std::string error;
+        if (!automation.LoadFile(line.script, error)) {
+            return Fail(error, 2);
+        }
+    }
+    if (!line.headless) {
+        eng::Log::Warning("The window backend is not built yet; running headless");
+    }
+    if (!app.Scenes().LoadSceneNow(kFirstScene)) {
+        return 1;
+    }
+
+    while (!app.QuitRequested()) {
+        if (scripted) {
+            if (automation.Step() == eng::Automation::Status::Failed) {
+                return Fail(automation.Error(), 1);
+            }
+            if (app.QuitRequested()) {
+                break;
+            }
+        }
+        app.Step();
+        if (line.frames && eng::Time::FrameCount() >= *line.frames) {
+            break;
+        }
+        if (line.seconds && eng::Time::TimeSinceStart() + 1e-9 >= *line.seconds) {
+            break;
+        }
+        app.WaitForNextFrame();
+    }
+    return app.ExitCode();
 }
