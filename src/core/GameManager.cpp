@@ -1,37 +1,142 @@
 #include "core/GameManager.h"
 
 #include "core/CustomEventManager.h"
+#include "core/GameBetData.h"
+#include "core/GameModelFactory.h"
+#include "core/PlayerPrefData.h"
+#include "core/PopupQueueManager.h"
+#include "core/ScreenManager.h"
+#include "core/TimerPool.h"
+#include "core/UIScreen.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Properties.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 
 #include <array>
 
-namespace {
+ENG_REGISTER_COMPONENT(GameManager);
 
-GameManager*& RecordedCopy()
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() = default;
+
+void GameManager::ResetSharedObjects()
 {
-    static GameManager* recorded = nullptr;
-    return recorded;
+    CustomEventManager::ResetInstance();
+    TimerPool::ResetInstance(static_cast<float>(eng::Time::TimeSinceStart()));
+    Singleton<GameManager>::ResetRecord();
+    Singleton<PopupQueueManager>::ResetRecord();
 }
 
-} // namespace
-
-GameManager::GameManager()
+void GameManager::ReadProperties(eng::Properties& properties)
 {
-    if (RecordedCopy() == nullptr) {
-        RecordedCopy() = this;
+    Singleton<GameManager>::ReadProperties(properties);
+    properties.Read("isOnline", isOnline);
+    properties.Read("isAutoLogin", isAutoLogin);
+}
+
+void GameManager::OnCreate()
+{
+    Singleton<GameManager>::OnCreate();
+    // Every copy, a duplicate from a reload of the launch scene included, starts from fresh models.
+    GameModelFactory::Instance().Init();
+    if (isDuplicateInstanceBeingDestroyed) {
+        return;
+    }
+    storeHost = eng::Settings::Get("store.host", storeHost);
+    offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);
+    if (eng::Platform* platform = eng::Platform::Current()) {
+        platform->screenAwake.SetKeepAwake(true);
+        applicationIdentifier = platform->device.ApplicationIdentifier();
+    }
+    if (services.createAnalytics) {
+        services.createAnalytics();
+    }
+    serverModel = GameModelFactory::Instance().serverModel;
+    const int launches = PlayerPrefData::GetIntValue(PlayerPrefData::AppLaunchCount, 0);
+    isFirstLaunch = launches == 0;
+    PlayerPrefData::SetIntValue(PlayerPrefData::AppLaunchCount, launches + 1);
+    if (eng::SceneManager* scenes = eng::SceneManager::Current()) {
+        eng::Ref<GameManager> self(this);
+        scenes->AddSceneLoadedListener(eng::Ref<eng::Component>(this), [self](eng::Scene& scene) {
+            if (GameManager* manager = self.Get()) {
+                manager->OnSceneLoaded(scene);
+            }
+        });
+    }
+    if (GetObject().ChildCount() > 0) {
+        loadingPanelObject = eng::Ref<eng::Object>(GetObject().GetChild(0));
     }
 }
 
-GameManager::~GameManager()
+void GameManager::OnFirstFrame()
 {
-    if (RecordedCopy() == this) {
-        RecordedCopy() = nullptr;
+    if (isDuplicateInstanceBeingDestroyed || firstFrameDone) {
+        return;
+    }
+    firstFrameDone = true;
+    if (ScreenManager* screens = ScreenManager::Instance()) {
+        screens->FindAllScreens();
+    }
+    if (eng::SceneManager* scenes = eng::SceneManager::Current(); scenes != nullptr && loadedSceneName.empty()) {
+        loadedSceneName = scenes->ActiveSceneName();
+    }
+    SetGameState(GameState::Splash);
+    isVibrationOn = PlayerPrefData::GetIntValue(PlayerPrefData::Vibrate, 1) != 0;
+}
+
+void GameManager::OnFrame()
+{
+    if (isDuplicateInstanceBeingDestroyed) {
+        return;
+    }
+    if (services.connectionStep) {
+        services.connectionStep();
+    }
+    TimerPool::Instance().Update(static_cast<float>(eng::Time::TimeSinceStart()));
+    if (services.rollingCountersStep) {
+        services.rollingCountersStep();
     }
 }
 
-GameManager* GameManager::Instance()
+void GameManager::OnAppPause(bool paused)
 {
-    return RecordedCopy();
+    if (isDuplicateInstanceBeingDestroyed) {
+        return;
+    }
+    TimerPool::Instance().OnAppPause(paused, static_cast<float>(eng::Time::RealtimeSinceStartup()));
+}
+
+void GameManager::OnSceneLoaded(eng::Scene& scene)
+{
+    const std::string& name = scene.Name();
+    ScreenManager* screens = ScreenManager::Instance();
+    if (screens != nullptr) {
+        screens->FindAllScreens();
+    }
+    if (name == SceneSixDice || name == SceneDicePoker || name == SceneInBetween || name == SceneSlots) {
+        if (screens != nullptr) {
+            screens->ShowUIScreen(ScreenManager::UIScreens::GameUI, true);
+        }
+    }
+    if (name == SceneLobby || name == SceneLaunch) {
+        if (services.playBackgroundMusic) {
+            services.playBackgroundMusic();
+        }
+    } else if (services.stopBackgroundMusic) {
+        services.stopBackgroundMusic();
+    }
+    if (!loadedSceneName.empty() && loadedSceneName != name) {
+        TimerPool::Instance().ReleaseSceneTimers();
+    }
+    loadedSceneName = name;
 }
 
 std::string_view GameManager::GameStateName(GameState state)
@@ -64,6 +169,22 @@ void GameManager::SetGameState(GameState state)
 void GameManager::OnEnterState(GameState state)
 {
     switch (state) {
+    case GameState::Splash:
+        if (ScreenManager* screens = ScreenManager::Instance()) {
+            screens->ShowUIScreen(ScreenManager::UIScreens::Splash);
+        }
+        break;
+    case GameState::EstablishConnection: {
+        eng::Ref<GameManager> self(this);
+        if (IsCreated()) {
+            Invoke(2.0, [self] {
+                if (GameManager* manager = self.Get()) {
+                    manager->checkForConnectionAfterDelay();
+                }
+            });
+        }
+        break;
+    }
     case GameState::Login:
         if (isOnline && isAutoLogin) {
             if (loadedSceneName == SceneSlots) {
@@ -75,7 +196,7 @@ void GameManager::OnEnterState(GameState state)
         }
         break;
     case GameState::MainMenu:
-        LoadScene(SceneLobby, false);
+        LoadScene(SceneLobby, IsLoadingPanelActive());
         currentGameType = GameType::None;
         break;
     case GameState::InGame:
@@ -108,7 +229,9 @@ void GameManager::LoadScene(std::string_view sceneName, bool forceLoad)
 
 void GameManager::RequestSceneLoad(std::string_view sceneName)
 {
-    (void)sceneName;
+    if (eng::SceneManager* scenes = eng::SceneManager::Current()) {
+        scenes->LoadScene(std::string(sceneName));
+    }
 }
 
 void GameManager::LoadScenePostLogin()
@@ -124,7 +247,7 @@ void GameManager::LoadScenePostLogin()
 
 void GameManager::SignIn()
 {
-    const std::string fbId = services.facebookId ? services.facebookId() : std::string();
+    const std::string& fbId = GameModelFactory::Instance().userDetails.fbId;
     if (fbId.size() <= 3) {
         if (services.sendGuestSignIn) {
             services.sendGuestSignIn();
@@ -139,7 +262,12 @@ void GameManager::checkForConnectionAfterDelay()
     if (services.initConnectionManager) {
         services.initConnectionManager();
     }
-    const bool reachable = services.isNetworkReachable ? services.isNetworkReachable() : false;
+    bool reachable = false;
+    if (services.isNetworkReachable) {
+        reachable = services.isNetworkReachable();
+    } else if (eng::Platform* platform = eng::Platform::Current()) {
+        reachable = platform->reachability.IsReachable();
+    }
     if (!reachable) {
         PlayOffline(false);
     }
@@ -147,7 +275,7 @@ void GameManager::checkForConnectionAfterDelay()
 
 std::string GameManager::OfflineGamesDataLine() const
 {
-    const Services::OfflineDefaults d = services.offlineDefaults ? services.offlineDefaults() : Services::OfflineDefaults{};
+    const GameData& d = GameModelFactory::Instance().gameData;
     auto n = [](std::int64_t v) { return std::to_string(v); };
     const std::string sixDice = "SixDice@GID: 1001,GC: Multiplayer,dspName:Offline,ante:" + n(d.sdOfflineAnte) +
                                 ",bet1:" + n(d.sdOfflineBet1) + ",bet2:" + n(d.sdOfflineBet2) +
@@ -181,10 +309,14 @@ void GameManager::PlayOffline(bool isInitialLogin)
     if (services.clearGameSockets) {
         services.clearGameSockets();
     }
-    if (services.setOfflineUserData) {
-        services.setOfflineUserData(false);
-    }
+    GameModelFactory::Instance().userDetails.SetOfflineUserData(false);
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ReloadLobbyGames);
+    if (ScreenManager* screens = ScreenManager::Instance()) {
+        const UIScreen* active = screens->ActiveScreenComponent();
+        if (active != nullptr && active->screenType == UIScreen::ScreenType::Popup) {
+            screens->GoBack();
+        }
+    }
     if (!isInitialLogin) {
         SetGameState(GameState::MainMenu);
     }
@@ -193,31 +325,43 @@ void GameManager::PlayOffline(bool isInitialLogin)
 void GameManager::JoinGame(int gameIndex)
 {
     isLeavingGame = false;
-    if (services.setCurrentGameIndex) {
-        services.setCurrentGameIndex(gameIndex);
+    GameModelFactory& models = GameModelFactory::Instance();
+    models.userDetails.currentGameIndex = gameIndex;
+    // An index the games list does not have is refused like a balance that is too low.
+    bool canJoin = false;
+    const auto levels = models.gameData.gameBetData.find(currentGameType);
+    if (levels != models.gameData.gameBetData.end() && gameIndex >= 0 &&
+        static_cast<std::size_t>(gameIndex) < levels->second.size()) {
+        canJoin = models.userDetails.Chips() >= levels->second[static_cast<std::size_t>(gameIndex)].minimumChipsToEnter;
     }
-    std::int64_t minimum = 0;
-    const bool known = services.minimumChipsToEnter && services.minimumChipsToEnter(currentGameType, gameIndex, minimum);
-    const std::int64_t chips = services.userChips ? services.userChips() : 0;
-    if (known && chips >= minimum) {
+    if (canJoin) {
         if (services.joinTable) {
             services.joinTable();
         }
         return;
+    }
+    if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
+        popups->ShowLowBalance(nullptr, false);
     }
     currentGameType = GameType::None;
 }
 
 void GameManager::VibrateDevice()
 {
-    if (isVibrationOn && services.vibrate) {
+    if (!isVibrationOn) {
+        return;
+    }
+    if (services.vibrate) {
         services.vibrate();
+    } else if (eng::Platform* platform = eng::Platform::Current()) {
+        platform->vibrator.Vibrate();
     }
 }
 
 void GameManager::EnableVibration(bool isEnabled)
 {
     isVibrationOn = isEnabled;
+    PlayerPrefData::SetIntValue(PlayerPrefData::Vibrate, isEnabled ? 1 : 0);
     if (isEnabled) {
         VibrateDevice();
     }
@@ -232,14 +376,72 @@ void GameManager::OpenAppStore()
 {
     if (services.openUrl) {
         services.openUrl(AppStoreAddress());
+    } else if (eng::Platform* platform = eng::Platform::Current()) {
+        platform->urlOpener.Open(AppStoreAddress());
     }
 }
 
 void GameManager::OnFBLoginOrLogoutSuccess(bool isLoggedIn)
 {
     (void)isLoggedIn;
+    if (ScreenManager* screens = ScreenManager::Instance()) {
+        if (screens->ActiveScreen() == ScreenManager::UIScreens::LinkAccount) {
+            screens->GoBack();
+        }
+        screens->ShowUIScreen(ScreenManager::UIScreens::FetchingDataScreen);
+    }
     SetGameState(GameState::Reconnecting);
     if (services.connectNewLobby) {
         services.connectNewLobby();
+    }
+}
+
+bool GameManager::IsLoadingPanelActive() const
+{
+    const eng::Object* panel = loadingPanelObject.Get();
+    return panel != nullptr && panel->ActiveSelf();
+}
+
+void GameManager::EnableLoadingPanel(bool isEnabled)
+{
+    eng::Object* panel = loadingPanelObject.Get();
+    if (panel == nullptr) {
+        return;
+    }
+    const float now = static_cast<float>(eng::Time::TimeSinceStart());
+    if (isEnabled) {
+        ++loadingPanelShows;
+        panel->SetActive(true);
+        loadEnabledTime = now;
+        PlayLoadingPanelOpen();
+        return;
+    }
+    if (!panel->ActiveSelf()) {
+        return;
+    }
+    const float shownFor = now - loadEnabledTime;
+    if (shownFor < 2.0f) {
+        // Retry after as long again as it has been shown; a show in between cancels the retry.
+        eng::Ref<GameManager> self(this);
+        const std::uint64_t show = loadingPanelShows;
+        TimerPool::Instance().InvokePersistant(shownFor, [self, show] {
+            GameManager* manager = self.Get();
+            if (manager != nullptr && manager->loadingPanelShows == show) {
+                manager->EnableLoadingPanel(false);
+            }
+        });
+        return;
+    }
+    CloseLoadingPanel();
+}
+
+void GameManager::PlayLoadingPanelOpen()
+{
+}
+
+void GameManager::CloseLoadingPanel()
+{
+    if (eng::Object* panel = loadingPanelObject.Get()) {
+        panel->SetActive(false);
     }
 }

@@ -1,15 +1,27 @@
 #pragma once
 
+#include "core/Singleton.h"
+
+#include "engine/core/Ref.h"
+#include "net/ServerModel.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+namespace eng {
+class Object;
+class Scene;
+}
+class GameBetData;
 class MiniGameManager;
 
 // The application controller: the client-wide game state machine, scene loading by name, the main loop's
-// frame step, offline start, joining a table and the loading panel. One copy lives for the whole run.
-class GameManager {
+// frame step, offline start, joining a table and the loading panel. A component of the launch scene's
+// object that lives for the whole run (a copy made by reloading the launch scene only resets the models).
+class GameManager : public Singleton<GameManager> {
 public:
     enum class GameState : std::int32_t {
         None = 0,
@@ -58,28 +70,13 @@ public:
         std::function<void()> requestDisconnectionPopup;
         std::function<void()> sendGuestSignIn;
         std::function<void()> sendFacebookSignIn;
-        // The stored Facebook id of the profile (UserDetails); empty when unknown.
-        std::function<std::string()> facebookId;
         std::function<void()> rejoinTable;
         std::function<void()> joinTable;
         std::function<void()> clearGameSockets;
         std::function<void()> connectNewLobby;
         // Hands one simulated line to the lobby connection's response interpreter.
         std::function<void(const std::string&)> interpretLobbyLine;
-        // The offline defaults of GameData, in the order the simulated games list needs them.
-        struct OfflineDefaults {
-            std::int64_t sdOfflineAnte = 0, sdOfflineBet1 = 0, sdOfflineBet2 = 0, sdOfflineBet3 = 0,
-                         sdOfflineMaxBet = 0, ibOfflineAnte = 0, ibOfflineMaxBet = 0, slotsOfflineBet = 0;
-        };
-        std::function<OfflineDefaults()> offlineDefaults;
-        // UserDetails::SetOfflineUserData(isSimulatedAnswer).
-        std::function<void(bool)> setOfflineUserData;
-        // GameModelFactory::Init.
-        std::function<void()> initModels;
-        // The user's chips and the entry minimum of a bet level of a game (false when there is no such level).
-        std::function<std::int64_t()> userChips;
-        std::function<void(int)> setCurrentGameIndex;
-        std::function<bool(GameType, int, std::int64_t&)> minimumChipsToEnter;
+        std::function<void(const std::string&)> playEffect;
         std::function<void()> playBackgroundMusic;
         std::function<void()> stopBackgroundMusic;
         std::function<void()> vibrate;
@@ -87,15 +84,24 @@ public:
         std::function<void()> keepScreenAwake;
         // Makes the analytics managers (FirebaseManager, FtueManager).
         std::function<void()> createAnalytics;
+        // A Facebook app request without recipients or message (the popups' "FacebookInvite").
+        std::function<void()> sendFacebookInvite;
+        // The first-time-user event Slots_cancel_btn_click with "FTUE" (the dialogs' second button).
+        std::function<void()> sendSlotsCancelFtue;
     };
 
     GameManager();
-    ~GameManager();
+    ~GameManager() override;
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
-    // The recorded game manager, or null when there is none.
-    static GameManager* Instance();
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    // The main loop's step: connections, then timers, then rolling counters.
+    void OnFrame() override;
+    void OnAppPause(bool paused) override;
+    void ReadProperties(eng::Properties& properties) override;
+    void OnSceneLoaded(eng::Scene& scene);
 
     static std::string_view GameStateName(GameState state);
 
@@ -110,6 +116,10 @@ public:
     void checkForConnectionAfterDelay();
     void PlayOffline(bool isInitialLogin);
     void JoinGame(int gameIndex);
+    // Shows the loading panel, or hides it once it has been up for at least 2 s of game time (a hide asked
+    // earlier is retried; showing it again cancels a pending retry).
+    void EnableLoadingPanel(bool isEnabled);
+    bool IsLoadingPanelActive() const;
     void VibrateDevice();
     void EnableVibration(bool isEnabled);
     void OpenAppStore();
@@ -123,6 +133,11 @@ public:
     GameType CurrentGameType() const { return currentGameType; }
     void CurrentGameType(GameType type) { currentGameType = type; }
     const std::string& LoadedSceneName() const { return loadedSceneName; }
+    eng::Object* loadingPanel() const { return loadingPanelObject.Get(); }
+
+    // Replaces every shared object of the core (event bus, timer pool, recorded whole-run managers) by
+    // fresh ones: a new game world in the same process.
+    static void ResetSharedObjects();
 
     bool isAutoLogin = true;
     MiniGameManager* currentGameManager = nullptr;
@@ -132,9 +147,12 @@ public:
     bool isConnectionAvailablePopupShown = false;
     bool isRejoin = false;
     std::string refrenceMsg;
+    // The chosen bet level; null until one is chosen.
+    std::unique_ptr<GameBetData> gameBetData;
     bool isOfflinetooltipShown = false;
     bool isLeavingGame = false;
     bool isSixDiceTutorial = false;
+    ServerModel serverModel{"NA"};
     GameState currentGameState = GameState::None;
     GameState previousGameState = GameState::None;
     GameType currentGameType = GameType::None;
@@ -152,7 +170,7 @@ public:
 
     Services services;
 
-    // Store host and the offline table-server address, both settings.
+    // Settings: "store.host" and "offline.table.address"; the identifier comes from the device.
     std::string storeHost = "play.google.com";
     std::string applicationIdentifier = "com.vantrel.casino";
     std::string offlineTableServerAddress = "192.168.1.10";
@@ -163,6 +181,14 @@ public:
 private:
     void OnEnterState(GameState state);
     void RequestSceneLoad(std::string_view sceneName);
+    // The panel's door animation ("DoorClose", the "Loading" frame sequence) and its closing ("DoorOpen",
+    // then deactivated when the animator's first layer has stopped playing).
+    void PlayLoadingPanelOpen();
+    void CloseLoadingPanel();
 
     std::string loadedSceneName;
+    eng::Ref<eng::Object> loadingPanelObject;
+    // Counts shows of the loading panel; a pending hide retry made before the latest show does nothing.
+    std::uint64_t loadingPanelShows = 0;
+    bool firstFrameDone = false;
 };

@@ -1,5 +1,6 @@
 #include "core/CustomEventManager.h"
 #include "core/GameManager.h"
+#include "core/GameModelFactory.h"
 
 #include "engine/core/Log.h"
 
@@ -88,11 +89,11 @@ TEST_F(GameStateTest, SignInChoosesFacebookOnlyForIdsLongerThanThree)
     std::string sent;
     manager.services.sendGuestSignIn = [&] { sent = "guest"; };
     manager.services.sendFacebookSignIn = [&] { sent = "facebook"; };
-    std::string id = "abc";
-    manager.services.facebookId = [&] { return id; };
+    GameModelFactory::ResetInstance();
+    GameModelFactory::Instance().userDetails.fbId = "abc";
     manager.SignIn();
     EXPECT_EQ(sent, "guest");
-    id = "abcd";
+    GameModelFactory::Instance().userDetails.fbId = "abcd";
     manager.SignIn();
     EXPECT_EQ(sent, "facebook");
 }

@@ -1,0 +1,194 @@
+#include "core/PopupQueueManager.h"
+
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/PopupWindow.h"
+#include "core/ScreenManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Properties.h"
+
+#include <algorithm>
+
+ENG_REGISTER_COMPONENT(PopupQueueManager);
+
+PopupQueueManager::PopupQueueManager() = default;
+PopupQueueManager::~PopupQueueManager() = default;
+
+void PopupQueueManager::ReadProperties(eng::Properties& properties)
+{
+    Singleton<PopupQueueManager>::ReadProperties(properties);
+    properties.Read("popupTemplate", popupTemplate);
+    properties.Read("toastTemplate", toastTemplate);
+}
+
+void PopupQueueManager::OnCreate()
+{
+    Singleton<PopupQueueManager>::OnCreate();
+    if (isDuplicateInstanceBeingDestroyed) {
+        return;
+    }
+    freePopups.clear();
+    queuedPopup.clear();
+    queuedToast.clear();
+}
+
+void PopupQueueManager::OnFrame()
+{
+    if (!queuedPopup.empty()) {
+        queuedPopup.front()->Update();
+    }
+    if (!queuedToast.empty()) {
+        queuedToast.front()->Update();
+    }
+    // Closed notices are dropped here, once nothing of theirs is still running.
+    std::erase_if(windows, [this](const std::unique_ptr<PopupWindow>& w) {
+        return w->isToast && !w->IsVisible && !IsPopupInQueue(*w);
+    });
+}
+
+PopupWindow& PopupQueueManager::NewWindow()
+{
+    windows.push_back(std::make_unique<PopupWindow>());
+    PopupWindow& window = *windows.back();
+    window.dialogTemplate = popupTemplate;
+    window.noticeTemplate = toastTemplate;
+    return window;
+}
+
+PopupWindow& PopupQueueManager::GetFreePopupWindow()
+{
+    if (!freePopups.empty()) {
+        PopupWindow* window = freePopups.front();
+        freePopups.pop_front();
+        return *window;
+    }
+    return NewWindow();
+}
+
+void PopupQueueManager::SetPopup(std::string icon, std::string title, std::string message, std::string buttonName1,
+                                 std::string buttonName2, std::function<void()> buttonAction1,
+                                 std::function<void()> buttonAction2, float autoHideDelay, bool autoCancel)
+{
+    PopupWindow& window = GetFreePopupWindow();
+    window.SetPopup(std::move(icon), std::move(title), std::move(message), std::move(buttonName1),
+                    std::move(buttonName2), std::move(buttonAction1), std::move(buttonAction2), autoHideDelay,
+                    autoCancel);
+    AddToQueue(window);
+}
+
+void PopupQueueManager::SetPopup(std::string title, std::string message, std::string buttonName1,
+                                 std::function<void()> buttonAction1)
+{
+    SetPopup("", std::move(title), std::move(message), std::move(buttonName1), "", std::move(buttonAction1), nullptr,
+             0.0f, false);
+}
+
+void PopupQueueManager::SetPopup(std::string message, std::string buttonName1, std::function<void()> buttonAction1)
+{
+    SetPopup("", std::move(message), std::move(buttonName1), std::move(buttonAction1));
+}
+
+void PopupQueueManager::SetPopup(float autoHideDelay, std::string message, std::string title)
+{
+    SetPopup("", std::move(title), std::move(message), "", "", nullptr, nullptr, autoHideDelay, false);
+}
+
+void PopupQueueManager::SetToast(float autoHideDelay, std::string message)
+{
+    PopupWindow& window = NewWindow();
+    window.SetPopup("", "", std::move(message), "", "", nullptr, nullptr, autoHideDelay, false);
+    AddToQueue(window);
+}
+
+void PopupQueueManager::SetGameobject(eng::Object* go, float autoHideTime)
+{
+    PopupWindow& window = GetFreePopupWindow();
+    window.SetGameobject(go, autoHideTime);
+    AddToQueue(window);
+}
+
+void PopupQueueManager::ShowLowBalance(std::function<void()> lobbyAction, bool canPlay)
+{
+    GameManager* manager = GameManager::Existing();
+    const bool online = manager == nullptr || manager->isOnline;
+    const bool inLobby = manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby;
+    std::function<void()> second;
+    if (online) {
+        second = [] {
+            if (ScreenManager* screens = ScreenManager::Instance()) {
+                screens->ShowUIScreen(ScreenManager::UIScreens::Shop);
+            }
+        };
+    } else {
+        second = [] { GameModelFactory::Instance().userDetails.SetOfflineUserData(true); };
+    }
+    SetPopup("", "LOW BALANCE",
+             canPlay ? "Please bet smaller amount due to insufficient balance" : "Your balance is insufficient to continue",
+             canPlay || inLobby ? "OK" : "Go To Lobby", online ? "BUY CHIPS" : "RELOAD CHIPS", std::move(lobbyAction),
+             std::move(second), 0.0f, false);
+}
+
+bool PopupQueueManager::IsPopupVisible() const
+{
+    return !queuedPopup.empty() && queuedPopup.front()->IsVisible;
+}
+
+void PopupQueueManager::HidePopup()
+{
+    if (IsPopupVisible()) {
+        queuedPopup.front()->HidePopup();
+    }
+}
+
+bool PopupQueueManager::IsPopupInQueue(const PopupWindow& popup) const
+{
+    const auto& queue = popup.isToast ? queuedToast : queuedPopup;
+    return std::find(queue.begin(), queue.end(), &popup) != queue.end();
+}
+
+void PopupQueueManager::AddToQueue(PopupWindow& popup)
+{
+    auto& queue = popup.isToast ? queuedToast : queuedPopup;
+    // Only entries with texts can repeat one another; an object shown for a while never does.
+    if (popup.IsPopupInfoSet) {
+        for (const PopupWindow* entry : queue) {
+            if (entry->IsPopupInfoSet && entry->message == popup.message) {
+                Forget(popup);
+                return;
+            }
+        }
+    }
+    queue.push_back(&popup);
+    popup.OnPopupHide = [this](bool isToast) { DeQueue(isToast); };
+    if (!queue.front()->IsVisible) {
+        queue.front()->ShowPopup(GetObject());
+    }
+}
+
+void PopupQueueManager::Forget(PopupWindow& window)
+{
+    // A dropped entry goes back to the free windows (dialogs) or is dropped at the next frame (notices).
+    window.IsPopupInfoSet = false;
+    if (!window.isToast && std::find(freePopups.begin(), freePopups.end(), &window) == freePopups.end()) {
+        freePopups.push_back(&window);
+    }
+}
+
+void PopupQueueManager::DeQueue(bool isToast)
+{
+    auto& queue = isToast ? queuedToast : queuedPopup;
+    if (queue.empty()) {
+        return;
+    }
+    PopupWindow* head = queue.front();
+    queue.pop_front();
+    head->OnPopupHide = nullptr;
+    // Every dialog window is reusable: one without texts (SetGameobject) as much as one with.
+    if (!head->isToast) {
+        freePopups.push_back(head);
+    }
+    if (!queue.empty() && !queue.front()->IsVisible) {
+        queue.front()->ShowPopup(GetObject());
+    }
+}

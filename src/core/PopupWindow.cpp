@@ -1,0 +1,198 @@
+#include "core/PopupWindow.h"
+
+#include "core/GameManager.h"
+#include "core/TimerPool.h"
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Object.h"
+
+#include <cmath>
+
+namespace {
+
+void SetActiveAt(eng::Object& root, std::string_view path, bool active)
+{
+    if (eng::Object* element = root.Find(path)) {
+        element->SetActive(active);
+    }
+}
+
+void PlayEffect(const std::string& path)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager != nullptr && manager->services.playEffect) {
+        manager->services.playEffect(path);
+    }
+}
+
+} // namespace
+
+PopupWindow::~PopupWindow()
+{
+    TimerPool::Instance().ReleaseTimer(timer);
+}
+
+void PopupWindow::SetPopup(std::string iconName, std::string titleText, std::string messageText, std::string button1,
+                           std::string button2, std::function<void()> action1, std::function<void()> action2,
+                           float autoHide, bool autoCancel)
+{
+    icon = std::move(iconName);
+    title = std::move(titleText);
+    message = std::move(messageText);
+    buttonName1 = std::move(button1);
+    buttonName2 = std::move(button2);
+    IsPopupInfoSet = true;
+    eng::Ref<PopupWindow> self(this);
+    const auto close = [self] {
+        if (PopupWindow* window = self.Get()) {
+            window->OnHideAnimationComplete();
+        }
+    };
+    buttonAction1 = action1 ? std::move(action1) : close;
+    buttonAction2 = action2 ? std::move(action2) : close;
+    autoHideDelay = autoHide;
+    isAutoCancel = autoCancel;
+    isToast = autoHideDelay > 0.0f && title.empty();
+}
+
+void PopupWindow::SetGameobject(eng::Object* go, float autoHideTime)
+{
+    gObject = eng::Ref<eng::Object>(go);
+    autoHideDelay = autoHideTime;
+    // A reused dialog window must not carry its old texts: they would make it a duplicate of a real dialog.
+    IsPopupInfoSet = false;
+    isToast = false;
+    isAutoCancel = false;
+    icon.clear();
+    title.clear();
+    message.clear();
+    buttonName1.clear();
+    buttonName2.clear();
+    buttonAction1 = nullptr;
+    buttonAction2 = nullptr;
+}
+
+void PopupWindow::ShowPopup(eng::Object& parent)
+{
+    IsVisible = true;
+    if (eng::Object* attached = gObject.Get()) {
+        attached->SetActive(true);
+    }
+    if (IsPopupInfoSet) {
+        eng::Object* instance = popup.Get();
+        if (isToast || instance == nullptr) {
+            instance = eng::Instantiate(isToast ? noticeTemplate : dialogTemplate, &parent);
+            popup = eng::Ref<eng::Object>(instance);
+        }
+        if (instance != nullptr) {
+            if (isToast) {
+                FillNotice(*instance);
+            } else {
+                FillDialog(*instance);
+            }
+            instance->SetActive(true);
+        }
+    }
+    if (autoHideDelay > 0.0f) {
+        if (!timer) {
+            timer = TimerPool::Instance().GetTimer(TimerPool::TimerType::Pool);
+        }
+        eng::Ref<PopupWindow> self(this);
+        timer.StartTimer(autoHideDelay, true, [self] {
+            if (PopupWindow* window = self.Get()) {
+                window->HidePopup();
+            }
+        });
+    }
+}
+
+void PopupWindow::FillDialog(eng::Object& instance)
+{
+    SetActiveAt(instance, "PopupBG/Icon", !icon.empty());
+    SetActiveAt(instance, "PopupBG/ButtonParent/Yes", !buttonName1.empty());
+    SetActiveAt(instance, "PopupBG/ButtonParent/No", !buttonName2.empty());
+    SetActiveAt(instance, "PopupBG/AutoCancelTimer", isAutoCancel);
+}
+
+void PopupWindow::FillNotice(eng::Object& instance)
+{
+    (void)instance;
+}
+
+void PopupWindow::HidePopup()
+{
+    if (!timer) {
+        timer = TimerPool::Instance().GetTimer(TimerPool::TimerType::Pool);
+    }
+    eng::Ref<PopupWindow> self(this);
+    timer.StartTimer(0.35f, true, [self] {
+        if (PopupWindow* window = self.Get()) {
+            window->OnHideAnimationComplete();
+        }
+    });
+}
+
+void PopupWindow::OnHideAnimationComplete()
+{
+    if (!IsVisible) {
+        return;
+    }
+    IsVisible = false;
+    if (timer) {
+        TimerPool::Instance().ReleaseTimer(timer);
+    }
+    timer.Reset();
+    if (auto hide = OnPopupHide) {
+        hide(isToast);
+    }
+    if (eng::Object* attached = gObject.Get()) {
+        attached->SetActive(false);
+    }
+    gObject.Reset();
+    if (IsPopupInfoSet) {
+        IsPopupInfoSet = false;
+        if (eng::Object* instance = popup.Get()) {
+            if (isToast) {
+                // A notice never reuses its instance.
+                instance->Destroy();
+                popup.Reset();
+            } else {
+                instance->SetActive(false);
+            }
+        }
+    }
+}
+
+void PopupWindow::Button1Action()
+{
+    PlayEffect("Audio/select_any_icon");
+    // The action may queue a dialog that refills this very window: run a copy, after closing.
+    auto action = buttonAction1;
+    OnHideAnimationComplete();
+    if (action) {
+        action();
+    }
+}
+
+void PopupWindow::Button2Action()
+{
+    PlayEffect("Audio/select_any_icon");
+    if (GameManager* manager = GameManager::Existing()) {
+        if (manager->CurrentGameType() == GameManager::GameType::Slots && manager->services.sendSlotsCancelFtue) {
+            manager->services.sendSlotsCancelFtue();
+        }
+    }
+    auto action = buttonAction2;
+    OnHideAnimationComplete();
+    if (action) {
+        action();
+    }
+}
+
+void PopupWindow::Update()
+{
+    if (autoHideDelay > 0.0f && isAutoCancel) {
+        const float left = timer ? timer.GetCurrentSeconds() : 0.0f;
+        autoCancelTimerText = std::to_string(static_cast<long long>(std::trunc(left))) + "s";
+    }
+}

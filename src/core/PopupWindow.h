@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/TimerRef.h"
+
+#include "engine/core/Ref.h"
+#include "engine/core/Trackable.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+class Object;
+}
+
+// One queued message to the player: a dialog (icon, title, text, up to two buttons, optional auto-hide with
+// a visible countdown), a notice (a text that hides itself), or an object shown for a while. It builds its
+// look from the dialog or notice template and reacts to its buttons.
+class PopupWindow : public eng::Trackable {
+public:
+    PopupWindow() = default;
+    ~PopupWindow();
+    PopupWindow(const PopupWindow&) = delete;
+    PopupWindow& operator=(const PopupWindow&) = delete;
+
+    // A button without an action closes this entry. The entry is a notice when autoHideDelay > 0 and the
+    // title is empty.
+    void SetPopup(std::string iconName, std::string titleText, std::string messageText, std::string button1,
+                  std::string button2, std::function<void()> action1, std::function<void()> action2,
+                  float autoHide, bool autoCancel);
+    // Makes the entry an object shown for a while, with no texts (clears any texts of an earlier use).
+    void SetGameobject(eng::Object* go, float autoHideTime);
+
+    void ShowPopup(eng::Object& parent);
+    // Closes with the closing animation: after 0.35 s, OnHideAnimationComplete.
+    void HidePopup();
+    // Closes at once; a second call, or a call on a hidden entry, does nothing.
+    void OnHideAnimationComplete();
+    void Button1Action();
+    void Button2Action();
+    // Refreshes the countdown text ("5s", "4s", ...).
+    void Update();
+
+    eng::Ref<eng::Object> gObject;
+    bool IsPopupInfoSet = false;
+    float autoHideDelay = 0.0f;
+    bool IsVisible = false;
+    TimerRef timer;
+    bool isAutoCancel = false;
+    std::string autoCancelTimerText;
+    eng::Ref<eng::Object> popup;
+    std::string icon;
+    std::string title;
+    std::string message;
+    std::string buttonName1;
+    std::string buttonName2;
+    std::function<void()> buttonAction1;
+    std::function<void()> buttonAction2;
+    std::function<void(bool)> OnPopupHide;
+    bool isToast = false;
+
+    // The templates instantiated for dialogs and notices (prefab names).
+    std::string dialogTemplate = "GenericPopup";
+    std::string noticeTemplate = "GenericToast";
+
+private:
+    void FillDialog(eng::Object& instance);
+    void FillNotice(eng::Object& instance);
+};
