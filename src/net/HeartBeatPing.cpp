@@ -1,6 +1,7 @@
 #include "net/HeartBeatPing.h"
 
 #include "core/GameManager.h"
+#include "core/GameModelFactory.h"
 #include "engine/core/Log.h"
 #include "net/SocketCommunicationBase.h"
 
@@ -28,7 +29,8 @@ CustomEventManager::Listener HeartBeatPing::MakeListener()
 void HeartBeatPing::Init(SocketCommunicationBase* connection)
 {
     timeToCheckPulse = 3;
-    maxTryCountToDisconnect = 5;
+    const int limit = GameModelFactory::Instance().serverModel.maxTryCountToDisconnect;
+    maxTryCountToDisconnect = limit > 0 ? limit : 5;
     serverSocket = connection;
     if (!alive) {
         alive = std::make_shared<bool>(true);

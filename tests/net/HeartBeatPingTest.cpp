@@ -16,7 +16,6 @@ class HeartBeatPingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CustomEventManager::ResetInstance();
         connection = std::make_unique<TestConnection>();
         CustomEventManager::Instance().AddListener(
             CustomEventManager::CustomEvents::OnGameStateChanged,
@@ -42,7 +41,8 @@ protected:
         PumpUntil([&] { connection->Update(0.0f); }, [&] { return connection->recorder->lines.size() > before; });
     }
 
-    GameManager gameManager;
+    nettest::World world;
+    GameManager& gameManager = *world.gameManager;
     ScriptedServer server;
     std::unique_ptr<TestConnection> connection;
     LogCapture log;

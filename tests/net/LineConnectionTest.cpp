@@ -18,8 +18,6 @@ namespace {
 
 class LineConnectionTest : public ::testing::Test {
 protected:
-    void SetUp() override { CustomEventManager::ResetInstance(); }
-
     // Connects to the server and runs the first frame, which enters Connected.
     void Open(TestConnection& c)
     {
@@ -35,7 +33,8 @@ protected:
         PumpUntil([] {}, [&] { return c.QueuedLineCount() >= count; });
     }
 
-    GameManager gameManager;
+    nettest::World world;
+    GameManager& gameManager = *world.gameManager;
     ScriptedServer server;
     TestConnection connection;
     LogCapture log;
@@ -72,7 +71,6 @@ TEST_F(LineConnectionTest, ReadsAreOneStreamCutAtLineFeeds)
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CustomEventManager::ResetInstance();
         TestConnection conn;
         conn.ConnectToServer("127.0.0.1", server.Port(), "Lobby");
         ASSERT_TRUE(server.WaitForClient());

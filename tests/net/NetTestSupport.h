@@ -11,12 +11,52 @@
 #include <vector>
 
 #include "core/CustomEventManager.h"
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/LobbyModel.h"
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Prefs.h"
+#include "net/SocketManager.h"
+#include "support/TempDir.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketCommunicationBase.h"
 #include "net/WireGrammar.h"
 
 namespace nettest {
+
+// A fresh game world for connection tests: a running App, a settings store in a temporary folder, fresh
+// shared objects and the game manager as a component of an object in the world.
+class World {
+public:
+    World()
+        : prefs(dir / "settings.db")
+        , prefsScope(prefs)
+        , app(Options(dir))
+    {
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        LobbyModel::ResetInstance();
+        SocketManager::ResetInstance();
+        gameManager = &eng::Object::Create("GameManager").AddComponent<GameManager>();
+    }
+    ~World() { SocketManager::ResetInstance(); }
+
+    static eng::App::Options Options(const TempDir& folder)
+    {
+        eng::App::Options options;
+        options.dataDir = folder.Path();
+        options.fixedStep = 0.1;
+        return options;
+    }
+
+    TempDir dir;
+    eng::Prefs prefs;
+    eng::Prefs::Scope prefsScope;
+    eng::App app;
+    GameManager* gameManager = nullptr;
+};
 
 // Every log line written while it lives.
 class LogCapture {
