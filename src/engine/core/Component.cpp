@@ -5,6 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/RoutineSet.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 namespace eng {
 
 Component::Component() = default;
@@ -40,7 +44,14 @@ bool Component::IsActiveAndEnabled() const
 std::string Component::TypeName() const
 {
     std::string registered = ComponentRegistry::NameOf(typeid(*this));
-    return registered.empty() ? std::string(typeid(*this).name()) : registered;
+    if (!registered.empty()) {
+        return registered;
+    }
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string result = (status == 0 && readable) ? readable : typeid(*this).name();
+    std::free(readable);
+    return result;
 }
 
 RoutineSet& Component::Routines()
