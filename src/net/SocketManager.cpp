@@ -111,6 +111,43 @@ void SocketManager::ShowToast(float seconds, const std::string& message)
     }
 }
 
+void SocketManager::Wire(GameManager& gameManager)
+{
+    GameManager::Services& services = gameManager.services;
+    services.connectionStep = [] { SocketManager::Instance().Update(); };
+    services.initConnectionManager = [] { SocketManager::Instance().Init(); };
+    services.isNetworkReachable = [] { return SocketManager::IsNetworkAvailable(); };
+    services.requestDisconnectionPopup = [] { SocketManager::Instance().showDisconnectionPopup = true; };
+    services.sendGuestSignIn = [] {
+        if (auto& lobby = SocketManager::Instance().lobbySocket) {
+            lobby->Login();
+        }
+    };
+    services.sendFacebookSignIn = [] {
+        if (auto& lobby = SocketManager::Instance().lobbySocket) {
+            lobby->FBLoginRequest();
+        }
+    };
+    services.rejoinTable = [] { SocketManager::Instance().RejoinGame(); };
+    services.joinTable = [] {
+        SocketManager::Instance().JoinGame(GameModelFactory::Instance().userDetails.currentGameIndex);
+    };
+    services.clearGameSockets = [] { SocketManager::Instance().ClearGameSocket(); };
+    services.connectNewLobby = [] { SocketManager::Instance().ConnectToNewSocket(); };
+    services.interpretLobbyLine = [](const std::string& line) {
+        auto& lobby = SocketManager::Instance().lobbySocket;
+        if (!lobby || !lobby->serverResponse) {
+            return;
+        }
+        try {
+            lobby->serverResponse->ProcessResponse(line);
+        } catch (const std::exception& e) {
+            eng::Log::Error("Dropped a simulated line that could not be interpreted: " +
+                            SocketCommunicationBase::LogCopy(line) + " : " + e.what());
+        }
+    };
+}
+
 void SocketManager::LogEvent(const std::string& name) const
 {
     if (hooks.logEvent) {

@@ -73,6 +73,11 @@ public:
     // initialiser); registrations outlive ResetInstance.
     static void RegisterGameRequest(GameManager::GameType type, GameRequestFactory factory);
 
+    // Points the game manager's connection hooks at the shared manager: the frame step, start-up, the
+    // reachability check, the disconnection flag, the sign-in requests, joining and rejoining, dropping
+    // the table objects, a new lobby connection and the lobby interpreter for simulated lines.
+    static void Wire(GameManager& gameManager);
+
     void Init();
     // The frame step with the engine's frame time; Step takes the frame time explicitly.
     void Update();
