@@ -420,7 +420,9 @@ void GameManager::EnableLoadingPanel(bool isEnabled)
         return;
     }
     const float shownFor = now - loadEnabledTime;
-    if (shownFor < 2.0f) {
+    // One step of slack: a retry is made inside the pool's step, which advances it in that step already,
+    // so the retry lands one step before "twice the time shown".
+    if (shownFor + TimerPool::Instance().DeltaTime() < 2.0f) {
         // Retry after as long again as it has been shown; a show in between cancels the retry.
         eng::Ref<GameManager> self(this);
         const std::uint64_t show = loadingPanelShows;

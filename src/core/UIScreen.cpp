@@ -2,7 +2,10 @@
 
 #include "core/GameManager.h"
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
+
+ENG_REGISTER_COMPONENT(UIScreen);
 
 namespace {
 

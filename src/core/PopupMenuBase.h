@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/UIScreen.h"
+
+#include "engine/core/Routine.h"
+
+#include <string>
+
+// A popup screen with an opening and a closing animation: going back waits for the closing animation
+// before the screen manager closes it.
+//
+// Contract: while the closing wait runs, further back requests (a second "Close" tap, the back key) are
+// ignored, so one close never closes the screen underneath as well.
+class PopupMenuBase : public UIScreen {
+public:
+    static constexpr const char* OpenPopup = "Open";
+    static constexpr const char* ClosePopup = "Close";
+
+    void OnShow() override;
+    void OnHide() override;
+    void OnClick(const std::string& name) override;
+    void GoBack() override;
+
+    bool IsClosing() const { return closingRoutine != 0; }
+
+private:
+    eng::Routine WaitForCloseAnimation();
+    // Whether the popup's animator still plays a clip on its first layer (false without an animator).
+    bool IsCloseAnimationPlaying() const;
+    bool HasAnimator() const;
+    void FireTrigger(const char* trigger);
+
+    int closingRoutine = 0;
+};

@@ -1,0 +1,161 @@
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/PopupQueueManager.h"
+#include "core/PopupWindow.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A world with the game manager (which drives the timer pool) and the popup queue on its launch object.
+class PopupQueueTest : public ::testing::Test {
+protected:
+    PopupQueueTest()
+    {
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        eng::Object& launch = eng::Object::Create("GameManager");
+        game = &launch.AddComponent<GameManager>();
+        queue = &launch.AddComponent<PopupQueueManager>();
+        app.Step();
+    }
+
+    const PopupWindow* Dialog() const { return queue->Dialogs().empty() ? nullptr : queue->Dialogs().front(); }
+    const PopupWindow* Notice() const { return queue->Notices().empty() ? nullptr : queue->Notices().front(); }
+    eng::Object* Element(const PopupWindow* window, const char* path) const
+    {
+        return window != nullptr && window->popup ? window->popup->Find(path) : nullptr;
+    }
+
+    std::vector<std::string> ran;
+    eng::App app;
+    GameManager* game = nullptr;
+    PopupQueueManager* queue = nullptr;
+};
+
+TEST_F(PopupQueueTest, DialogsShowOneAfterAnotherAndNoticesAlongside)
+{
+    queue->SetPopup("NETWORK", "Disconnected from server", "RETRY", [this] { ran.push_back("retry"); });
+    queue->SetPopup("LOW BALANCE", "Your balance is insufficient to continue", "OK", nullptr);
+    queue->SetToast(1.5f, "Connection is back");
+    ASSERT_EQ(queue->Dialogs().size(), 2u);
+    EXPECT_TRUE(Dialog()->IsVisible);
+    EXPECT_FALSE(queue->Dialogs().back()->IsVisible);
+    ASSERT_NE(Notice(), nullptr);
+    EXPECT_TRUE(Notice()->IsVisible);
+    EXPECT_TRUE(Notice()->isToast);
+
+    ASSERT_NE(Element(Dialog(), "PopupBG/ButtonParent/Yes"), nullptr);
+    EXPECT_TRUE(Element(Dialog(), "PopupBG/ButtonParent/Yes")->ActiveSelf());
+    EXPECT_FALSE(Element(Dialog(), "PopupBG/ButtonParent/No")->ActiveSelf());
+    EXPECT_FALSE(Element(Dialog(), "PopupBG/Icon")->ActiveSelf());
+
+    queue->Dialogs().front()->Button1Action();
+    EXPECT_EQ(ran, std::vector<std::string>{"retry"});
+    ASSERT_EQ(queue->Dialogs().size(), 1u);
+    EXPECT_EQ(Dialog()->title, "LOW BALANCE");
+    EXPECT_TRUE(Dialog()->IsVisible);
+
+    app.Advance(1.5 + 0.35 + 0.1);
+    EXPECT_TRUE(queue->Notices().empty());
+    EXPECT_TRUE(queue->IsPopupVisible()); // a dialog without auto-hide waits for its button
+}
+
+TEST_F(PopupQueueTest, RepeatedMessagesAreDropped)
+{
+    queue->SetToast(1.5f, "Connection is back");
+    queue->SetToast(1.5f, "Connection is back");
+    EXPECT_EQ(queue->Notices().size(), 1u);
+    queue->SetPopup("A", "same text", "OK", nullptr);
+    queue->SetPopup("B", "other text", "OK", nullptr);
+    queue->SetPopup("C", "same text", "OK", nullptr);
+    EXPECT_EQ(queue->Dialogs().size(), 2u);
+    // Objects shown for a while carry no text and never repeat one another or a dialog.
+    eng::Object& dealerMessage = eng::Object::Create("DealerMessage");
+    queue->SetGameobject(&dealerMessage, 2.0f);
+    queue->SetGameobject(&dealerMessage, 2.0f);
+    EXPECT_EQ(queue->Dialogs().size(), 4u);
+}
+
+TEST_F(PopupQueueTest, AutoHideCountsDownAndRunsNoAction)
+{
+    queue->SetPopup("", "T", "closing soon", "OK", "", [this] { ran.push_back("ok"); }, nullptr, 5.0f, true);
+    app.Step();
+    EXPECT_EQ(Dialog()->autoCancelTimerText, "4s");
+    EXPECT_TRUE(Element(Dialog(), "PopupBG/AutoCancelTimer")->ActiveSelf());
+    app.Advance(2.0);
+    EXPECT_EQ(Dialog()->autoCancelTimerText, "2s");
+    app.Advance(3.1);
+    ASSERT_FALSE(queue->Dialogs().empty()); // closing animation still running
+    app.Advance(0.4);
+    EXPECT_TRUE(queue->Dialogs().empty());
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(queue->FreeCount(), 1u);
+}
+
+TEST_F(PopupQueueTest, TitledEntryWithoutButtonsIsADialogNotANotice)
+{
+    queue->SetPopup(2.0f, "No internet connection", "DISCONNECTION");
+    EXPECT_EQ(queue->Dialogs().size(), 1u);
+    EXPECT_TRUE(queue->Notices().empty());
+    queue->SetPopup(2.0f, "No internet connection", "");
+    EXPECT_EQ(queue->Notices().size(), 1u);
+}
+
+TEST_F(PopupQueueTest, ButtonActionQueueingADialogShowsItAfterTheWaitingOnes)
+{
+    queue->SetPopup("first", "one", "OK", [this] {
+        queue->SetPopup("third", "three", "OK", nullptr);
+    });
+    queue->SetPopup("second", "two", "OK", nullptr);
+    queue->Dialogs().front()->Button1Action();
+    ASSERT_EQ(queue->Dialogs().size(), 2u);
+    EXPECT_EQ(queue->Dialogs()[0]->title, "second");
+    EXPECT_EQ(queue->Dialogs()[1]->title, "third");
+    EXPECT_TRUE(queue->Dialogs()[0]->IsVisible);
+    // The reused window had its own action replaced while closing; nothing ran twice.
+    queue->Dialogs().front()->Button1Action();
+    EXPECT_EQ(queue->Dialogs().front()->title, "third");
+    EXPECT_EQ(queue->Dialogs().size(), 1u);
+}
+
+TEST_F(PopupQueueTest, ClosingTwiceDequeuesOnce)
+{
+    queue->SetPopup("a", "one", "OK", nullptr);
+    queue->SetPopup("b", "two", "OK", nullptr);
+    PopupWindow* first = queue->Dialogs().front();
+    first->HidePopup();
+    first->Button1Action(); // closes at once; the pending closing step must not close "b"
+    app.Advance(0.5);
+    ASSERT_EQ(queue->Dialogs().size(), 1u);
+    EXPECT_EQ(Dialog()->title, "b");
+    EXPECT_TRUE(Dialog()->IsVisible);
+}
+
+TEST_F(PopupQueueTest, LowBalanceDialogDependsOnSceneAndOnlineFlag)
+{
+    queue->ShowLowBalance(nullptr, false);
+    EXPECT_EQ(Dialog()->title, "LOW BALANCE");
+    EXPECT_EQ(Dialog()->message, "Your balance is insufficient to continue");
+    EXPECT_EQ(Dialog()->buttonName1, "Go To Lobby"); // not in the lobby scene
+    EXPECT_EQ(Dialog()->buttonName2, "BUY CHIPS");
+    queue->Dialogs().front()->Button1Action();
+
+    game->isOnline = false;
+    queue->ShowLowBalance([this] { ran.push_back("lobby"); }, true);
+    EXPECT_EQ(Dialog()->message, "Please bet smaller amount due to insufficient balance");
+    EXPECT_EQ(Dialog()->buttonName1, "OK");
+    EXPECT_EQ(Dialog()->buttonName2, "RELOAD CHIPS");
+    GameModelFactory::Instance().userDetails.SetOfflineUserData(false);
+    queue->Dialogs().front()->Button2Action();
+    EXPECT_TRUE(queue->Dialogs().empty());
+    EXPECT_TRUE(ran.empty());
+}
+
+} // namespace
