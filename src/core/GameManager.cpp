@@ -8,6 +8,7 @@
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "core/UIScreen.h"
+#include "net/SocketManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
@@ -50,6 +51,8 @@ void GameManager::OnCreate()
     if (isDuplicateInstanceBeingDestroyed) {
         return;
     }
+    // The connection layer fills its hooks (frame step, sign-in, joins, the simulated lobby lines).
+    SocketManager::Wire(*this);
     storeHost = eng::Settings::Get("store.host", storeHost);
     offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);
     if (eng::Platform* platform = eng::Platform::Current()) {

@@ -90,6 +90,7 @@ TEST_F(GameManagerWorldTest, NoNetworkStartsOfflineAndLoadsTheLobbyReleasingScen
     GameManager& manager = Launch();
     std::vector<std::string> lobbyLines;
     manager.services.isNetworkReachable = [] { return false; };
+    manager.services.initConnectionManager = nullptr;
     manager.services.interpretLobbyLine = [&](const std::string& line) { lobbyLines.push_back(line); };
     bool sceneTimerRan = false;
     TimerPool::Instance().Invoke(10.0f, [&] { sceneTimerRan = true; });
