@@ -1,5 +1,7 @@
 #include "core/MiscHelper.h"
 
+#include "engine/core/App.h"
+#include "engine/core/Time.h"
 #include "net/WireGrammar.h"
 
 #include <chrono>
@@ -171,6 +173,10 @@ eng::Vec3 MiscHelper::RotatePointAroundPivot(eng::Vec3 point, eng::Vec3 pivot, e
 
 bool MiscHelper::delayOnClick(std::int64_t duration)
 {
+    // The engine's real clock (monotonic, runs through pauses); a steady clock when no App runs.
+    if (eng::App::Current() != nullptr) {
+        return delayOnClick(duration, static_cast<std::int64_t>(eng::Time::RealtimeSinceStartup() * 1000.0));
+    }
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
     return delayOnClick(duration, static_cast<std::int64_t>(now.count()));
