@@ -185,7 +185,9 @@ bool MiscHelper::delayOnClick(std::int64_t duration)
 bool MiscHelper::delayOnClick(std::int64_t duration, std::int64_t nowMilliseconds)
 {
     ClickFilter& filter = Clicks();
-    if (filter.hasClicked && nowMilliseconds - filter.mLastClickTime < duration) {
+    // A reading before the last click (another clock, a new world) starts afresh instead of blocking.
+    if (filter.hasClicked && nowMilliseconds >= filter.mLastClickTime &&
+        nowMilliseconds - filter.mLastClickTime < duration) {
         return false;
     }
     filter.hasClicked = true;
