@@ -49,6 +49,7 @@ public:
     void ReadProperties(Properties& properties) override;
 
 private:
+    friend class UiSystem;
     void Changed(bool notify);
 
     std::string text;
