@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace eng {
+
+class App;
+class Camera;
+class Canvas;
+class FontCache;
+class Image;
+class Object;
+class ParticleEffect;
+class TextPainter;
+class TextureCache;
+class TrailRenderer;
+
+// Draws one frame of the running world with an SDL renderer: the UI canvases (images with fills, texts,
+// controls' states, input carets, particles, trails) in canvas and sibling order with their clipping,
+// interleaved with the 3D cameras' cubes. Holds the textures and text pieces of its renderer.
+class SceneDrawer {
+public:
+    SceneDrawer(SDL_Renderer* renderer, FontCache& fonts);
+    ~SceneDrawer();
+    SceneDrawer(const SceneDrawer&) = delete;
+    SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+    // Lays out the UI for the screen size and draws everything into the renderer's target.
+    void Draw(App& app, Vec2 screenSize);
+
+    TextureCache& Textures() { return *textures; }
+    TextPainter& Texts() { return *texts; }
+
+private:
+    void Hook(App& app);
+    void DrawCanvas(Canvas& canvas);
+    void DrawObject(Object& object, float scale);
+    void DrawImage(const Image& image, const Rect& rect, Color color, float angle, float scale);
+    void DrawPicture(const Image& image, const Rect& rect, Color color, float angle, float scale, bool allowSlice);
+    void DrawFilled(const Image& image, const Rect& rect, Color color, float scale);
+    void DrawParticles(const ParticleEffect& effect, const Object& object, float scale);
+    void DrawTrail(const TrailRenderer& trail, const Object& object, float scale);
+    void DrawCameras(float upToSortOrder, bool all);
+    void DrawCubes(const Camera& camera);
+    // A world position under a canvas -> screen pixels, through the object's own rect.
+    std::optional<Vec2> CanvasWorldToScreen(const Object& reference, Vec3 world, float scale) const;
+    void SetClip(const std::optional<Rect>& clip);
+
+    SDL_Renderer* renderer;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<TextPainter> texts;
+    App* hooked = nullptr;
+    Vec2 screen{};
+    std::vector<Camera*> pendingCameras;
+    std::optional<Rect> currentClip;
+};
+
+} // namespace eng

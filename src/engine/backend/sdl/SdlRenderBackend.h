@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/core/RenderBackend.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace eng {
+
+class FontCache;
+class SceneDrawer;
+
+// The SDL2 renderer: either a resizable window (mouse and touch as the pointer, Escape as the back key,
+// typed text, minimise and restore as application pause and resume, vsync), or an offscreen surface drawn
+// by SDL's software renderer, which needs no display at all.
+//
+// Offscreen, a frame is drawn only when it is asked for (Snapshot, DrawNow), or every frame after
+// SetDrawEveryFrame(true); nothing is on screen to keep up to date.
+class SdlRenderBackend : public RenderBackend {
+public:
+    // A window of about the given size (shrunk to fit the display, keeping its shape); null with error set
+    // when no display or renderer is available.
+    static std::unique_ptr<SdlRenderBackend> CreateWindowed(Vec2 size, const std::string& title, std::string& error);
+    // An offscreen surface of that size in pixels.
+    static std::unique_ptr<SdlRenderBackend> CreateOffscreen(Vec2 size, std::string& error);
+
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    std::string Name() const override { return window ? "sdl-window" : "sdl-offscreen"; }
+    void PollEvents(Input& input) override;
+    bool QuitRequested() const override { return quit; }
+    Vec2 ScreenSize() const override;
+    void Render(App& app) override;
+    bool Snapshot(const std::filesystem::path& pngFile) override;
+
+    bool IsWindowed() const { return window != nullptr; }
+    void SetDrawEveryFrame(bool value) { drawEveryFrame = value; }
+    // Draws the running world now into the target (offscreen: the surface; windowed: the back buffer).
+    void DrawNow(App& app);
+    // The drawing target's pixels after the last draw (offscreen only; null windowed).
+    SDL_Surface* Surface() const { return surface; }
+    SceneDrawer& Drawer() { return *drawer; }
+
+private:
+    SdlRenderBackend() = default;
+    bool InitCommon(std::string& error);
+    Vec2 PointerScale() const;
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<FontCache> fonts;
+    std::unique_ptr<SceneDrawer> drawer;
+    bool videoInit = false;
+    bool quit = false;
+    bool drawEveryFrame = false;
+    bool drawnOnce = false;
+    bool minimised = false;
+};
+
+} // namespace eng

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/render/Drawing.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class FontCache;
+
+// Paints a Drawing into straight-alpha RGBA pixels (rows top to bottom, 4 bytes a pixel), with anti-aliased
+// edges from signed distances and text from the DejaVu fonts.
+class SpriteRasterizer {
+public:
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+
+    explicit SpriteRasterizer(FontCache& fontCache) : fonts(fontCache) {}
+
+    // scale multiplies the drawing's size (sprites drawn larger than their native size stay sharp).
+    Pixels Rasterize(const Drawing& drawing, float scale = 1.0f) const;
+
+private:
+    FontCache& fonts;
+};
+
+} // namespace eng
