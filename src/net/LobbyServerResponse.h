@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CustomEventManager.h"
+#include "core/ScreenManager.h"
+#include "engine/services/StoreService.h"
+#include "net/LobbyDealerEntry.h"
+#include "net/LobbyLeagueEntry.h"
+#include "net/ServerResponseBase.h"
+
+class GameData;
+class GameManager;
+class LobbyServerRequest;
+class UserDetails;
+
+// The interpreter of every line the lobby server sends (and of the lines offline play simulates): it writes
+// the models, moves the game state, queues dialogs, sends the follow-up requests and finally raises
+// ResponseReceivedFromLobby with the command word.
+//
+// Contract: a handling that meets a missing or malformed field throws WireGrammar::Error; whatever it set
+// before stays, no end event is raised, and the caller (the connection's line pump) logs and drops the line.
+// Main thread only. The interpreter keeps no state of its own: everything goes into the models.
+//
+// The screens and services of later layers (store, advertisements, level-up and bonus popups, dealers,
+// leagues, Slots) are reached through Services(): each hook is optional and an unset one does nothing, so
+// the interpreter runs alone in tests and before those layers exist.
+class LobbyServerResponse : public ServerResponseBase {
+public:
+    struct Hooks {
+        // Store component: report one unconfirmed purchase to the lobby again; whether a report is on its
+        // way; clear that flag; confirm the first unconfirmed purchase of a store product id (removing it
+        // from UserDetails::purchasedProduct); start the store with GameData::iapProductIds.
+        std::function<void(const eng::StoreService::Product&)> reportPurchase;
+        std::function<bool()> isPurchaseReportInProgress;
+        std::function<void()> clearPurchaseReportInProgress;
+        std::function<void(const std::string& storeProductId)> confirmPurchase;
+        std::function<void()> startStore;
+        // Advertisement manager: start with GameData's ad orders.
+        std::function<void()> startAdManager;
+        // Level-up popup: fill it (reward chips, league index, league bonus, auto-hide) before screen LevelUp
+        // is shown.
+        std::function<void(std::int32_t chips, std::int32_t leagueIndex, std::int32_t leagueBonus, bool autoHide)>
+            fillLevelUpPopup;
+        // Bonus popup: its collect sends the collect request (the referee bonus), before screen Bonus.
+        std::function<void()> bonusPopupSendsCollect;
+        // Dealers: the picture index of a normalised picture name in the "Data" resource (none: unknown
+        // picture, the dealer is dropped); the new dealer list (also after a failure, with the dealers read
+        // until then); the default dealer's id.
+        std::function<std::optional<std::int32_t>(const std::string& pictureName)> dealerPictureIndex;
+        std::function<void(std::vector<LobbyDealerEntry>)> dealersReceived;
+        std::function<void(std::int32_t dealerId)> setDefaultDealerId;
+        // Leagues: the new league table (also after a failure, with the leagues read until then).
+        std::function<void(std::vector<LobbyLeagueEntry>)> leaguesReceived;
+        // Analytics: set the user id after the league table.
+        std::function<void()> setAnalyticsUserId;
+        // Slots: the games list's Slots entry (the text after "Slots@"), a Slots command with its payload,
+        // and bought chips for the slot screen. The first two may throw WireGrammar::Error.
+        std::function<void(std::string_view entry)> readSlotsGamesEntry;
+        std::function<void(std::string_view command, std::string_view payload)> readSlotsCommand;
+        std::function<void(std::int64_t chips)> addSlotsChips;
+    };
+
+    static constexpr std::string_view SessionLogPrefix = "Session id is    : ";
+
+    LobbyServerResponse() = default;
+
+    void ProcessResponse(const std::string& line) override;
+
+    // The hooks every lobby interpreter uses; later layers set theirs once at start-up.
+    static Hooks& Services();
+
+private:
+    // A handling returns false when the line ends without the end event.
+    using Handler = bool (LobbyServerResponse::*)(std::string_view line);
+    struct Route {
+        std::string_view command;
+        Handler handler;
+    };
+    static const std::vector<Route>& Routes();
+
+    // The two sign-in answers share one layout that differs in a few positions.
+    struct SignInLayout;
+    bool HandleSignIn(std::string_view line, const SignInLayout& layout);
+
+    // Session (LobbyServerResponseSession.cpp).
+    bool OnFBSignIn(std::string_view line);
+    bool OnGuestLoginSuccess(std::string_view line);
+    bool OnInvalidLogin(std::string_view line);
+    bool OnLoginAck(std::string_view line);
+    bool OnGamesData(std::string_view line);
+    bool OnVersionUpgrade(std::string_view line);
+    bool OnLogout(std::string_view line);
+
+    // Profile and switches (LobbyServerResponseProfile.cpp).
+    bool OnPlayerInfo(std::string_view line);
+    bool OnUpdate(std::string_view line);
+    bool OnAccountData(std::string_view line);
+    bool OnReloadChips(std::string_view line);
+    bool OnUserXP(std::string_view line);
+    bool OnPicChange(std::string_view line);
+    bool OnCoinsLimit(std::string_view line);
+    bool OnSlide(std::string_view line);
+    bool OnRefreshToken(std::string_view line);
+    bool OnUXSwitch(std::string_view line);
+    bool OnAdRotator(std::string_view line);
+    bool OnSplashSwitch(std::string_view line);
+    bool OnGamesOrder(std::string_view line);
+    bool OnAmateurLB(std::string_view line);
+    bool OnNothing(std::string_view line);
+
+    // Rewards (LobbyServerResponseRewards.cpp).
+    bool OnGrabBonusAck(std::string_view line);
+    bool OnDeliverBns(std::string_view line);
+    bool OnReferralBonus(std::string_view line);
+    bool OnLeaderboardBonus(std::string_view line);
+    bool OnClaimReferBonus(std::string_view line);
+    bool OnReferCodeAck(std::string_view line);
+    bool OnLevelUp(std::string_view line);
+    bool OnLeagueData(std::string_view line);
+
+    // Catalogues (LobbyServerResponseCatalogues.cpp).
+    bool OnGifts(std::string_view line);
+    bool OnAnimatedGifts(std::string_view line);
+    bool OnDealerData(std::string_view line);
+    bool OnChatMessages(std::string_view line);
+    bool OnRateUs(std::string_view line);
+    bool OnCartData(std::string_view line);
+    bool OnSale(std::string_view line);
+    bool OnSaleValue(std::string_view line);
+
+    // Store, video, advertisements, leaderboards, Slots (LobbyServerResponseStore.cpp).
+    bool OnIAPProductIds(std::string_view line);
+    bool OnIAPUpdateAck(std::string_view line);
+    bool OnIAPStatus(std::string_view line);
+    bool OnWatchVideoAck(std::string_view line);
+    bool OnVideoRewardChips(std::string_view line);
+    bool OnAdsSwitch(std::string_view line);
+    bool OnLeaderboardAck(std::string_view line);
+    bool OnLeaderboardEnd(std::string_view line);
+    bool OnLeaderboardReward(std::string_view line);
+    bool OnAmateurLeaderboardReward(std::string_view line);
+    bool OnSlots(std::string_view line);
+
+    // A key:value field's value by position.
+    static std::string_view ValueAt(const std::vector<std::string_view>& fields, std::size_t index);
+    static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+    // Shared reach into the models and the layers around the interpreter.
+    static UserDetails& User();
+    static GameData& Data();
+    // The game manager, or null when none runs (bare tests).
+    static GameManager* Manager();
+    // The current lobby connection, or null.
+    static LobbyServerRequest* Lobby();
+    static void Raise(CustomEventManager::CustomEvents e, CustomEventManager::Args args = {});
+    static std::string LoadedScene();
+    // Queues a dialog; logged and dropped when no popup queue runs.
+    static void Dialog(std::string title, std::string message, std::string button1, std::function<void()> action1,
+                       std::string button2 = "", std::function<void()> action2 = nullptr);
+    static void Toast(float seconds, std::string message);
+    static void ShowScreen(ScreenManager::UIScreens screen);
+    // Pause ends when the purchase sheet or video it stood for has been answered.
+    static void LeavePause();
+    // Every unconfirmed purchase reported again; with `oneAtATime` only while no report is on its way.
+    static void ReportPendingPurchases(bool oneAtATime);
+};

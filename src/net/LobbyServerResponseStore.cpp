@@ -1,0 +1,175 @@
+// The store, video, advertisement, leaderboard and Slots commands of the lobby interpreter.
+
+#include "net/LobbyServerResponse.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "core/ScreenManager.h"
+#include "core/UserDetails.h"
+#include "engine/core/Log.h"
+#include "net/WireGrammar.h"
+
+namespace {
+
+using WG = WireGrammar;
+using Items = std::vector<std::string_view>;
+
+} // namespace
+
+bool LobbyServerResponse::OnIAPProductIds(std::string_view line)
+{
+    std::vector<std::string>& ids = Data().iapProductIds;
+    ids.clear();
+    for (std::string_view id : WG::Split(WG::Payload(WG::SplitLine(line)), ',')) {
+        ids.emplace_back(id);
+    }
+    if (Services().startStore) {
+        Services().startStore();
+    }
+    return true;
+}
+
+bool LobbyServerResponse::OnIAPUpdateAck(std::string_view line)
+{
+    if (GameManager* manager = Manager()) {
+        manager->shopClicked = false;
+    }
+    const Items items = WG::Split(WG::Payload(WG::SplitLine(line)), ':');
+    const std::string_view status = items.front();
+    // The product id matters only to a success; a failure without it still ends the purchase.
+    const std::string productId(WG::TryField(items, 1).value_or(std::string_view()));
+    if (Services().clearPurchaseReportInProgress) {
+        Services().clearPurchaseReportInProgress();
+    }
+    // Only the server's explicit success counts: an error or a pending status is not a purchase.
+    const bool success = EqualsIgnoreCase(status, "success");
+    Dialog("", success ? "Purchase Success" : "Purchase Failed", "OK", nullptr);
+    if (success) {
+        GameData& data = Data();
+        if (data.saleData && data.saleData->bundleIdentifier == productId) {
+            data.saleData.reset();
+            try {
+                if (ScreenManager* screens = ScreenManager::Instance(); screens != nullptr && screens->checkForSalePopup()) {
+                    screens->GoBack();
+                }
+            } catch (const std::exception& e) {
+                eng::Log::Error(std::string("server responce iap exception:") + e.what());
+            }
+        }
+        if (Services().confirmPurchase) {
+            Services().confirmPurchase(productId);
+        }
+    }
+    LeavePause();
+    return true;
+}
+
+bool LobbyServerResponse::OnIAPStatus(std::string_view line)
+{
+    if (LoadedScene() == GameManager::SceneSlots) {
+        const Items items = WG::Split(WG::Payload(WG::SplitLine(line)), ':');
+        if (items.size() > 2 && Services().addSlotsChips) {
+            Services().addSlotsChips(WG::TryInt64(items[1]).value_or(0));
+        }
+    }
+    Raise(CustomEventManager::CustomEvents::UpdatePurchaseChips);
+    return true;
+}
+
+bool LobbyServerResponse::OnWatchVideoAck(std::string_view line)
+{
+    const Items items = WG::Split(WG::Payload(WG::SplitLine(line)), '@');
+    if (EqualsIgnoreCase(items.front(), "fail")) {
+        Dialog("", "Failed to add chips", "OK", nullptr);
+    } else {
+        User().rewardVideoChips = WG::FloatInt(WG::Field(items, 2));
+        ShowScreen(ScreenManager::UIScreens::VideoReward);
+    }
+    LeavePause();
+    return true;
+}
+
+bool LobbyServerResponse::OnVideoRewardChips(std::string_view line)
+{
+    const Items fields = WG::Split(WG::Payload(WG::SplitLine(line)), ',');
+    Data().videoRewardChips = WG::Amount(ValueAt(fields, 0));
+    return true;
+}
+
+bool LobbyServerResponse::OnAdsSwitch(std::string_view line)
+{
+    const std::string_view payload = WG::Payload(WG::SplitLine(line));
+    GameData& data = Data();
+    data.videoAdsOrder.clear();
+    data.nativeAdsOrder.clear();
+    for (std::string_view group : WG::Split(payload, '~')) {
+        const Items parts = WG::Split(group, '@');
+        const std::string_view name = parts[0];
+        if (name != "logo" && name != "VIDEO") {
+            continue;
+        }
+        for (std::string_view entry : WG::Split(WG::Field(parts, 1), ',')) {
+            const std::optional<std::string_view> value = WG::TryPositional(entry);
+            if (!value || *value != "true") {
+                continue;
+            }
+            const std::string key(entry.substr(0, entry.find(':')));
+            if (name == "logo") {
+                // The in-house rotator is on only when it leads the logo networks.
+                if (key == "adRotator" && data.nativeAdsOrder.empty()) {
+                    data.enableAdrotator = true;
+                }
+                data.nativeAdsOrder.push_back(key);
+            } else {
+                data.videoAdsOrder.push_back(key);
+            }
+        }
+    }
+    if (Services().startAdManager) {
+        Services().startAdManager();
+    }
+    return true;
+}
+
+bool LobbyServerResponse::OnLeaderboardAck(std::string_view line)
+{
+    Raise(CustomEventManager::CustomEvents::LeaderboardDataReceived,
+          {std::string(WG::Payload(WG::SplitLine(line)))});
+    return true;
+}
+
+bool LobbyServerResponse::OnLeaderboardEnd(std::string_view)
+{
+    Raise(CustomEventManager::CustomEvents::LeaderboardEnded);
+    return true;
+}
+
+bool LobbyServerResponse::OnLeaderboardReward(std::string_view line)
+{
+    Data().leaderboardReward = std::string(WG::Payload(WG::SplitLine(line)));
+    return true;
+}
+
+bool LobbyServerResponse::OnAmateurLeaderboardReward(std::string_view line)
+{
+    Data().amateurLeaderboardReward = std::string(WG::Payload(WG::SplitLine(line)));
+    return true;
+}
+
+bool LobbyServerResponse::OnSlots(std::string_view line)
+{
+    // A spin result that arrives after the player left the slot machine belongs to no spin.
+    const GameManager* manager = Manager();
+    if (manager != nullptr && manager->GetGameState() == GameManager::GameState::MainMenu) {
+        return false;
+    }
+    const WG::Line parts = WG::SplitLine(line);
+    if (Services().readSlotsCommand) {
+        Services().readSlotsCommand(parts.command, WG::Payload(parts));
+    }
+    return true;
+}
