@@ -282,6 +282,8 @@ void Animator::Step(float deltaTime)
     stateTime += deltaTime * s->speed;
     for (int i = 0; i < kMaxTransitionsPerStep && s && !s->loop && !s->next.empty() && stateTime >= s->length; ++i) {
         float over = stateTime - s->length;
+        // The clip's last values stay when the next state has no tracks of its own.
+        Apply(*s, s->length);
         Enter(s->next);
         s = Current();
         stateTime = s && s->length > 0 ? std::min(over, s->length) : 0.0f;
@@ -294,12 +296,15 @@ void Animator::Step(float deltaTime)
 
 void Animator::Apply()
 {
-    const State* s = Current();
-    if (!s) {
-        return;
+    if (const State* s = Current()) {
+        Apply(*s, s->length > 0 ? std::min(stateTime, s->length) : 0.0f);
     }
+}
+
+void Animator::Apply(const State& state, float t)
+{
+    const State* s = &state;
     Object& o = GetObject();
-    float t = s->length > 0 ? std::min(stateTime, s->length) : 0.0f;
     if (!s->scale.empty()) {
         o.SetLocalScale(Sample(s->scale, t));
     }

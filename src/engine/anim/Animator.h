@@ -103,6 +103,7 @@ private:
     bool TakeTransition();
     void Enter(const std::string& name);
     void Apply();
+    void Apply(const State& state, float t);
     void ResetToDefault();
 
     std::vector<State> states;
