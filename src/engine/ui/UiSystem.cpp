@@ -372,7 +372,10 @@ void UiSystem::ProcessInput()
                         pressTarget.Reset();
                     }
                     eligibleForClick = false;
-                    scroll->OnBeginDrag(event);
+                    // The drag starts where the press did, so the distance to the threshold is not lost.
+                    PointerEventData begin = event;
+                    begin.position = pressPosition;
+                    scroll->OnBeginDrag(begin);
                 }
                 if (dragging && (event.delta.x != 0 || event.delta.y != 0)) {
                     event.dragging = true;
