@@ -347,6 +347,14 @@ void UiSystem::ProcessInput()
     event.position = input.pointerPosition;
     event.pressPosition = input.pointerPressed ? input.pointerPosition : pressPosition;
     event.delta = input.pointerPosition - lastPosition;
+    // Hit testing walks every canvas; without pointer news there is nothing to learn from it.
+    bool pointerNews = input.pointerPressed || input.pointerReleased || pressing ||
+                       !(input.pointerPosition == lastPosition) || !hoverValid;
+    if (!pointerNews) {
+        ProcessText();
+        return;
+    }
+    hoverValid = true;
     Object* hit = Raycast(input.pointerPosition);
     UpdateHover(hit, event);
     if (input.pointerPressed) {

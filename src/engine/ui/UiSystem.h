@@ -115,6 +115,7 @@ private:
     Ref<Object> clickTarget;
     Ref<Object> dragTarget;
     std::vector<Ref<Object>> hovered;
+    bool hoverValid = false;
 };
 
 } // namespace eng
