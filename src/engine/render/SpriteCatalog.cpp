@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/Palette.h"
+#include "engine/render/RuntimeSprites.h"
 #include "engine/ui/UiSystem.h"
 
 #include <array>
@@ -345,6 +346,12 @@ std::optional<SpriteCatalog::Source> SpriteCatalog::Find(std::string_view name)
         return std::nullopt;
     }
     Source source;
+    if (auto picture = RuntimeSprites::Find(name)) {
+        source.kind = Source::Kind::Runtime;
+        source.nativeSize = {static_cast<float>(picture->width), static_cast<float>(picture->height)};
+        source.drawing.size = source.nativeSize;
+        return source;
+    }
     if (auto file = Resources::FindFile(name, true)) {
         std::string ext = file->extension().string();
         if (ext == ".png" || ext == ".PNG") {

@@ -13,6 +13,7 @@ namespace eng {
 class UiSystem;
 
 // Where a sprite's picture comes from, by sprite name (an extension-less resource path):
+// 0. a picture registered at run time (RuntimeSprites, e.g. a download);
 // 1. a PNG under assets/Resources ("Art/Widgets/six_dice.png");
 // 2. a drawing description there ("Art/UI/Panel.json", format in Drawing.h);
 // 3. a sprite drawn from its name:
@@ -27,7 +28,7 @@ class UiSystem;
 class SpriteCatalog {
 public:
     struct Source {
-        enum class Kind { Png, Drawing };
+        enum class Kind { Png, Drawing, Runtime };
         Kind kind = Kind::Drawing;
         std::filesystem::path file; // Png
         Drawing drawing;            // Drawing (also sizes and slice of Png sprites: no layers)

@@ -317,3 +317,35 @@ bool SdlRenderBackend::Snapshot(const std::filesystem::path& pngFile)
 }
 
 } // namespace eng
+
+namespace eng {
+
+bool SdlRenderBackend::SimulateClick(Vec2 screenPoint)
+{
+    if (!window) {
+        return false;
+    }
+    Vec2 k = PointerScale();
+    int x = static_cast<int>(screenPoint.x / k.x), y = static_cast<int>(screenPoint.y / k.y);
+    SDL_WarpMouseInWindow(window, x, y);
+    Uint32 id = SDL_GetWindowID(window);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = id;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = 1;
+    press.button.x = x;
+    press.button.y = y;
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.state = SDL_RELEASED;
+    return SDL_PushEvent(&motion) >= 0 && SDL_PushEvent(&press) >= 0 && SDL_PushEvent(&release) >= 0;
+}
+
+} // namespace eng

@@ -46,6 +46,9 @@ public:
     // The drawing target's pixels after the last draw (offscreen only; null windowed).
     SDL_Surface* Surface() const { return surface; }
     SceneDrawer& Drawer() { return *drawer; }
+    // Moves the window's pointer to a point (screen pixels) and queues a left press and release there, as
+    // the window system would deliver them; they are read at the next PollEvents. Windowed only.
+    bool SimulateClick(Vec2 screenPoint);
 
 private:
     SdlRenderBackend() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/SpriteRasterizer.h"
 #include "engine/core/Log.h"
+#include "engine/render/RuntimeSprites.h"
 #include "engine/render/SpriteCatalog.h"
 
 #include <SDL.h>
@@ -86,6 +87,18 @@ const TextureCache::Entry* TextureCache::Get(std::string_view sprite, float show
         return nullptr;
     }
     std::string name(sprite);
+    std::uint64_t version = 0;
+    if (auto picture = RuntimeSprites::Find(sprite, &version)) {
+        auto it = entries.find(name);
+        if (it == entries.end() || it->second.version != version) {
+            if (!Put(name, picture->width, picture->height, picture->rgba.data())) {
+                return nullptr;
+            }
+            it = entries.find(name);
+            it->second.version = version;
+        }
+        return &it->second;
+    }
     // Pictures put at run time and PNG files have one resolution.
     if (auto it = entries.find(name); it != entries.end()) {
         return it->second.texture ? &it->second : nullptr;

@@ -28,6 +28,8 @@ public:
         // Texture pixels per native pixel.
         float scale = 1;
         float slice[4] = {0, 0, 0, 0};
+        // For pictures registered at run time: the version uploaded.
+        std::uint64_t version = 0;
     };
 
     TextureCache(SDL_Renderer* renderer, FontCache& fonts);
