@@ -2,6 +2,7 @@
 
 #include "core/TimerPool.h"
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
 
@@ -11,17 +12,10 @@ ENG_REGISTER_COMPONENT(ObjectMovementHelper);
 
 namespace {
 
-// Stand-in until the engine's particle effect is linked.
-struct NoEffect {
-    void Clear() {}
-    void Stop() {}
-    bool IsPlaying() const { return false; }
-    bool IsAlive() const { return false; }
-    float MaxLifetime() const { return 0; }
-};
-NoEffect* EffectOf(eng::Object&)
+// The particle effect an object carries, if any.
+eng::ParticleEffect* EffectOf(eng::Object& target)
 {
-    return nullptr;
+    return target.GetComponent<eng::ParticleEffect>();
 }
 
 } // namespace
@@ -123,7 +117,7 @@ void ObjectMovementHelper::MovingObject::Update(float deltaTime)
 void ObjectMovementHelper::MovingObject::OnReachedEndPoint()
 {
     eng::Object* target = targetTransform.Get();
-    auto* effect = target != nullptr ? EffectOf(*target) : nullptr;
+    eng::ParticleEffect* effect = target != nullptr ? EffectOf(*target) : nullptr;
     if (effect != nullptr && disableOnEnd && target->ActiveInHierarchy()) {
         if (particleWait < 0 && effect->IsPlaying()) {
             // A looping effect never stops by itself: stop emitting and let the live particles fade, for
@@ -199,7 +193,7 @@ ObjectMovementHelper::~ObjectMovementHelper() = default;
 void ObjectMovementHelper::PrepareTarget(eng::Object& target, eng::Vec3 start)
 {
     target.SetActive(false);
-    if (auto* effect = EffectOf(target)) {
+    if (eng::ParticleEffect* effect = EffectOf(target)) {
         effect->Clear();
     }
     target.SetPosition(start);
@@ -295,7 +289,7 @@ void ObjectMovementHelper::LinearMultiplePoints(eng::Object& target, std::vector
     movement->onReachedEachPoint = std::move(onReachedEachPoint);
     movement->callbackData = std::move(callbackData);
     target.SetActive(false);
-    if (auto* effect = EffectOf(target)) {
+    if (eng::ParticleEffect* effect = EffectOf(target)) {
         effect->Clear();
     }
     // A degenerate path stands at its last point and ends in its first step after the delay.

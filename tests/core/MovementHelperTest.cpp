@@ -3,6 +3,7 @@
 #include "core/ObjectMovementHelper.h"
 #include "core/TimerPool.h"
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/Object.h"
 
 #include <gtest/gtest.h>
@@ -278,4 +279,38 @@ TEST_F(MovementHelperTest, FrameStepAdvancesByTheTimerPoolsStep)
     world.Step();
     EXPECT_TRUE(Near(chip.Position(), {1, 0, 0}));
     TimerPool::ResetInstance();
+}
+
+TEST_F(MovementHelperTest, LoopingEffectsStopEmittingAndFadeBeforeTheObjectHides)
+{
+    Object& sparkle = Target("Sparkle");
+    eng::ParticleEffect& effect = sparkle.AddComponent<eng::ParticleEffect>();
+    effect.SetLooping(true);
+    effect.SetMaxLifetime(0.5f);
+    Object& plain = Target("Plain");
+    eng::ParticleEffect& plainEffect = plain.AddComponent<eng::ParticleEffect>();
+    plainEffect.SetLooping(true);
+
+    std::vector<std::string> ends;
+    helper.Linear(sparkle, {}, {1, 0, 0}, 0, 0.5f, true, [&](auto*) { ends.push_back("sparkle"); });
+    helper.Linear(plain, {}, {1, 0, 0}, 0, 0.5f, false, [&](auto*) { ends.push_back("plain"); });
+    effect.Play();
+    plainEffect.Play();
+    auto frame = [&] {
+        helper.Step(Step);
+        effect.Step(Step);
+        plainEffect.Step(Step);
+    };
+    frame();
+    frame();
+    EXPECT_EQ(ends, std::vector<std::string>{"plain"}) << "kept on screen: its effect simply stops";
+    EXPECT_FALSE(plainEffect.IsPlaying());
+    EXPECT_FALSE(effect.IsPlaying()) << "emission stopped at the end";
+    EXPECT_TRUE(sparkle.ActiveSelf()) << "its live particles are still fading";
+    for (int i = 0; i < 3 && ends.size() < 2; ++i) {
+        frame();
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"plain", "sparkle"}));
+    EXPECT_FALSE(sparkle.ActiveSelf());
+    EXPECT_EQ(helper.MovementCount(), 0u);
 }
