@@ -18,6 +18,7 @@ class SixDiceGameData;
 class DicePokerGameData;
 class InBetweenGameData;
 class SlotsGameData;
+class TablePlayerManager;
 
 // Everything the lobby server tells the client about the games and catalogues, the offline defaults, and
 // the slots for each game's round model. One copy lives in the model root for the whole run.
@@ -42,6 +43,39 @@ public:
 
     // The online flag and In Between's offline values, as a bet level's construction needs them.
     GameBetData::Context BetContext() const;
+
+    // Round models. Each game's model file defines its own Init and Clear (its class is complete only
+    // there): Init makes the model on first use (InitRoundModel), runs its Init and records its seat list;
+    // ClearSixDiceData runs the model's Clear and, with clearTable, empties the seats; ClearDicePokerData
+    // and ClearInbetweenData also empty the seats. Calling one whose game is not linked is a link error.
+    void InitSixDiceData();
+    void InitDicePokerData();
+    void InitInbetweenData();
+    void InitSlotsGameData();
+    void ClearSixDiceData(bool clearTable);
+    void ClearDicePokerData();
+    void ClearInbetweenData();
+    void ClearSlotsGameData();
+
+    // The seat list of the current game type's round model (SixDice, DicePoker, Inbetween); null for any
+    // other type or before the game's Init ran.
+    TablePlayerManager* GetDiceGamesData() const;
+    TablePlayerManager* GetDiceGamesData(GameManager::GameType type) const;
+    // Records the seat list of a game's round model (its Init does this; tests with a model of their own
+    // too). The model must outlive the record or be recorded again as null.
+    void RecordSeatList(GameManager::GameType type, TablePlayerManager* seats);
+
+    // Makes the model in `slot` on first use and records it as the seat list of `type`; for the games'
+    // Init functions, where T is complete.
+    template <class T>
+    T& InitRoundModel(ModelSlot<T>& slot, GameManager::GameType type)
+    {
+        if (!slot) {
+            slot = MakeModel<T>();
+        }
+        RecordSeatList(type, slot.get());
+        return *slot;
+    }
 
     std::map<GameManager::GameType, std::vector<GameBetData>> gameBetData;
     std::string apiVersion = "3.0";
@@ -97,4 +131,7 @@ public:
     std::int32_t inhouseAdIndex = 0;
     bool splashSwitch = false;
     std::vector<std::string> GamesOrder;
+
+private:
+    std::map<GameManager::GameType, TablePlayerManager*> seatLists;
 };

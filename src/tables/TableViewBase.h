@@ -1,0 +1,175 @@
+#pragma once
+
+#include "core/CustomEventManager.h"
+#include "core/GameManager.h"
+#include "core/GameUI.h"
+#include "core/TimerRef.h"
+#include "engine/core/Ref.h"
+#include "tables/MiniGameManager.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class Object;
+class Text;
+} // namespace eng
+class GameTablePlayerInfo;
+class TablePlayerManager;
+
+// The shared table screen of the three table games: five seat widgets with the user always at the first,
+// the start countdown on one shared timer, the reactions to the common table messages, the balance
+// labels, the table buttons and popups, leaving the table and losing the seat.
+//
+// How a game's view derives from it: its OnCreate sets the seat-widget paths (and any field it finds
+// itself), then runs TableViewBase::OnCreate, then takes or adds its controller (`controller`). Every
+// replaced reaction runs the base version first, then the game's own. ClearGameData, InitializeBetManager
+// and CollectAnte are the game's.
+//
+// The seat widgets are the children of `players`, child 0 the user's seat; a widget's object name is the
+// name of the player seated there (empty: free). Lookups compare direct children's names, so a name with
+// '/' cannot reach another object.
+class TableViewBase : public GameUI {
+public:
+    using Args = CustomEventManager::Args;
+    using GameState = MiniGameManager::GameState;
+
+    static constexpr int SeatCount = 5;
+    // The countdown's interim step (the pre-start request) at this many seconds left.
+    static constexpr float PreStartSeconds = 4.0f;
+    static constexpr const char* KickedText = "Sorry,you have been moved out of Table due to Inactivity/Disconnection";
+    static constexpr const char* OpponentsLeftText = "Opponents have left the table";
+    static constexpr const char* TableNotAvailableText = "We are sorry!! Table is not available.";
+
+    TableViewBase();
+    ~TableViewBase() override;
+
+    // --- GameUI's part: leaving the table and losing the seat ---
+    // A visible dialog is hidden; otherwise the leave-table dialog.
+    void GoBack() override;
+    // Once per table (isSocketClosed), never from the lobby: clears the round, releases the scene's timers,
+    // sends the leave (with the table's game id) and returns to the main menu.
+    void CloseSocketAndReturnToMainMenu();
+    void CanceledLeaveGame();
+    // KickedFromGame: round state SeatCancelled and the "Seat Cancelled" dialog, whose "Okay" leaves.
+    void OnPlayerKicked(const Args& args);
+    void OnReconnectPlayerKicked();
+
+    // --- the screen ---
+    void OnClick(const std::string& name) override;
+    void OnCreate() override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+    virtual void OnPlayerLeft(const Args& args);
+    virtual void ClearGameData() = 0;
+    virtual void InitializeBetManager() = 0;
+    virtual void CollectAnte() = 0;
+    // Hides every seat's turn timer (when playerTimerPath is set).
+    virtual void DisableOnStart();
+    // ResponseReceivedFromGame (argument 0 the command word): the common table messages.
+    virtual void ResponseReceivedFromServer(const Args& args);
+    // OnMiniGameStateChanged (argument 0 the new MiniGameManager::GameState).
+    virtual void OnMiniGameStateChanged(const Args& args);
+    // The start countdown's end.
+    virtual void OnTimerEnd();
+    virtual void SetPlayerPosition(const std::string& key);
+    virtual void FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& record);
+
+    // The countdown's interim step: "NG#" from round 2 on with enough chips, "PS#" in round 1.
+    void SendPreGameStart();
+    // Stops the start timer without its callbacks.
+    void CancelTimer();
+    void BalanceTheTable();
+    void SetWaitingPlayerPosition();
+    void OpenPopupMenu(const std::string& name);
+    void OnClickButtonInSettings(const Args& args);
+    void UpdatePurchaseChipalue(const Args& args);
+
+    // --- balances and seats ---
+    void UpdateUserChips();
+    void UpdateUserCoins();
+    void UpdatePlayerChips(std::string_view playerName);
+    void UpdatePlayerChips(const GameTablePlayerInfo* record);
+    void UpdatePlayerCoins(std::string_view playerName);
+    void UpdateChipsForAllPlayers();
+    // Counts the user's chips label from the seat record's chips to UserDetails inChips over `duration`.
+    void RollUserChipNumbers(float duration);
+    void SetWaitingStatusForAllPlayers();
+    void EnablePlayerTimer(std::string_view playerName, bool enable);
+    // The low-balance dialog whose lobby button leaves the table; offline also stops the simulator and the
+    // countdown.
+    void ShowNotEnoughChips();
+    // The dealer's speech bubble for a while.
+    void ShowDealerMessage(const std::string& text, float seconds);
+
+    // The seat widget named after the player (ignoring case when asked), or null.
+    eng::Object* SeatOf(std::string_view playerName, bool ignoreCase = false) const;
+    eng::Object* SeatAt(int seatIndex) const;
+    // The avatar sprite a seat shows for a picture id: "Art/Avatars/N" for an avatar number within the list,
+    // else the default (the first avatar).
+    static std::string AvatarSprite(std::string_view picID);
+    // The picture id is a Facebook id that may go into a picture address (digits only, bounded length).
+    static bool IsFacebookPictureId(std::string_view picID);
+
+    // --- GameUI's fields ---
+    GameState state = GameState::None;
+    bool isSocketClosed = false;
+
+    // --- fields ---
+    MiniGameManager* controller = nullptr;
+    TimerRef startTimer;
+    eng::Ref<eng::Object> startTimerPanel;
+    eng::Ref<eng::Text> timeLeftToStart;
+    eng::Ref<eng::Object> players;
+    std::string playerNamePath;
+    std::string playerChipsPath;
+    std::string playerCoinsPath;
+    std::string playerWaitingPath;
+    std::string playerTimerPath;
+    std::string playerImagePath;
+    std::string PlayerGiftPath;
+    std::string playerLevelPath;
+    std::string chatPath;
+    eng::Ref<eng::Text> userChips;
+    eng::Ref<eng::Text> userCoins;
+    eng::Ref<eng::Object> dealerMessage;
+    float chatMessageDisplayTime = 2.0f;
+    eng::Ref<eng::Object> rewardCollectionObj;
+    std::vector<std::string> blockedPlayers;
+    std::array<std::int32_t, SeatCount> seatingPositions{-1, -1, -1, -1, -1};
+    // Downloaded Facebook pictures by player name (sprite names).
+    std::map<std::string, std::string> fbSprites;
+
+protected:
+    // The current game's seat list, or null.
+    static TablePlayerManager* SeatList();
+    static bool IsOnline();
+    static GameManager::GameType CurrentGameType();
+    // The element at `path` inside a seat widget (null when the path is not set or names nothing).
+    static eng::Object* Part(eng::Object& seat, std::string_view path);
+    static void SetLabel(eng::Object* object, const std::string& text);
+    void SetPlayerImage(eng::Object& seat, const GameTablePlayerInfo& record);
+
+private:
+    struct ChipRoll {
+        bool running = false;
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+        float duration = 0.0f;
+        float elapsed = 0.0f;
+    };
+
+    void Subscribe(bool add);
+    void CorrectStartTimer();
+
+    ChipRoll userChipsRoll;
+    bool subscribed = false;
+};

@@ -1,0 +1,54 @@
+#include "support/ScriptedTableServer.h"
+
+std::string ScriptedTableServer::Record(const Seat& seat, int position)
+{
+    return "pos:" + std::to_string(position) + ",plN:" + seat.name + ",ch:" + std::to_string(seat.chips) +
+           ",co:" + std::to_string(seat.coins) + ",ps:" + std::string(1, seat.status) + ",gd:m,picId:" + seat.picId +
+           ",lv:" + std::to_string(seat.level) + ",lg:gold" + seat.extra;
+}
+
+std::string ScriptedTableServer::Records(const std::vector<Seat>& seats)
+{
+    std::string text;
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        if (i > 0) {
+            text += '$';
+        }
+        text += Record(seats[i], static_cast<int>(i));
+    }
+    return text;
+}
+
+void ScriptedTableServer::AcceptJoin(const std::string& tableId, const std::string& gameId, int gameTime)
+{
+    SendLine("gameInitA#tbid:" + tableId + ",gid:" + gameId + ",gTime:" + std::to_string(gameTime));
+}
+
+void ScriptedTableServer::SendSeats(const std::vector<Seat>& seats, const std::string& command)
+{
+    SendLine(command + "#" + Records(seats));
+}
+
+void ScriptedTableServer::StartCountdown(const std::string& tableId, int seconds)
+{
+    SendLine("Stime#tbID:" + tableId + ",leftTime:" + std::to_string(seconds));
+}
+
+void ScriptedTableServer::StartRound(const std::string& gameId, int round, const std::vector<Seat>& seats,
+                                     const std::string& activeUser, const std::string& prize)
+{
+    SendLine("Start#" + gameId + "-" + std::to_string(round) + "~" + Records(seats) + "~actUsr:" + activeUser +
+             ",prize:" + prize);
+}
+
+void ScriptedTableServer::Refresh(const std::string& gameId, int round, const std::vector<Seat>& seats,
+                                  int refreshTime, const std::string& activeUser, const std::string& prize)
+{
+    SendLine("Refresh#" + gameId + "-" + std::to_string(round) + "~" + Records(seats) + "~actUsr:" + activeUser +
+             ",time:" + std::to_string(refreshTime) + ",prize:" + prize);
+}
+
+void ScriptedTableServer::Kick(const std::string& name)
+{
+    SendLine("SeatCancel#" + name);
+}

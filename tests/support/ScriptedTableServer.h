@@ -1,0 +1,55 @@
+#pragma once
+
+#include "support/ScriptedServer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A table-game server for protocol tests, on top of ScriptedServer: it writes the table lines (seat
+// records, the join answer, countdowns, round starts and refreshes, kicks) in the form the client reads,
+// and can answer the table heartbeat by itself.
+class ScriptedTableServer {
+public:
+    // One seat record: "pos:P,plN:NAME,ch:CHIPS,co:COINS,ps:STATUS,gd:m,picId:PIC,lv:LEVEL,lg:gold"
+    // followed by `extra` items (",usrCards:...").
+    struct Seat {
+        std::string name;
+        std::int64_t chips = 10000;
+        char status = 'P';
+        std::string picId = "1";
+        std::int32_t level = 1;
+        std::int64_t coins = 0;
+        std::string extra;
+    };
+
+    ScriptedTableServer() = default;
+
+    ScriptedServer& Server() { return server; }
+    std::uint16_t Port() const { return server.Port(); }
+
+    static std::string Record(const Seat& seat, int position = 0);
+    static std::string Records(const std::vector<Seat>& seats);
+
+    // Answers every "G#" heartbeat with "G#" at once (not queued).
+    void AnswerHeartbeats() { server.Reply("G#", "G#"); }
+
+    void SendLine(const std::string& line) { server.SendLine(line); }
+    // "gameInitA#tbid:T,gid:G,gTime:S"
+    void AcceptJoin(const std::string& tableId, const std::string& gameId, int gameTime = 30);
+    void SendSeats(const std::vector<Seat>& seats, const std::string& command = "Seats");
+    // "Stime#tbID:T,leftTime:S": the countdown to the next round.
+    void StartCountdown(const std::string& tableId, int seconds);
+    // "Start#GID-ROUND~RECORDS~actUsr:A,prize:P"
+    void StartRound(const std::string& gameId, int round, const std::vector<Seat>& seats,
+                    const std::string& activeUser = "NA", const std::string& prize = "0.0");
+    // "Refresh#GID-ROUND~RECORDS~actUsr:A,time:T,prize:P" (the time is section 2's second field).
+    void Refresh(const std::string& gameId, int round, const std::vector<Seat>& seats, int refreshTime,
+                 const std::string& activeUser = "NA", const std::string& prize = "0.0");
+    // "SeatCancel#NAME"
+    void Kick(const std::string& name);
+
+private:
+    ScriptedServer server;
+};
