@@ -4,7 +4,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/services/Services.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr const char* kFirstScene = "GameLaunch";
+constexpr const char* kApplicationVersion = "1.0.0";
+constexpr const char* kApplicationIdentifier = "com.casino.client";
 constexpr const char* kUsage =
     "usage: casino [--headless] [--fixed-step S] [--frames N] [--seconds S] [--script FILE] [--snapshot FILE.png] "
     "[--data-dir DIR] [--set KEY=VALUE]... [--log FILE] [--seed N] [--assets-dir DIR]";
@@ -193,6 +197,23 @@ int main(int argc, char** argv)
     eng::Prefs::Scope prefsScope(prefs);
     eng::App app(options);
 
+    eng::Platform platform(line.dataDir, kApplicationVersion, kApplicationIdentifier);
+    eng::Platform::Scope platformScope(platform);
+    if (std::string network = eng::Settings::Get("network", ""); !network.empty()) {
+        if (network != "on" && network != "off") {
+            return Fail("--set network= takes on or off", 2);
+        }
+        platform.reachability.SetForced(network == "on");
+    }
+    std::string serviceProblems;
+    auto services = eng::Services::MakeDesktop(
+        [](std::string_view key, std::string_view fallback) { return eng::Settings::Get(key, fallback); },
+        serviceProblems);
+    if (!serviceProblems.empty()) {
+        return Fail(serviceProblems, 2);
+    }
+    eng::Services::Scope servicesScope(*services);
+
     eng::Automation automation(app);
     bool scripted = !line.script.empty();
     if (scripted) {
@@ -217,6 +238,7 @@ int main(int argc, char** argv)
                 break;
             }
         }
+        services->Pump();
         app.Step();
         if (line.frames && eng::Time::FrameCount() >= *line.frames) {
             break;
