@@ -1,0 +1,91 @@
+// Time to draw one 1920x1080 frame of a busy table scene with the offscreen software renderer (the
+// snapshot path), and the process's peak memory afterwards.
+#include "engine/backend/sdl/SdlRenderBackend.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/CubeRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The render fixture plus a crowd: five seats of cards, stacks of chips, labels and six dice.
+void MakeBusy(eng::App& app)
+{
+    eng::Object* canvas = app.Scenes().Find("Canvas");
+    for (int seat = 0; seat < 5; ++seat) {
+        for (int card = 0; card < 3; ++card) {
+            eng::Object& o = eng::Object::Create("Card", canvas);
+            o.Rect().anchoredPosition = {-700.0f + seat * 350.0f + card * 60.0f, 250.0f};
+            o.Rect().sizeDelta = {120, 168};
+            static const char* codes[] = {"h1", "d7", "c13", "s10", "h12", "closed_card"};
+            o.AddComponent<eng::Image>().SetSprite(std::string("Art/Cards/") + codes[(seat + card) % 6]);
+        }
+        eng::Object& label = eng::Object::Create("Name", canvas);
+        label.Rect().anchoredPosition = {-640.0f + seat * 350.0f, 150.0f};
+        label.Rect().sizeDelta = {300, 50};
+        auto& text = label.AddComponent<eng::Text>();
+        text.SetText("Player <b>" + std::to_string(seat + 1) + "</b>  <color=#E2B243>12,500</color>");
+        text.SetFontSize(30);
+    }
+    static const char* chips[] = {"Art/Chips/1", "Art/Chips/5", "Art/Chips/25", "Art/Chips/100", "Art/Chips/500", "Art/Chips/1K"};
+    for (int i = 0; i < 48; ++i) {
+        eng::Object& o = eng::Object::Create("Chip", canvas);
+        o.Rect().anchoredPosition = {-600.0f + (i % 12) * 100.0f, -120.0f - (i / 12) * 14.0f};
+        o.Rect().sizeDelta = {80, 80};
+        o.AddComponent<eng::Image>().SetSprite(chips[i % 6]);
+    }
+    for (int d = 0; d < 6; ++d) {
+        eng::Object& die = eng::Object::Create("Die");
+        die.SetLocalPosition({-1.5f + d * 0.6f, 0, -0.5f + (d % 2) * 0.6f});
+        die.SetLocalEulerAngles({d * 37.0f, d * 53.0f, d * 11.0f});
+        die.AddComponent<eng::CubeRenderer>().size = 0.45f;
+    }
+}
+
+void BM_RenderBusyFrame1080p(benchmark::State& state)
+{
+    eng::Log::SetConsoleEnabled(false);
+    eng::App::Options options;
+    options.fixedStep = 1.0 / 60;
+    options.seed = 1;
+    options.screenSize = {1920, 1080};
+    eng::App app(options);
+    std::string error;
+    auto backend = eng::SdlRenderBackend::CreateOffscreen({1920, 1080}, error);
+    if (!backend) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    eng::SdlRenderBackend* renderer = backend.get();
+    app.SetRenderBackend(std::move(backend));
+    if (!app.Scenes().LoadSceneFileNow(CASINO_DEFAULT_ASSETS_DIR "/../tests/fixtures/render/FixtureScene.json")) {
+        state.SkipWithError("fixture scene did not load");
+        return;
+    }
+    MakeBusy(app);
+    app.Step();
+    renderer->DrawNow(app); // textures made once, as in a running game
+    for (auto _ : state) {
+        app.Step();
+        renderer->DrawNow(app);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+BENCHMARK(BM_RenderBusyFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();
