@@ -39,6 +39,11 @@ bool Near(Quat a, Quat b)
 
 class MovementHelperTest : public ::testing::Test {
 protected:
+    // The helper's own frame step reads the shared timer pool's step: a fresh pool makes it 0, so only the
+    // explicit steps of a test move anything.
+    MovementHelperTest() { TimerPool::ResetInstance(); }
+    ~MovementHelperTest() override { TimerPool::ResetInstance(); }
+
     Object& Target(const std::string& name = "Chip") { return Object::Create(name); }
 
     // Steps the helper until `done` or the step limit; returns the seconds stepped.
@@ -269,7 +274,6 @@ TEST_F(MovementHelperTest, EndingAndStartingInCallbacksLeavesNoMovementBehind)
 
 TEST_F(MovementHelperTest, FrameStepAdvancesByTheTimerPoolsStep)
 {
-    TimerPool::ResetInstance();
     Object& chip = Target();
     helper.Linear(chip, {}, {10, 0, 0}, 0, 1);
     TimerPool::Instance().Step(0.1f);
@@ -278,7 +282,6 @@ TEST_F(MovementHelperTest, FrameStepAdvancesByTheTimerPoolsStep)
     TimerPool::Instance().Step(0.0f);
     world.Step();
     EXPECT_TRUE(Near(chip.Position(), {1, 0, 0}));
-    TimerPool::ResetInstance();
 }
 
 TEST_F(MovementHelperTest, LoopingEffectsStopEmittingAndFadeBeforeTheObjectHides)
