@@ -390,22 +390,10 @@ void SceneDrawer::DrawFilled(const Image& image, const Rect& r, Color color, flo
     }
     auto uvOf = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
     std::vector<SDL_Vertex> v;
-    auto quad = [&](Rect q) {
-        Vec2 a{q.x, q.y}, b{q.x + q.width, q.y}, c{q.x + q.width, q.y + q.height}, d{q.x, q.y + q.height};
-        for (Vec2 p : {a, b, c, a, c, d}) {
-            AddVertex(v, p, vc, uvOf(p));
-        }
-    };
     using M = Image::FillMethod;
     M method = image.GetFillMethod();
     int origin = image.FillOrigin();
-    if (method == M::Horizontal) {
-        float w = r.width * amount;
-        quad(origin == 1 ? Rect{r.x + r.width - w, r.y, w, r.height} : Rect{r.x, r.y, w, r.height});
-    } else if (method == M::Vertical) {
-        float h = r.height * amount;
-        quad(origin == 1 ? Rect{r.x, r.y, r.width, h} : Rect{r.x, r.y + r.height - h, r.width, h});
-    } else {
+    {
         // Radial: a fan around the centre (360), the middle of an edge (180) or a corner (90).
         Vec2 centre = r.Center();
         float start = 0, sweep = 2 * Pi;
