@@ -104,6 +104,7 @@ TableTestWorld::TableTestWorld(std::int64_t chips)
     SocketManager::RegisterGameRequest(GameManager::GameType::SixDice,
                                        [](bool) { return std::make_unique<FixtureTableRequest>(); });
     world.Step();
+    table.AnswerHeartbeats();
 
     GameModelFactory& models = GameModelFactory::Instance();
     models.userDetails.Name("Ann");
@@ -137,16 +138,61 @@ bool TableTestWorld::PumpUntil(const std::function<bool()>& done, std::chrono::m
     return true;
 }
 
+namespace {
+
+// Polls a condition in real time while a line crosses the local connection.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
 std::string TableTestWorld::ExpectLine(const std::string& line)
 {
-    PumpUntil([this] { return table.Server().PendingLines() > 0; });
-    return table.Server().ExpectLine(line);
+    for (int frame = 0; frame < 100 && table.Server().PendingLines() == 0; ++frame) {
+        world.Step();
+        WaitFor([this] { return table.Server().PendingLines() > 0; }, std::chrono::milliseconds(20));
+    }
+    return table.Server().ExpectLine(line, std::chrono::milliseconds(100));
 }
 
 std::string TableTestWorld::ExpectMatch(const std::string& pattern)
 {
-    PumpUntil([this] { return table.Server().PendingLines() > 0; });
-    return table.Server().ExpectMatch(pattern);
+    for (int frame = 0; frame < 100 && table.Server().PendingLines() == 0; ++frame) {
+        world.Step();
+        WaitFor([this] { return table.Server().PendingLines() > 0; }, std::chrono::milliseconds(20));
+    }
+    return table.Server().ExpectMatch(pattern, std::chrono::milliseconds(100));
+}
+
+void TableTestWorld::Deliver()
+{
+    SocketCommunicationBase* connection = SocketManager::Instance().GetGameSocket(GameManager::GameType::SixDice);
+    if (connection == nullptr) {
+        ADD_FAILURE() << "no table connection to deliver to";
+        return;
+    }
+    if (!WaitFor([connection] { return connection->QueuedLineCount() > 0; }, std::chrono::milliseconds(5000))) {
+        ADD_FAILURE() << "no line reached the table connection";
+        return;
+    }
+    for (int frame = 0; frame < 100 && connection->QueuedLineCount() > 0; ++frame) {
+        world.Step();
+    }
+}
+
+void TableTestWorld::SendAndDeliver(const std::string& line)
+{
+    table.SendLine(line);
+    Deliver();
 }
 
 std::string TableTestWorld::Join()
@@ -156,7 +202,7 @@ std::string TableTestWorld::Join()
     EXPECT_TRUE(table.Server().WaitForClient());
     const std::string join = ExpectMatch("gameInit#.*");
     table.AcceptJoin("77", "9170");
-    PumpUntil([this] { return User().gameId == "9170"; });
+    Deliver();
     return join;
 }
 

@@ -62,9 +62,15 @@ public:
 
     // Runs single frames until `done` holds; a real-time guard fails the test instead of hanging.
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
-    // Runs frames until the server has a line from the client, then expects it.
+    // Runs one frame at a time, each followed by a short wait for the client's line to cross the
+    // connection, until the server has a line; then expects it. Game time passes only by the frames run.
     std::string ExpectLine(const std::string& line);
     std::string ExpectMatch(const std::string& pattern);
+    // Waits (in real time, no frames) for the server's lines to reach the table connection, then runs
+    // frames until the connection has interpreted all of them.
+    void Deliver();
+    // Sends a line from the server and delivers it.
+    void SendAndDeliver(const std::string& line);
     // Joins the table: the connection, the scene, "gameInit#" (returned) and "gameInitA".
     std::string Join();
 
