@@ -1,0 +1,5 @@
+#include "core/MainMenuUI.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+ENG_REGISTER_COMPONENT(MainMenuUI);
