@@ -6,10 +6,12 @@
 #include "core/PlayerPrefData.h"
 #include "core/PopupQueueManager.h"
 #include "core/ScreenManager.h"
+#include "core/SpriteSequencePlayer.h"
 #include "core/TimerPool.h"
 #include "core/UIScreen.h"
 #include "net/SocketManager.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
 #include "engine/core/Log.h"
@@ -442,11 +444,49 @@ void GameManager::EnableLoadingPanel(bool isEnabled)
 
 void GameManager::PlayLoadingPanelOpen()
 {
+    eng::Object* panel = loadingPanelObject.Get();
+    eng::Animator* animator = panel != nullptr ? panel->GetComponent<eng::Animator>() : nullptr;
+    if (animator == nullptr) {
+        return;
+    }
+    animator->SetTrigger("DoorClose");
+    if (eng::Object* loading = panel->FindChild("Loading")) {
+        if (auto* player = loading->GetComponent<SpriteSequencePlayer>()) {
+            // At the speed the panel sets for its frames.
+            player->PlaySprites(SpriteSequencePlayer::PlayMode::OnceAndLoop, player->speed, 0.0f, 0.0f);
+        }
+    }
 }
 
 void GameManager::CloseLoadingPanel()
 {
-    if (eng::Object* panel = loadingPanelObject.Get()) {
+    eng::Object* panel = loadingPanelObject.Get();
+    if (panel == nullptr) {
+        return;
+    }
+    eng::Animator* animator = panel->GetComponent<eng::Animator>();
+    if (animator == nullptr) {
         panel->SetActive(false);
+        return;
+    }
+    animator->SetTrigger("DoorOpen");
+    StartRoutine(WaitForLoadingPanelDoors(loadingPanelShows));
+}
+
+eng::Routine GameManager::WaitForLoadingPanelDoors(std::uint64_t show)
+{
+    co_await eng::NextFrame{};
+    while (true) {
+        eng::Object* panel = loadingPanelObject.Get();
+        // A show while the doors were opening keeps the panel up.
+        if (panel == nullptr || show != loadingPanelShows) {
+            co_return;
+        }
+        const eng::Animator* animator = panel->GetComponent<eng::Animator>();
+        if (animator == nullptr || !animator->IsPlaying(0)) {
+            panel->SetActive(false);
+            co_return;
+        }
+        co_await eng::NextFrame{};
     }
 }

@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "net/ServerModel.h"
 
 #include <cstdint>
@@ -185,6 +186,7 @@ private:
     // then deactivated when the animator's first layer has stopped playing).
     void PlayLoadingPanelOpen();
     void CloseLoadingPanel();
+    eng::Routine WaitForLoadingPanelDoors(std::uint64_t show);
 
     std::string loadedSceneName;
     eng::Ref<eng::Object> loadingPanelObject;

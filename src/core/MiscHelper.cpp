@@ -1,7 +1,9 @@
 #include "core/MiscHelper.h"
 
 #include "engine/core/App.h"
+#include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "net/WireGrammar.h"
 
 #include <chrono>
@@ -211,4 +213,32 @@ std::string MiscHelper::FacebookPictureAddress(std::string_view graphHost, std::
 bool MiscHelper::IsPictureAddressAllowed(std::string_view url)
 {
     return url.starts_with("https://") || url.starts_with("http://");
+}
+
+int MiscHelper::AddListener(eng::Button& button, std::function<void()> callback)
+{
+    return button.onClick.AddListener(std::move(callback));
+}
+
+int MiscHelper::AddListener(eng::Button& button, std::function<void(const std::string&)> callback,
+                            std::string buttonName)
+{
+    return button.onClick.AddListener(
+        [callback = std::move(callback), name = std::move(buttonName)] { callback(name); });
+}
+
+eng::Object* MiscHelper::FindChildObject(eng::Object& parent, std::string_view childName, bool includeInactive)
+{
+    if (parent.Name() == childName) {
+        return &parent;
+    }
+    for (const auto& child : parent.Children()) {
+        if (!includeInactive && !child->ActiveSelf()) {
+            continue;
+        }
+        if (eng::Object* found = FindChildObject(*child, childName, includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
 }

@@ -3,9 +3,15 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace eng {
+class Button;
+class Object;
+}
 
 // Stateless helpers used all over the game: how amounts and names are written on screen, key:value lookups
 // in server messages, the sort of the six dice counts, colours and rotations, the click filter and the
@@ -34,6 +40,15 @@ public:
     // Any other length is left as it is, with the positions in their own order.
     static std::vector<int> Sort(std::vector<int>& array);
     static int CountOccurenceOfValue(const std::vector<int>& list, int valueToFind);
+
+    // Adds a click handler to the button (earlier handlers stay); returns its id for removal.
+    static int AddListener(eng::Button& button, std::function<void()> callback);
+    // The same with a handler that receives buttonName.
+    static int AddListener(eng::Button& button, std::function<void(const std::string&)> callback,
+                           std::string buttonName);
+    // parent itself when it has that name, else the first object of its hierarchy with that name (depth
+    // first; inactive ones too when asked), else null.
+    static eng::Object* FindChildObject(eng::Object& parent, std::string_view childName, bool includeInactive);
 
     static eng::Color SetColorValue(float r, float g, float b, float a);
     static eng::Color SetColorValue(float r, float g, float b);

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 
 ENG_REGISTER_COMPONENT(PopupMenuBase);
@@ -67,15 +68,18 @@ eng::Routine PopupMenuBase::WaitForCloseAnimation()
 
 bool PopupMenuBase::HasAnimator() const
 {
-    return false;
+    return GetObject().GetComponent<eng::Animator>() != nullptr;
 }
 
 bool PopupMenuBase::IsCloseAnimationPlaying() const
 {
-    return false;
+    const eng::Animator* animator = GetObject().GetComponent<eng::Animator>();
+    return animator != nullptr && animator->IsPlaying(0);
 }
 
 void PopupMenuBase::FireTrigger(const char* trigger)
 {
-    (void)trigger;
+    if (eng::Animator* animator = GetObject().GetComponent<eng::Animator>()) {
+        animator->SetTrigger(trigger);
+    }
 }

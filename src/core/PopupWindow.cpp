@@ -3,8 +3,12 @@
 #include "core/GameManager.h"
 #include "core/TimerPool.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <cmath>
 
@@ -14,6 +18,15 @@ void SetActiveAt(eng::Object& root, std::string_view path, bool active)
 {
     if (eng::Object* element = root.Find(path)) {
         element->SetActive(active);
+    }
+}
+
+void SetTextAt(eng::Object& root, std::string_view path, const std::string& value)
+{
+    if (eng::Object* element = root.Find(path)) {
+        if (eng::Text* text = element->GetComponent<eng::Text>()) {
+            text->SetText(value);
+        }
     }
 }
 
@@ -108,19 +121,56 @@ void PopupWindow::ShowPopup(eng::Object& parent)
 
 void PopupWindow::FillDialog(eng::Object& instance)
 {
-    SetActiveAt(instance, "PopupBG/Icon", !icon.empty());
-    SetActiveAt(instance, "PopupBG/ButtonParent/Yes", !buttonName1.empty());
-    SetActiveAt(instance, "PopupBG/ButtonParent/No", !buttonName2.empty());
+    if (eng::Object* iconObject = instance.Find("PopupBG/Icon")) {
+        if (eng::Image* image = iconObject->GetComponent<eng::Image>(); image != nullptr && !icon.empty()) {
+            image->SetSprite(icon);
+        }
+        iconObject->SetActive(!icon.empty());
+    }
+    SetTextAt(instance, "PopupBG/Title", title);
+    eng::Ref<PopupWindow> self(this);
+    const auto wireButton = [&](std::string_view path, const std::string& label, void (PopupWindow::*step)()) {
+        eng::Object* buttonObject = instance.Find(path);
+        if (buttonObject == nullptr) {
+            return;
+        }
+        if (label.empty()) {
+            buttonObject->SetActive(false);
+            return;
+        }
+        if (eng::Button* button = buttonObject->GetComponent<eng::Button>()) {
+            button->onClick.ReplaceListeners([self, step] {
+                if (PopupWindow* window = self.Get()) {
+                    (window->*step)();
+                }
+            });
+        }
+        SetTextAt(*buttonObject, "Text", label);
+        buttonObject->SetActive(true);
+    };
+    wireButton("PopupBG/ButtonParent/Yes", buttonName1, &PopupWindow::Button1Action);
+    wireButton("PopupBG/ButtonParent/No", buttonName2, &PopupWindow::Button2Action);
+    eng::Object* countdown = instance.Find("PopupBG/AutoCancelTimer");
+    autoCancelTimer = countdown != nullptr ? eng::Ref<eng::Text>(countdown->GetComponent<eng::Text>()) : nullptr;
+    autoCancelTimerText.clear();
+    SetTextAt(instance, "PopupBG/AutoCancelTimer", "");
     SetActiveAt(instance, "PopupBG/AutoCancelTimer", isAutoCancel);
+    SetTextAt(instance, "PopupBG/DescriptionText", message);
 }
 
 void PopupWindow::FillNotice(eng::Object& instance)
 {
-    (void)instance;
+    autoCancelTimer.Reset();
+    SetTextAt(instance, "PopupBG/DescriptionText", message);
 }
 
 void PopupWindow::HidePopup()
 {
+    if (eng::Object* instance = popup.Get()) {
+        if (eng::Animator* animator = instance->GetComponent<eng::Animator>()) {
+            animator->SetTrigger("Close");
+        }
+    }
     if (!timer) {
         timer = TimerPool::Instance().GetTimer(TimerPool::TimerType::Pool);
     }
@@ -194,5 +244,8 @@ void PopupWindow::Update()
     if (autoHideDelay > 0.0f && isAutoCancel) {
         const float left = timer ? timer.GetCurrentSeconds() : 0.0f;
         autoCancelTimerText = std::to_string(static_cast<long long>(std::trunc(left))) + "s";
+        if (eng::Text* text = autoCancelTimer.Get()) {
+            text->SetText(autoCancelTimerText);
+        }
     }
 }

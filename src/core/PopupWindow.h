@@ -10,6 +10,7 @@
 
 namespace eng {
 class Object;
+class Text;
 }
 
 // One queued message to the player: a dialog (icon, title, text, up to two buttons, optional auto-hide with
@@ -46,6 +47,8 @@ public:
     bool IsVisible = false;
     TimerRef timer;
     bool isAutoCancel = false;
+    // The countdown element of the dialog instance, and the text it shows.
+    eng::Ref<eng::Text> autoCancelTimer;
     std::string autoCancelTimerText;
     eng::Ref<eng::Object> popup;
     std::string icon;

@@ -4,6 +4,9 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 
 ENG_REGISTER_COMPONENT(UIScreen);
 
@@ -88,4 +91,45 @@ void UIScreen::PlayEffect(const std::string& path)
 
 void UIScreen::WireControls()
 {
+    UnwireControls();
+    eng::Ref<UIScreen> self(this);
+    for (eng::Button* button : GetObject().GetComponentsInChildren<eng::Button>(true)) {
+        // The name is read at the click: seat widgets are renamed after the player sitting there.
+        eng::Ref<eng::Button> control(button);
+        const int id = button->onClick.AddListener([self, control] {
+            UIScreen* screen = self.Get();
+            eng::Button* clicked = control.Get();
+            if (screen != nullptr && clicked != nullptr) {
+                screen->OnClick(clicked->GetObject().Name());
+            }
+        });
+        wiredButtons.push_back({eng::Ref<eng::Button>(button), id});
+    }
+    for (eng::Toggle* toggle : GetObject().GetComponentsInChildren<eng::Toggle>(true)) {
+        eng::Ref<eng::Toggle> control(toggle);
+        const int id = toggle->onValueChanged.AddListener([self, control](bool value) {
+            UIScreen* screen = self.Get();
+            eng::Toggle* changed = control.Get();
+            if (screen != nullptr && changed != nullptr) {
+                screen->OnToggle(value, changed->GetObject().Name());
+            }
+        });
+        wiredToggles.push_back({eng::Ref<eng::Toggle>(toggle), id});
+    }
+}
+
+void UIScreen::UnwireControls()
+{
+    for (const ButtonWire& wire : wiredButtons) {
+        if (eng::Button* button = wire.button.Get()) {
+            button->onClick.RemoveListener(wire.id);
+        }
+    }
+    for (const ToggleWire& wire : wiredToggles) {
+        if (eng::Toggle* toggle = wire.toggle.Get()) {
+            toggle->onValueChanged.RemoveListener(wire.id);
+        }
+    }
+    wiredButtons.clear();
+    wiredToggles.clear();
 }

@@ -3,9 +3,16 @@
 #include "core/ScreenManager.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace eng {
+class Button;
+class Toggle;
+}
 
 // The base of every screen and popup: an object of a scene with a fixed screen id and a kind, whose buttons
 // and toggles report to it by object name.
@@ -13,8 +20,8 @@ class UIScreen : public eng::Component {
 public:
     enum class ScreenType : std::int32_t { Popup = 0, FullScreen = 1 };
 
-    // Wires every button and toggle below the screen (inactive ones included) to OnClick / OnToggle with
-    // the control's object name. Controls added later are not wired. Subclasses call this first.
+    // Wires the screen's controls (WireControls). Controls added later are not wired. Subclasses call
+    // this first.
     void OnCreate() override;
     // Reads screenType, thisScreen (a name such as "Settings" or its number) and the two back flags.
     void ReadProperties(eng::Properties& properties) override;
@@ -36,6 +43,23 @@ protected:
     // The effect sound of the core's audio hook (silent while none is wired).
     static void PlayEffect(const std::string& path);
 
-private:
+protected:
+    // Wires every button and toggle below the screen (inactive ones included) to OnClick / OnToggle with
+    // the control's object name at the time of the click. The listeners this screen added earlier are removed first, so wiring
+    // again never doubles a click; listeners that other code added stay.
     void WireControls();
+
+private:
+    struct ButtonWire {
+        eng::Ref<eng::Button> button;
+        int id = 0;
+    };
+    struct ToggleWire {
+        eng::Ref<eng::Toggle> toggle;
+        int id = 0;
+    };
+    void UnwireControls();
+
+    std::vector<ButtonWire> wiredButtons;
+    std::vector<ToggleWire> wiredToggles;
 };

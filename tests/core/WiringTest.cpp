@@ -1,0 +1,238 @@
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/MiscHelper.h"
+#include "core/PopupMenuBase.h"
+#include "core/PopupQueueManager.h"
+#include "core/PopupWindow.h"
+#include "core/ScreenManager.h"
+#include "core/UIScreen.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
+#include "support/HeadlessWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+} // namespace
+
+// A full screen that writes down every click and toggle it is told about.
+class WiringTestScreen : public UIScreen {
+public:
+    void OnClick(const std::string& name) override
+    {
+        UIScreen::OnClick(name);
+        Heard().push_back("click " + name);
+    }
+    void OnToggle(bool value, const std::string& toggleName) override
+    {
+        UIScreen::OnToggle(value, toggleName);
+        Heard().push_back(std::string("toggle ") + (value ? "on " : "off ") + toggleName);
+    }
+    void Rewire() { WireControls(); }
+};
+ENG_REGISTER_COMPONENT(WiringTestScreen);
+
+namespace {
+
+// The whole-run managers on a launch object, a canvas with a main screen (two buttons, one of them inside
+// an inactive panel, and a toggle) and a popup with a closing animation.
+constexpr const char* WiringScene = R"({
+  "objects": [
+    { "name": "GameManager",
+      "components": [ { "type": "GameManager", "properties": { "isOnline": true } },
+                      { "type": "ScreenManager" }, { "type": "PopupQueueManager" } ] },
+    { "name": "Canvas", "tag": "Canvas", "components": [ { "type": "Canvas" } ],
+      "children": [
+        { "name": "Main", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "WiringTestScreen", "properties": { "screenType": "FullScreen", "thisScreen": "MainMenu" } } ],
+          "children": [
+            { "name": "Play", "rect": { "size": [200, 80] }, "components": [ { "type": "Image" }, { "type": "Button" } ] },
+            { "name": "Panel", "active": false, "children": [
+                { "name": "Gift_3", "rect": { "size": [200, 80] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] },
+            { "name": "Sound", "rect": { "size": [80, 80] }, "components": [ { "type": "Image" }, { "type": "Toggle" } ] }
+          ] },
+        { "name": "Settings", "active": false, "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [
+            { "type": "PopupMenuBase", "properties": { "screenType": "Popup", "thisScreen": "Settings" } },
+            { "type": "Animator", "properties": {
+                "states": [ { "name": "Shown" }, { "name": "Closing", "length": 0.3, "next": "Closed" }, { "name": "Closed" } ],
+                "transitions": [ { "to": "Closing", "trigger": "Close" } ] } } ],
+          "children": [
+            { "name": "Close", "rect": { "size": [80, 80] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] }
+      ] }
+  ]
+})";
+
+class WiringTest : public ::testing::Test {
+protected:
+    WiringTest()
+    {
+        Heard().clear();
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        EXPECT_TRUE(world.LoadSceneText(WiringScene, "Wiring"));
+        world.Step();
+        screens = ScreenManager::Instance();
+        queue = PopupQueueManager::Instance();
+    }
+
+    void Click(const std::string& path)
+    {
+        eng::Object* target = world.Find(path);
+        ASSERT_NE(target, nullptr) << path;
+        std::string error;
+        ASSERT_TRUE(eng::UiSystem::For(world.App()).Click(*target, error)) << path << ": " << error;
+    }
+
+    HeadlessWorld world;
+    ScreenManager* screens = nullptr;
+    PopupQueueManager* queue = nullptr;
+};
+
+TEST_F(WiringTest, ButtonsAndTogglesReachTheScreenByObjectName)
+{
+    ASSERT_NE(screens, nullptr);
+    screens->ShowUIScreen(ScreenManager::UIScreens::MainMenu);
+    Click("Canvas/Main/Play");
+    world.Find("Canvas/Main/Panel")->SetActive(true);
+    Click("Canvas/Main/Panel/Gift_3");
+    Click("Canvas/Main/Sound");
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"click Play", "click Gift_3", "toggle on Sound"}));
+
+    // A renamed control reports its new name; wiring again never doubles a click.
+    world.Find("Canvas/Main/Play")->SetName("Anna");
+    world.Find("Canvas/Main")->GetComponent<WiringTestScreen>()->Rewire();
+    Heard().clear();
+    Click("Canvas/Main/Anna");
+    EXPECT_EQ(Heard(), std::vector<std::string>{"click Anna"});
+}
+
+TEST_F(WiringTest, DialogButtonsClickedByPathRunTheirActionsAfterClosing)
+{
+    ASSERT_NE(queue, nullptr);
+    std::vector<std::string> ran;
+    queue->SetPopup("", "NETWORK", "Disconnected from server", "RETRY", "PLAY OFFLINE",
+                    [&] { ran.push_back(queue->IsPopupVisible() ? "retry while shown" : "retry"); },
+                    [&] { ran.push_back("offline"); }, 0.0f, false);
+    queue->SetPopup("LOW BALANCE", "Your balance is insufficient to continue", "OK", nullptr);
+    world.Step();
+
+    // The dialog on screen: the first active instance.
+    const std::string dialog = "//GenericPopup/PopupBG/";
+    auto text = [&](const std::string& path) { return world.Find(dialog + path)->GetComponent<eng::Text>()->GetText(); };
+    EXPECT_EQ(text("Title"), "NETWORK");
+    EXPECT_EQ(text("DescriptionText"), "Disconnected from server");
+    EXPECT_EQ(text("ButtonParent/Yes/Text"), "RETRY");
+    EXPECT_EQ(text("ButtonParent/No/Text"), "PLAY OFFLINE");
+    EXPECT_FALSE(world.Find(dialog + "Icon")->ActiveSelf());
+    EXPECT_FALSE(world.Find(dialog + "AutoCancelTimer")->ActiveSelf());
+
+    Click(dialog + "ButtonParent/Yes");
+    // The next dialog is up: its one button is labelled, the other hidden.
+    EXPECT_EQ(ran, std::vector<std::string>{"retry while shown"});
+    EXPECT_EQ(text("Title"), "LOW BALANCE");
+    EXPECT_EQ(text("ButtonParent/Yes/Text"), "OK");
+    EXPECT_FALSE(world.Find(dialog + "ButtonParent/No")->ActiveSelf());
+
+    // Its Yes button only closes it; no earlier action runs again.
+    Click(dialog + "ButtonParent/Yes");
+    EXPECT_EQ(ran, std::vector<std::string>{"retry while shown"});
+    EXPECT_FALSE(queue->IsPopupVisible());
+    EXPECT_EQ(world.Find("//GenericPopup"), nullptr);
+
+    // A third dialog reuses a closed window and its instance; its buttons run only its own actions.
+    queue->SetPopup("", "CONNECTION LOST", "Session expired", "OK", "", [&] { ran.push_back("ok"); }, nullptr, 0.0f,
+                    false);
+    world.Step();
+    EXPECT_EQ(text("Title"), "CONNECTION LOST");
+    Click(dialog + "ButtonParent/Yes");
+    EXPECT_EQ(ran, (std::vector<std::string>{"retry while shown", "ok"}));
+}
+
+TEST_F(WiringTest, AutoHideDialogCountsDownOnScreen)
+{
+    queue->SetPopup("", "NETWORK", "No internet connection", "", "", nullptr, nullptr, 5.0f, true);
+    world.Step();
+    const eng::Object* countdown = world.Find("GameManager/GenericPopup/PopupBG/AutoCancelTimer");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->ActiveSelf());
+    world.Advance(1.5);
+    EXPECT_EQ(countdown->GetComponent<eng::Text>()->GetText(), "3s");
+    world.Advance(3.6);
+    // Hiding plays the closing clip for the 0.35 s closing delay.
+    EXPECT_TRUE(queue->IsPopupVisible());
+    const eng::Object* shown = world.Find("//GenericPopup");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetComponent<eng::Animator>()->CurrentStateName(), "Close");
+    world.Advance(0.4);
+    EXPECT_FALSE(queue->IsPopupVisible());
+}
+
+TEST_F(WiringTest, NoticeShowsItsTextAndGoesAway)
+{
+    queue->SetToast(1.5f, "Connection is back");
+    world.Step();
+    const eng::Object* text = world.Find("GameManager/GenericToast/PopupBG/DescriptionText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetComponent<eng::Text>()->GetText(), "Connection is back");
+    world.Advance(2.0);
+    EXPECT_EQ(world.Find("GameManager/GenericToast"), nullptr);
+}
+
+TEST_F(WiringTest, BackKeyClosesThePopupAfterItsAnimationAndOnlyOnce)
+{
+    screens->ShowUIScreen(ScreenManager::UIScreens::MainMenu);
+    screens->ShowUIScreen(ScreenManager::UIScreens::Settings);
+    world.Step();
+    ASSERT_TRUE(world.Find("Canvas/Settings")->ActiveSelf());
+
+    world.App().GetInput().FeedBack();
+    world.Step();
+    // The closing clip is playing: the popup is still up, and a second back press changes nothing.
+    EXPECT_TRUE(world.Find("Canvas/Settings")->ActiveSelf());
+    world.App().GetInput().FeedBack();
+    Click("Canvas/Settings/Close");
+    world.Advance(0.5);
+    EXPECT_FALSE(world.Find("Canvas/Settings")->ActiveSelf());
+    EXPECT_TRUE(world.Find("Canvas/Main")->ActiveSelf());
+    EXPECT_EQ(screens->ActiveScreen(), ScreenManager::UIScreens::MainMenu);
+}
+
+TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)
+{
+    eng::Object root("Root");
+    eng::Object& a = root.AddChild(std::make_unique<eng::Object>("A"));
+    eng::Object& hidden = a.AddChild(std::make_unique<eng::Object>("Target"));
+    hidden.SetActive(false);
+    eng::Object& b = root.AddChild(std::make_unique<eng::Object>("B"));
+    eng::Object& visible = b.AddChild(std::make_unique<eng::Object>("Target"));
+    EXPECT_EQ(MiscHelper::FindChildObject(root, "Root", false), &root);
+    EXPECT_EQ(MiscHelper::FindChildObject(root, "Target", true), &hidden);
+    EXPECT_EQ(MiscHelper::FindChildObject(root, "Target", false), &visible);
+    EXPECT_EQ(MiscHelper::FindChildObject(root, "Missing", true), nullptr);
+
+    eng::Button& button = root.AddComponent<eng::Button>();
+    std::vector<std::string> calls;
+    MiscHelper::AddListener(button, [&] { calls.push_back("plain"); });
+    MiscHelper::AddListener(button, [&](const std::string& name) { calls.push_back(name); }, "Gift_2");
+    button.onClick.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "Gift_2"}));
+}
+
+} // namespace
