@@ -1,4 +1,6 @@
 #include "engine/automation/Automation.h"
+#include "engine/backend/sdl/SdlPresentation.h"
+#include "engine/core/RenderBackend.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -166,9 +168,6 @@ int main(int argc, char** argv)
     if (auto error = Parse(argc, argv, line)) {
         return Fail(*error, 2);
     }
-    if (!line.snapshot.empty()) {
-        return Fail("--snapshot needs the SDL backend", 2);
-    }
     if (!line.logFile.empty() && !eng::Log::OpenFile(line.logFile)) {
         return Fail("cannot open log file " + line.logFile, 2);
     }
@@ -222,8 +221,13 @@ int main(int argc, char** argv)
             return Fail(error, 2);
         }
     }
-    if (!line.headless) {
-        eng::Log::Warning("The window backend is not built yet; running headless");
+    // A window with sound unless headless; headless runs draw offscreen, and only for snapshots.
+    eng::SdlPresentation::Options look;
+    look.window = !line.headless;
+    look.sound = !line.headless;
+    eng::SdlPresentation presentation(app, look);
+    if (!presentation.Ok()) {
+        return Fail(presentation.Error(), 2);
     }
     if (!app.Scenes().LoadSceneNow(kFirstScene)) {
         return 1;
@@ -247,6 +251,9 @@ int main(int argc, char** argv)
             break;
         }
         app.WaitForNextFrame();
+    }
+    if (!line.snapshot.empty() && !app.Renderer().Snapshot(line.snapshot)) {
+        return 1;
     }
     return app.ExitCode();
 }
