@@ -12,12 +12,29 @@ void PopupMenuBase::OnShow()
 {
     UIScreen::OnShow();
     closingRoutine = 0;
+    std::vector<eng::Ref<eng::Object>> hidden;
     for (const char* path : {"PopupBG", "Girl/GirlAnim"}) {
-        if (eng::Object* child = GetObject().Find(path)) {
+        if (eng::Object* child = GetObject().Find(path); child != nullptr && child->ActiveSelf()) {
             child->SetActive(false);
+            hidden.emplace_back(child);
         }
     }
     FireTrigger(OpenPopup);
+    if (!hidden.empty()) {
+        StartRoutine(ShowBodyWhenOpening(std::move(hidden)));
+    }
+}
+
+eng::Routine PopupMenuBase::ShowBodyWhenOpening(std::vector<eng::Ref<eng::Object>> hidden)
+{
+    // The opening clip starts with the body switched on again; our clips animate transforms and alpha
+    // only, so the body comes back once the clip has had its first step.
+    co_await eng::NextFrame{};
+    for (const eng::Ref<eng::Object>& child : hidden) {
+        if (eng::Object* object = child.Get()) {
+            object->SetActive(true);
+        }
+    }
 }
 
 void PopupMenuBase::OnHide()

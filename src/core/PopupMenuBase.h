@@ -2,15 +2,20 @@
 
 #include "core/UIScreen.h"
 
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 #include <string>
+#include <vector>
 
 // A popup screen with an opening and a closing animation: going back waits for the closing animation
 // before the screen manager closes it.
 //
 // Contract: while the closing wait runs, further back requests (a second "Close" tap, the back key) are
 // ignored, so one close never closes the screen underneath as well.
+//
+// Showing restarts the popup's body ("PopupBG", "Girl/GirlAnim"): it is switched off and comes back one
+// frame later, as the opening clip switches it on.
 class PopupMenuBase : public UIScreen {
 public:
     static constexpr const char* OpenPopup = "Open";
@@ -25,6 +30,7 @@ public:
 
 private:
     eng::Routine WaitForCloseAnimation();
+    eng::Routine ShowBodyWhenOpening(std::vector<eng::Ref<eng::Object>> hidden);
     // Whether the popup's animator still plays a clip on its first layer (false without an animator).
     bool IsCloseAnimationPlaying() const;
     bool HasAnimator() const;

@@ -51,7 +51,7 @@ ENG_REGISTER_COMPONENT(WiringTestScreen);
 namespace {
 
 // The whole-run managers on a launch object, a canvas with a main screen (two buttons, one of them inside
-// an inactive panel, and a toggle) and a popup with a closing animation.
+// an inactive panel, and a toggle) and a popup with a body and a closing animation.
 constexpr const char* WiringScene = R"({
   "objects": [
     { "name": "GameManager",
@@ -73,8 +73,8 @@ constexpr const char* WiringScene = R"({
             { "type": "Animator", "properties": {
                 "states": [ { "name": "Shown" }, { "name": "Closing", "length": 0.3, "next": "Closed" }, { "name": "Closed" } ],
                 "transitions": [ { "to": "Closing", "trigger": "Close" } ] } } ],
-          "children": [
-            { "name": "Close", "rect": { "size": [80, 80] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] }
+          "children": [ { "name": "PopupBG", "children": [
+            { "name": "Close", "rect": { "size": [80, 80] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] } ] }
       ] }
   ]
 })";
@@ -199,15 +199,18 @@ TEST_F(WiringTest, BackKeyClosesThePopupAfterItsAnimationAndOnlyOnce)
 {
     screens->ShowUIScreen(ScreenManager::UIScreens::MainMenu);
     screens->ShowUIScreen(ScreenManager::UIScreens::Settings);
+    // The popup's body restarts: off while the opening clip takes its first step, then on again.
+    EXPECT_FALSE(world.Find("Canvas/Settings/PopupBG")->ActiveSelf());
     world.Step();
     ASSERT_TRUE(world.Find("Canvas/Settings")->ActiveSelf());
+    EXPECT_TRUE(world.Find("Canvas/Settings/PopupBG")->ActiveSelf());
 
     world.App().GetInput().FeedBack();
     world.Step();
     // The closing clip is playing: the popup is still up, and a second back press changes nothing.
     EXPECT_TRUE(world.Find("Canvas/Settings")->ActiveSelf());
     world.App().GetInput().FeedBack();
-    Click("Canvas/Settings/Close");
+    Click("Canvas/Settings/PopupBG/Close");
     world.Advance(0.5);
     EXPECT_FALSE(world.Find("Canvas/Settings")->ActiveSelf());
     EXPECT_TRUE(world.Find("Canvas/Main")->ActiveSelf());
