@@ -12,6 +12,26 @@
 
 ENG_REGISTER_COMPONENT(AudioManager);
 
+void AudioManager::Wire(GameManager& gameManager)
+{
+    GameManager::Services& services = gameManager.services;
+    services.playEffect = [](const std::string& path) {
+        if (AudioManager* audio = AudioManager::Existing()) {
+            audio->PlaySfxFromResources(path);
+        }
+    };
+    services.playBackgroundMusic = [] {
+        if (AudioManager* audio = AudioManager::Existing()) {
+            audio->PlayBgm();
+        }
+    };
+    services.stopBackgroundMusic = [] {
+        if (AudioManager* audio = AudioManager::Existing()) {
+            audio->StopBgm();
+        }
+    };
+}
+
 void AudioManager::OnCreate()
 {
     Singleton<AudioManager>::OnCreate();

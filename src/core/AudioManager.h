@@ -11,6 +11,7 @@
 namespace eng {
 class Properties;
 }
+class GameManager;
 
 // The game's sound: the background music and the sound effects, switched on and off by the stored
 // settings "Music" and "Sound". A whole-run component of the launch scene.
@@ -45,6 +46,10 @@ public:
     static constexpr std::string_view SixDiceBettingClosed = "Audio/SixDice/BettingClosed";
     // A gift's sound is this prefix followed by the gift's name.
     static constexpr std::string_view GiftSoundPrefix = "Audio/Gifts/";
+
+    // Points the game manager's sound hooks (screen effects, the scene music) at the recorded sound manager,
+    // looked up at each call: without one they play nothing.
+    static void Wire(GameManager& gameManager);
 
     void OnCreate() override;
     // "bgmClip": the music's resource path.

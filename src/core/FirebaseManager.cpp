@@ -1,8 +1,12 @@
 #include "core/FirebaseManager.h"
 
+#include "core/FtueManager.h"
+#include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
+#include "net/LobbyServerResponse.h"
+#include "net/SocketManager.h"
 
 #include <array>
 
@@ -20,6 +24,59 @@ std::string_view FirebaseManager::EventNameText(EventName eventName)
 {
     const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(eventName));
     return index < EventNames.size() ? EventNames[index] : std::string_view();
+}
+
+std::optional<FirebaseManager::EventName> FirebaseManager::FindEventName(std::string_view text)
+{
+    for (std::size_t i = 0; i < EventNames.size(); ++i) {
+        if (EventNames[i] == text) {
+            return static_cast<EventName>(static_cast<std::int32_t>(i));
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The recorded game manager's analytics channel, or null.
+FirebaseManager* Channel()
+{
+    GameManager* gameManager = GameManager::Existing();
+    return gameManager != nullptr ? gameManager->firebaseManager.get() : nullptr;
+}
+
+} // namespace
+
+void FirebaseManager::Wire(GameManager& gameManager)
+{
+    eng::Ref<GameManager> owner(&gameManager);
+    gameManager.services.createAnalytics = [owner] {
+        if (GameManager* manager = owner.Get()) {
+            manager->firebaseManager = std::make_unique<FirebaseManager>();
+            manager->ftueManager = std::make_unique<FtueManager>(*manager);
+        }
+    };
+    SocketManager::Hooks& hooks = SocketManager::Instance().hooks;
+    hooks.pushToken = [] {
+        const FirebaseManager* channel = Channel();
+        return channel != nullptr ? channel->Token() : std::string();
+    };
+    hooks.logEvent = [](const std::string& eventName) {
+        FirebaseManager* channel = Channel();
+        if (channel == nullptr) {
+            return;
+        }
+        if (const std::optional<EventName> value = FindEventName(eventName)) {
+            channel->LogEvent(*value);
+        } else {
+            eng::Log::Warning("Unknown analytics event " + eventName);
+        }
+    };
+    LobbyServerResponse::Services().setAnalyticsUserId = [] {
+        if (FirebaseManager* channel = Channel()) {
+            channel->SetUserId();
+        }
+    };
 }
 
 FirebaseManager::FirebaseManager()

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+
+class GameManager;
 
 // Every analytics event, in enumeration order; the event sent is the value's name.
 #define CASINO_FIREBASE_EVENT_NAMES(X) \
@@ -221,6 +224,14 @@ public:
 
     // The event's name as the service receives it; "" for a value outside the enumeration.
     static std::string_view EventNameText(EventName eventName);
+    // The value of an exact event name; nullopt for any other text.
+    static std::optional<EventName> FindEventName(std::string_view text);
+
+    // Points the hooks that reach the analytics channel at the game manager's managers, looked up at each
+    // call: making both analytics managers (this one and the FtueManager) when the game manager is created,
+    // the push token and the named events of the connection layer, and the user id that the lobby
+    // interpreter sets after sign-in. Without a game manager or before its managers exist they do nothing.
+    static void Wire(GameManager& gameManager);
 
     // Starts the dependency check of the installed service bundle's analytics (eng::Services); without one
     // the manager stays not ready.

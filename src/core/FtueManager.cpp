@@ -28,6 +28,17 @@ FtueManager::FtueManager(const GameManager& owner)
 {
 }
 
+void FtueManager::Wire(GameManager& gameManager)
+{
+    eng::Ref<GameManager> owner(&gameManager);
+    gameManager.services.sendSlotsCancelFtue = [owner] {
+        const GameManager* manager = owner.Get();
+        if (manager != nullptr && manager->ftueManager) {
+            manager->ftueManager->sendUserActionsToServer("FTUE", EventName::Slots_cancel_btn_click);
+        }
+    };
+}
+
 void FtueManager::sendUserActionsToServer(std::string_view type, EventName eventName) const
 {
     const std::string_view name = EventNameText(eventName);

@@ -117,6 +117,10 @@ public:
 
     explicit FtueManager(const GameManager& gameManager);
 
+    // Points the game manager's first-time-user hooks (the dialogs' second button in Slots sends
+    // Slots_cancel_btn_click as "FTUE") at its FtueManager, looked up at each call.
+    static void Wire(GameManager& gameManager);
+
     // `type` is "FTUE" or "FTUE_TECH". Not the first launch: sent as "RTUE" when ux_rtue is exactly "true".
     // First launch: "FTUE" under Ux_fute, "FTUE_TECH" under Ux_fute_tech (each exactly "true"). Goes out on
     // the lobby connection, which drops it while it is not open.

@@ -1,10 +1,14 @@
 #include "core/GameManager.h"
 
+#include "core/AudioManager.h"
 #include "core/CustomEventManager.h"
+#include "core/FirebaseManager.h"
+#include "core/FtueManager.h"
 #include "core/GameBetData.h"
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
 #include "core/PopupQueueManager.h"
+#include "core/RollingNumberManager.h"
 #include "core/ScreenManager.h"
 #include "core/SpriteSequencePlayer.h"
 #include "core/TimerPool.h"
@@ -14,6 +18,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -26,6 +31,27 @@
 
 ENG_REGISTER_COMPONENT(GameManager);
 
+namespace {
+
+// The connection layer's reach into the screens and the application: the active screen's name for the
+// video reports, and quitting when the account signed in elsewhere.
+void WireApplicationHooks()
+{
+    SocketManager::Hooks& hooks = SocketManager::Instance().hooks;
+    hooks.activeScreenName = [] {
+        const ScreenManager* screens = ScreenManager::Instance();
+        return std::string(ScreenManager::ScreenName(screens != nullptr ? screens->ActiveScreen()
+                                                                        : ScreenManager::UIScreens::NONE));
+    };
+    hooks.quitApplication = [] {
+        if (eng::App* app = eng::App::Current()) {
+            app->Quit();
+        }
+    };
+}
+
+} // namespace
+
 GameManager::GameManager() = default;
 
 GameManager::~GameManager() = default;
@@ -36,6 +62,7 @@ void GameManager::ResetSharedObjects()
     TimerPool::ResetInstance(static_cast<float>(eng::Time::TimeSinceStart()));
     Singleton<GameManager>::ResetRecord();
     Singleton<PopupQueueManager>::ResetRecord();
+    RollingNumberManager::ResetInstance();
 }
 
 void GameManager::ReadProperties(eng::Properties& properties)
@@ -55,6 +82,11 @@ void GameManager::OnCreate()
     }
     // The connection layer fills its hooks (frame step, sign-in, joins, the simulated lobby lines).
     SocketManager::Wire(*this);
+    AudioManager::Wire(*this);
+    RollingNumberManager::Wire(*this);
+    FirebaseManager::Wire(*this);
+    FtueManager::Wire(*this);
+    WireApplicationHooks();
     storeHost = eng::Settings::Get("store.host", storeHost);
     offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);
     if (eng::Platform* platform = eng::Platform::Current()) {

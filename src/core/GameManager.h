@@ -16,6 +16,8 @@ namespace eng {
 class Object;
 class Scene;
 }
+class FirebaseManager;
+class FtueManager;
 class GameBetData;
 class MiniGameManager;
 
@@ -141,6 +143,9 @@ public:
     static void ResetSharedObjects();
 
     bool isAutoLogin = true;
+    // The analytics managers, made when the recorded copy is created (services.createAnalytics).
+    std::unique_ptr<FirebaseManager> firebaseManager;
+    std::unique_ptr<FtueManager> ftueManager;
     MiniGameManager* currentGameManager = nullptr;
     bool isOnline = true;
     bool isLoggingInWithSID = false;

@@ -1,5 +1,6 @@
 #include "core/RollingNumberManager.h"
 
+#include "core/GameManager.h"
 #include "core/TimerPool.h"
 
 #include <algorithm>
@@ -22,6 +23,11 @@ RollingNumberManager& RollingNumberManager::Instance()
 void RollingNumberManager::ResetInstance()
 {
     InstanceSlot() = std::make_unique<RollingNumberManager>();
+}
+
+void RollingNumberManager::Wire(GameManager& gameManager)
+{
+    gameManager.services.rollingCountersStep = [] { RollingNumberManager::Instance().Update(); };
 }
 
 RollingNumberCounter::Callback RollingNumberManager::Wrap(std::function<void()> callback)

@@ -13,6 +13,7 @@ namespace eng {
 class Object;
 class Text;
 }
+class GameManager;
 
 // The owner of the running counting animations: it starts counters and advances all of them once a frame
 // in the main loop, after the timers, by the timer pool's latest step length.
@@ -31,6 +32,8 @@ public:
     static RollingNumberManager& Instance();
     // Replaces the shared manager by an empty one (a new game world in the same process).
     static void ResetInstance();
+    // Makes the shared manager's Update the game manager's rolling-counter step (after the timer pool).
+    static void Wire(GameManager& gameManager);
 
     // The counter's own callback runs `callback`, then takes the counter out of the list.
     RollingNumberCounter& StartRolling(eng::Text* text, std::int64_t from, std::int64_t to, float duration,
