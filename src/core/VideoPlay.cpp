@@ -51,6 +51,8 @@ void VideoPlay::OnFirstFrame()
 {
     videoPlayFlag = GameModelFactory::Instance().gameData.splashSwitch;
     if (!videoPlayFlag) {
+        // Nothing plays, so the idle video surface must not cover the menu.
+        GetObject().SetActive(false);
         ShowMainMenu();
         return;
     }

@@ -1,0 +1,208 @@
+#include "core/AssetBundleManager.h"
+#include "core/AudioManager.h"
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/LoaderUI.h"
+#include "core/LobbyModel.h"
+#include "core/ScreenManager.h"
+#include "net/SocketManager.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "support/HeadlessWorld.h"
+#include "support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using GameState = GameManager::GameState;
+
+// "gstLoginSuc" as the lobby sends it for a new guest: 23 positional fields and the key "Amateur".
+std::string GuestAnswer()
+{
+    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
+                       "bc:0,bco:0,bt:HB,tm:0:30:0";
+    for (int i = 11; i < 22; ++i) {
+        line += ",f:0";
+    }
+    return line + ",lb:3:1100:5,Amateur:Enable";
+}
+
+HeadlessWorld::Options LaunchOptions()
+{
+    GameManager::ResetSharedObjects();
+    Singleton<AssetBundleManager>::ResetRecord();
+    Singleton<AudioManager>::ResetRecord();
+    GameModelFactory::ResetInstance();
+    LobbyModel::ResetInstance();
+    SocketManager::ResetInstance();
+    HeadlessWorld::Options options;
+    options.fixedStep = 0.0166;
+    options.settings["lobby.host"] = "127.0.0.1";
+    return options;
+}
+
+// The real launch scene against a scripted lobby on the lobby port: the loader's wait, the connection,
+// the lobby's answers and the bar, all on game time.
+class LaunchLoaderLobbyPort : public ::testing::Test {
+protected:
+    LaunchLoaderLobbyPort()
+    {
+        lobby.Reply("pulse#", "pulse#");
+        EXPECT_TRUE(world.LoadScene("GameLaunch"));
+    }
+    ~LaunchLoaderLobbyPort() override { SocketManager::ResetInstance(); }
+
+    GameManager& Game() { return *GameManager::Existing(); }
+    LoaderUI& Loader() { return *world.Find("Canvas/Splash")->GetComponent<LoaderUI>(); }
+    std::string Percentage() { return world.Find("Canvas/Splash/LoadingBar/Percentage")->GetComponent<eng::Text>()->GetText(); }
+    float Bar() { return world.Find("Canvas/Splash/LoadingBar")->GetComponent<eng::Slider>()->Value(); }
+
+    // Runs game time in one-second slices, so heartbeat replies reach the client between slices.
+    void Run(double seconds)
+    {
+        for (double done = 0; done < seconds; done += 1.0) {
+            world.Advance(std::min(1.0, seconds - done));
+        }
+    }
+    // Sends a line and waits (running no frames) until the client's reader has taken it in.
+    void Deliver(const std::string& line)
+    {
+        SocketCommunicationBase& connection = *SocketManager::Instance().lobbySocket;
+        const auto before = connection.ReadCount();
+        lobby.SendLine(line);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (connection.ReadCount() == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_GT(connection.ReadCount(), before) << "the client never read " << line;
+    }
+    // Up to the connection and the loader's first lobby request.
+    void Connect()
+    {
+        Run(4.2);
+        ASSERT_TRUE(lobby.WaitForClient());
+        Run(0.1);
+        ASSERT_EQ(Game().GetGameState(), GameState::Connected);
+        ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+    }
+    // "verUpgrade#NO", the guest sign-in and its answer.
+    void SignIn()
+    {
+        Deliver("verUpgrade#NO");
+        Run(0.2);
+        ASSERT_EQ(Game().GetGameState(), GameState::Login);
+        ASSERT_FALSE(lobby.ExpectMatch("gstSignIn#.*").empty());
+        Deliver(GuestAnswer());
+        Run(0.2);
+        ASSERT_EQ(lobby.ExpectLine("loginAck#"), "loginAck#");
+        ASSERT_EQ(lobby.ExpectLine("LRData#NA"), "LRData#NA");
+    }
+    std::string Scene() { return world.Scenes().ActiveSceneName(); }
+
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    HeadlessWorld world{LaunchOptions()};
+};
+
+TEST_F(LaunchLoaderLobbyPort, BarShowsEachShareExactlyAndTheLobbyFollowsTheLeagueAnswer)
+{
+    Connect();
+    Run(13);
+    EXPECT_EQ(Bar(), 0.65f);
+    EXPECT_EQ(Percentage(), "65%");
+
+    SignIn();
+    Run(9);
+    EXPECT_EQ(Bar(), 0.65f + 0.2f);
+    EXPECT_EQ(Percentage(), "85%");
+    EXPECT_EQ(Scene(), "GameLaunch");
+
+    world.ClearLog();
+    Deliver("LRDAck#");
+    for (int frame = 0; frame < 200 && Bar() < 1.0f; ++frame) {
+        world.Step();
+    }
+    EXPECT_EQ(Bar(), 1.0f);
+    EXPECT_EQ(Percentage(), "100%");
+    EXPECT_EQ(Game().GetGameState(), GameState::Login);
+    world.Step(3);
+    EXPECT_EQ(Scene(), "Lobby");
+    EXPECT_EQ(world.LogCount("Game state is >>>>>>>>>>>>Login to MainMenu"), 1);
+    EXPECT_EQ(world.LogCount("MainMenu to MainMenu"), 0);
+    lobby.AllowUnread();
+}
+
+TEST_F(LaunchLoaderLobbyPort, WithoutTheLeagueAnswerTheBarWaitsAtEightyFivePercent)
+{
+    Connect();
+    SignIn();
+    Run(40);
+    EXPECT_EQ(Percentage(), "85%");
+    EXPECT_EQ(Game().GetGameState(), GameState::Login);
+    EXPECT_EQ(Scene(), "GameLaunch");
+    EXPECT_TRUE(world.Find("Canvas/Splash")->ActiveSelf());
+    lobby.AllowUnread();
+}
+
+TEST_F(LaunchLoaderLobbyPort, LoginBeforeTheBundlesStartsBundlesBarAndNextSceneOnce)
+{
+    for (int frame = 0; frame < 600 && Game().GetGameState() != GameState::Connected; ++frame) {
+        world.Step();
+    }
+    ASSERT_EQ(Game().GetGameState(), GameState::Connected);
+    // Login in the frame of the connection, while the bar still reads 0 (the version answer's step).
+    ASSERT_EQ(Bar(), 0.0f);
+    Game().SetGameState(GameState::Login);
+    ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+    ASSERT_FALSE(lobby.ExpectMatch("gstSignIn#.*").empty());
+    Deliver("LRDAck#");
+    Run(6);
+    EXPECT_EQ(world.LogCount("Bundle URL: "), 2);
+    EXPECT_EQ(Scene(), "Lobby");
+    EXPECT_EQ(world.LogCount("Game state is >>>>>>>>>>>>Login to MainMenu"), 1);
+    EXPECT_EQ(world.LogCount("MainMenu to MainMenu"), 0);
+    lobby.AllowUnread();
+}
+
+TEST_F(LaunchLoaderLobbyPort, WithoutAutomaticSignInTheLoginScreenFollowsAFullBar)
+{
+    Game().isAutoLogin = false;
+    Connect();
+    Deliver("verUpgrade#NO");
+    Run(16);
+    EXPECT_EQ(Game().GetGameState(), GameState::Login);
+    EXPECT_EQ(ScreenManager::Instance()->ActiveScreen(), ScreenManager::UIScreens::Login);
+    EXPECT_TRUE(world.Find("Canvas/Login/Online")->ActiveSelf());
+    EXPECT_FALSE(world.Find("Canvas/Login/Offline")->ActiveSelf());
+    EXPECT_EQ(Scene(), "GameLaunch");
+    EXPECT_EQ(world.LogCount("to MainMenu"), 0);
+    // No sign-in of its own: the player chooses on the login screen.
+    EXPECT_EQ(lobby.PendingLines(), 0u);
+
+    std::string error;
+    ASSERT_TRUE(eng::UiSystem::For(world.App()).Click(*world.Find("Canvas/Login/Online/Guest"), error)) << error;
+    EXPECT_FALSE(lobby.ExpectMatch("gstSignIn#.*").empty());
+    lobby.AllowUnread();
+}
+
+TEST_F(LaunchLoaderLobbyPort, TheBackKeyIsIgnoredOnTheLoader)
+{
+    Run(0.1);
+    world.App().GetInput().FeedBack();
+    world.Step(2);
+    EXPECT_EQ(ScreenManager::Instance()->ActiveScreen(), ScreenManager::UIScreens::Splash);
+    EXPECT_TRUE(world.Find("Canvas/Splash")->ActiveSelf());
+    lobby.AllowUnread();
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// End-to-end runs of the casino binary through its launch scene: headless, fixed step, a script, and
+// (where a lobby is wanted) a scripted lobby on the lobby port driven by the test thread.
+#include "support/ScriptedServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+// The casino binary with a script, started on a thread of its own so the test can play the lobby meanwhile.
+class CasinoRun {
+public:
+    CasinoRun(const TempDir& dir, const std::string& script, const std::string& extra)
+    {
+        const std::filesystem::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        const std::string command = std::string(CASINO_BINARY) + " --headless --fixed-step 0.0166 --data-dir " +
+                                    (dir / "data").string() + " --script " + file.string() +
+                                    " --set lobby.host=127.0.0.1 " + extra + " 2>&1";
+        result = std::async(std::launch::async, [command, this] {
+            RunResult run;
+            std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+            std::array<char, 1024> buffer{};
+            while (fgets(buffer.data(), buffer.size(), pipe.get())) {
+                run.output += buffer.data();
+            }
+            const int raw = pclose(pipe.release());
+            run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            finished = true;
+            return run;
+        });
+    }
+    bool Finished() const { return finished; }
+    RunResult Wait() { return result.get(); }
+
+private:
+    std::atomic<bool> finished{false};
+    std::future<RunResult> result;
+};
+
+// "gstLoginSuc" for a new guest: 23 positional fields and the key "Amateur".
+std::string GuestAnswer()
+{
+    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
+                       "bc:0,bco:0,bt:HB,tm:0:30:0";
+    for (int i = 11; i < 22; ++i) {
+        line += ",f:0";
+    }
+    return line + ",lb:3:1100:5,Amateur:Enable";
+}
+
+// Position of `text` in `output` after `from`, or npos.
+std::size_t Find(const std::string& output, const std::string& text, std::size_t from = 0)
+{
+    return output.find(text, from);
+}
+
+// A scripted lobby played from the test thread: it answers every heartbeat, and counts them, so that it can
+// hold an answer back for some game time of the client's (one heartbeat every 3 s).
+class Lobby {
+public:
+    Lobby() { server.AllowUnread(); }
+    // The run whose end stops the serving loops.
+    void Attach(CasinoRun& casinoRun) { run = &casinoRun; }
+
+    bool Connected() { return server.WaitForClient(30s); }
+    // The next line that is not a heartbeat; nullopt when the client stopped talking.
+    std::optional<std::string> Next()
+    {
+        while (!Finished()) {
+            std::optional<std::string> line = server.NextLine(200ms);
+            if (!line) {
+                continue;
+            }
+            if (*line == "pulse#") {
+                server.SendLine("pulse#");
+                ++pulses;
+                continue;
+            }
+            return line;
+        }
+        return std::nullopt;
+    }
+    // Answers heartbeats until `count` more have come (about 3 s of the client's game time each).
+    void LetTimePass(int count)
+    {
+        const int until = pulses + count;
+        while (pulses < until && !Finished()) {
+            if (std::optional<std::string> line = server.NextLine(200ms)) {
+                if (*line == "pulse#") {
+                    server.SendLine("pulse#");
+                    ++pulses;
+                }
+            }
+        }
+    }
+    // The start-up exchange up to the client's acknowledgement of the sign-in.
+    bool SignIn(const std::vector<std::string>& extraAnswers = {})
+    {
+        if (!Connected()) {
+            return false;
+        }
+        std::optional<std::string> init = Next();
+        if (!init || init->rfind("lobbyInit#", 0) != 0) {
+            return false;
+        }
+        // The bundles' share of the bar needs about 12 s of game time.
+        LetTimePass(6);
+        server.SendLine("verUpgrade#NO");
+        std::optional<std::string> signIn = Next();
+        if (!signIn || signIn->rfind("gstSignIn#", 0) != 0) {
+            return false;
+        }
+        server.SendLine(GuestAnswer());
+        for (const std::string& answer : extraAnswers) {
+            server.SendLine(answer);
+        }
+        return Next() == std::optional<std::string>("loginAck#") && Next() == std::optional<std::string>("LRData#NA");
+    }
+    void Send(const std::string& line) { server.SendLine(line); }
+    // Keeps answering heartbeats until the run ends.
+    void Serve()
+    {
+        while (Next()) {
+        }
+    }
+
+private:
+    bool Finished() const { return run == nullptr || run->Finished(); }
+
+    CasinoRun* run = nullptr;
+    ScriptedServer server{ScriptedServer::LobbyPort};
+    int pulses = 0;
+};
+
+// Tests of this file hold the lobby port: a run without a server must find nothing listening there.
+class LaunchEndToEndLobbyPort : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(LaunchEndToEndLobbyPort, WithoutAServerTheNetworkDialogLeadsToOfflinePlay)
+{
+    CasinoRun run(dir,
+                  "waittext \"Disconnected from server\" 30\n"
+                  "waittext NETWORK 1\n"
+                  "clicktext \"PLAY OFFLINE\"\n"
+                  "wait 1\n"
+                  "expect //MainMenu active\n"
+                  "quit\n",
+                  "");
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string& out = result.output;
+    std::size_t at = 0;
+    for (const char* line : {"Game state is >>>>>>>>>>>>None to Splash", "Splash to EstablishConnection",
+                             "EstablishConnection to Disconnected", "Session id is    : ***hvse",
+                             "Game state is >>>>>>>>>>>>Disconnected to MainMenu"}) {
+        at = Find(out, line, at);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+    }
+}
+
+TEST_F(LaunchEndToEndLobbyPort, WithoutNetworkTheGameStartsOfflineInTheLobby)
+{
+    CasinoRun run(dir, "wait 6\nexpect //MainMenu active\nquit\n", "--set network=off");
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(Find(result.output, "Game state is >>>>>>>>>>>>EstablishConnection to MainMenu"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(Find(result.output, "Connecting to IP"), std::string::npos) << result.output;
+}
+
+TEST_F(LaunchEndToEndLobbyPort, ScriptedLobbySignsInAndTheBarFillsInItsOrder)
+{
+    Lobby lobby;
+    CasinoRun run(dir,
+                  "waittext 65% 60\n"
+                  "waittext 85% 60\n"
+                  "waittext 100% 60\n"
+                  "wait 1\n"
+                  "expect //MainMenu active\n"
+                  "quit\n",
+                  "");
+    lobby.Attach(run);
+    ASSERT_TRUE(lobby.SignIn());
+    // The login data's share waits for the league answer.
+    lobby.LetTimePass(4);
+    lobby.Send("LRDAck#");
+    lobby.Serve();
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string& out = result.output;
+    const std::size_t league = Find(out, "data received using stream  :LRDAck#");
+    const std::size_t mainMenu = Find(out, "Game state is >>>>>>>>>>>>Login to MainMenu");
+    ASSERT_NE(league, std::string::npos) << out;
+    ASSERT_NE(mainMenu, std::string::npos) << out;
+    EXPECT_LT(league, mainMenu);
+    EXPECT_EQ(Find(out, "MainMenu to MainMenu"), std::string::npos) << out;
+}
+
+TEST_F(LaunchEndToEndLobbyPort, WithoutTheLeagueAnswerTheBarStopsAtEightyFivePercent)
+{
+    Lobby lobby;
+    CasinoRun run(dir,
+                  "waittext 85% 60\n"
+                  "wait 20\n"
+                  "waittext 85% 1\n"
+                  "expect Canvas/Splash active\n"
+                  "quit\n",
+                  "");
+    lobby.Attach(run);
+    ASSERT_TRUE(lobby.SignIn());
+    lobby.Serve();
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(Find(result.output, "to MainMenu"), std::string::npos) << result.output;
+}
+
+TEST_F(LaunchEndToEndLobbyPort, ABrokenSplashFileIsLoggedAndTheMenuFollows)
+{
+    // The game's assets with the splash clip replaced by a broken file.
+    const std::filesystem::path assets = dir / "assets";
+    const std::filesystem::path original = CASINO_DEFAULT_ASSETS_DIR;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(original)) {
+        const std::filesystem::path target = assets / std::filesystem::relative(entry.path(), original);
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(target);
+        } else {
+            std::filesystem::create_directories(target.parent_path());
+            std::filesystem::create_symlink(entry.path(), target);
+        }
+    }
+    const std::filesystem::path clip = assets / "Resources" / "Video" / "Splash.json";
+    std::filesystem::remove(clip);
+    std::ofstream(clip) << "{ \"fps\": 8, \"frames\": [ ";
+
+    Lobby lobby;
+    CasinoRun run(dir, "waitlog \"Video Player Error: \" 90\nwait 0.5\nexpect //MainMenu active\nquit\n",
+                  "--assets-dir " + assets.string());
+    lobby.Attach(run);
+    ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}));
+    lobby.LetTimePass(4);
+    lobby.Send("LRDAck#");
+    lobby.Serve();
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(Find(result.output, "Video Player Error: video file Video/Splash is broken"), std::string::npos)
+        << result.output;
+}
+
+} // namespace
