@@ -1,8 +1,11 @@
 #include "tables/dice/DiceManager.h"
 
+#include "core/GameData.h"
+#include "core/GameModelFactory.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "tables/dice/Dice.h"
+#include "tables/TablePlayerManager.h"
 #include "tables/dice/LoadAndPlayAnimationFile.h"
 
 ENG_REGISTER_COMPONENT(DiceManager);
@@ -27,9 +30,9 @@ void DiceManager::OnFrame()
 
 void DiceManager::SetDicesFace()
 {
-    // The round models of the table games hold the faces; until the game data offers them the throw
-    // has no faces, like a throw outside a table game.
-    SetDicesFace(nullptr);
+    // The faces are the current table game's round model's; outside a table game there are none.
+    const TablePlayerManager* model = GameModelFactory::Instance().gameData.GetDiceGamesData();
+    SetDicesFace(model != nullptr ? &model->randomNumbers : nullptr);
 }
 
 void DiceManager::SetDicesFace(const std::vector<std::int32_t>* faces)

@@ -1,0 +1,56 @@
+#include "tables/sixdice/PlayerDiceWinnings.h"
+
+#include "core/GameModelFactory.h"
+#include "net/WireGrammar.h"
+
+#include <limits>
+
+using W = WireGrammar;
+
+PlayerDiceWinnings::PlayerDiceWinnings() : name(GameModelFactory::Instance().userDetails.Name()) {}
+
+PlayerDiceWinnings::PlayerDiceWinnings(std::string_view part, std::int32_t k) : id(k)
+{
+    const auto nameAndRest = W::Split(part, '@');
+    name = std::string(W::Field(nameAndRest, 0));
+    const auto winsAndBalance = W::Split(W::Field(nameAndRest, 1), '~');
+    for (std::string_view item : W::Split(W::Field(winsAndBalance, 0), ',')) {
+        if (item.empty()) {
+            continue;
+        }
+        const std::string_view win = W::Positional(item);
+        W::Int64(win); // a win that is no integer fails the line here, not later on the screen
+        valueOnNumber.emplace_back(win);
+    }
+    const auto balance = W::Split(W::Field(winsAndBalance, 1), ',');
+    chips = std::string(W::Field(balance, 0));
+    coins = std::string(W::Field(balance, 1));
+    totalChips = W::Amount(chips);
+
+    UserDetails& user = GameModelFactory::Instance().userDetails;
+    if (name == user.Name()) {
+        user.sixDiceWinningDetailsIndex = id;
+        user.InChips(totalChips);
+    }
+}
+
+std::int64_t PlayerDiceWinnings::WinOnNumber(int number) const
+{
+    if (number < 1 || static_cast<std::size_t>(number) > valueOnNumber.size()) {
+        return 0;
+    }
+    return W::TryInt64(valueOnNumber[static_cast<std::size_t>(number - 1)]).value_or(0);
+}
+
+std::int64_t PlayerDiceWinnings::TotalWin() const
+{
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < valueOnNumber.size(); ++i) {
+        const std::int64_t win = WinOnNumber(static_cast<int>(i) + 1);
+        // Saturates instead of wrapping: the server's numbers are not trusted to stay small.
+        if (__builtin_add_overflow(total, win, &total)) {
+            total = win > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        }
+    }
+    return total;
+}

@@ -1,0 +1,315 @@
+#include "tables/sixdice/SixDiceOffline.h"
+
+#include "core/GameData.h"
+#include "core/GameModelFactory.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "net/SocketManager.h"
+#include "tables/sixdice/SixDiceGameController.h"
+#include "tables/sixdice/SixDiceGameData.h"
+#include "tables/sixdice/SixDiceServerResponse.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+UserDetails& User()
+{
+    return GameModelFactory::Instance().userDetails;
+}
+
+GameData& Data()
+{
+    return GameModelFactory::Instance().gameData;
+}
+
+void Log(const std::string& text)
+{
+    eng::Log::Info("<<Offline>> " + text);
+}
+
+} // namespace
+
+SixDiceOffline::SixDiceOffline()
+{
+    ante = Data().sdOfflineAnte;
+    serverResponse = std::make_unique<SixDiceServerResponse>();
+}
+
+std::string SixDiceOffline::Seconds(float value)
+{
+    // The interpreter reads these times as integers, so they are written as integers ("5", not "5.000000").
+    return std::to_string(static_cast<long long>(std::lround(value)));
+}
+
+std::string SixDiceOffline::PictureValue()
+{
+    UserDetails& user = User();
+    if (user.AvatarID() != 0) {
+        return "1";
+    }
+    return user.fbId.size() > 2 ? user.fbId : "1";
+}
+
+bool SixDiceOffline::TableAlive()
+{
+    if (SixDiceGameController::Instance() == nullptr) {
+        eng::Log::Warning("<<Offline>> step skipped: the Six Dice table is gone");
+        return false;
+    }
+    return true;
+}
+
+bool SixDiceOffline::Hand(const std::string& line)
+{
+    SocketCommunicationBase* filed = SocketManager::Instance().GetGameSocket(GameManager::GameType::SixDice);
+    ServerResponseBase* interpreter =
+        filed != nullptr && filed->serverResponse ? filed->serverResponse.get() : serverResponse.get();
+    try {
+        interpreter->ProcessResponse(line);
+    } catch (const std::exception& e) {
+        eng::Log::Error("Dropped a simulated line that could not be interpreted: " + line + " : " + e.what());
+    }
+    return true;
+}
+
+void SixDiceOffline::Next(float seconds, void (SixDiceOffline::*step)())
+{
+    Invoke(seconds, [this, step] { (this->*step)(); });
+}
+
+void SixDiceOffline::SendRequest(const Args& args)
+{
+    GameServerRequest::SendRequest(args);
+    switch (CodeOf(args)) {
+    case GameRequests::GameInit: Next(2.0f, &SixDiceOffline::GameInItAck); break;
+    case GameRequests::SendSixDiceBet: CummulativeAck(); break;
+    case GameRequests::StopOffline:
+        isStopped = true;
+        CancelInvoke();
+        break;
+    case GameRequests::ResumeOffline:
+        // A round still under way keeps its pending step; only a stopped loop restarts.
+        if (isStopped && !IsInvokePending()) {
+            ResultTime();
+        }
+        isStopped = false;
+        break;
+    case GameRequests::LeaveGame:
+        // The table is being torn down; nothing more may run against it before this object is closed.
+        CancelInvoke();
+        break;
+    default: break;
+    }
+}
+
+void SixDiceOffline::GameInItAck()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    const UserDetails& user = User();
+    Hand("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:" + GameTimeText);
+    Log("Seat");
+    OfflineSeat();
+}
+
+void SixDiceOffline::OfflineSeat()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    UserDetails& user = User();
+    Hand("Seats#pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.InChips()) + ",co:" +
+         std::to_string(user.Coins()) + ",ps:w,gd:" + user.gender + ",picId:" + PictureValue() +
+         ",lv:" + std::to_string(user.currentLevel) + ",lg:Bronze,pt:g$");
+    Log("Seat");
+    StartTime();
+}
+
+void SixDiceOffline::StartTime()
+{
+    if (isStopped || !TableAlive()) {
+        return;
+    }
+    Hand("Stime#tbID:" + User().tableId + ",leftTime:" + Seconds(startTime));
+    Log("StartTime");
+    Next(startTime, &SixDiceOffline::StartGame);
+}
+
+void SixDiceOffline::StartGame()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    UserDetails& user = User();
+    if (user.InChips() < 2 * static_cast<std::int64_t>(ante)) {
+        return; // waits for ResumeOffline; the table screen has shown the low-balance dialog
+    }
+    const std::string name = user.Name();
+    Hand("Start#gid:" + std::string(GameId) + "-rdNum:1~pos:1,plN:" + name + ",ch:" + std::to_string(user.InChips()) +
+         ",co:" + std::to_string(user.Coins()) + ",Gender:" + user.gender + ",picId:" + PictureValue() +
+         ",lv:" + std::to_string(user.currentLevel) + ",lg:Bronze,pt:g~actUsr:" + name + ",prize:" + Prize);
+    Log("StartGame");
+    FinalAmount();
+}
+
+void SixDiceOffline::FinalAmount()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    const UserDetails& user = User();
+    Hand("FinalAmount#" + user.Name() + ":" + std::to_string(user.InChips() - ante) + "@" + std::to_string(ante));
+    Log("FinalAmount");
+    Next(static_cast<float>(Data().gameTime), &SixDiceOffline::RandomNumber);
+}
+
+void SixDiceOffline::RandomNumber()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    GenerateRandomnumber();
+    std::string line = "RANDOM_NUMS#";
+    for (std::size_t i = 0; i < 6; ++i) {
+        line += (i == 0 ? "" : ",") + std::to_string(i + 1) + ":" + std::to_string(offlineRandNu[i]);
+    }
+    Hand(line);
+    Log("RandomNumber : " + line);
+    Next(diceWinningDelay, &SixDiceOffline::DiceWinning);
+}
+
+void SixDiceOffline::DiceWinning()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    SixDiceGameData* model = Data().sixDiceGameData.get();
+    if (model == nullptr || model->playersWinningDetails.empty()) {
+        eng::Log::Warning("<<Offline>> DiceWinning without a computed entry; the round ends without winnings");
+        resultEndDelay = 1.0f;
+        Next(resultEndDelay, &SixDiceOffline::ResultEnd);
+        return;
+    }
+    // A copy: the line appends the parsed entry to the same list.
+    const PlayerDiceWinnings entry = model->playersWinningDetails.front();
+    std::string line = "DiceWinnings#" + entry.name + "@";
+    for (int number = 1; number <= 6; ++number) {
+        line += (number == 1 ? "" : ",") + std::to_string(number) + ":" + std::to_string(entry.WinOnNumber(number));
+    }
+    line += "~" + std::to_string(entry.totalChips) + "," + std::to_string(User().Coins());
+    Hand(line);
+    Log("DiceWinning : " + line);
+    resultEndDelay = entry.TotalWin() < 1 ? 1.0f : 6.0f;
+    SetIdleGameCount();
+    Next(resultEndDelay, &SixDiceOffline::ResultEnd);
+}
+
+void SixDiceOffline::ResultEnd()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    Hand("ResultEnd#");
+    Log("ResultEnd");
+    const SixDiceGameData* model = Data().sixDiceGameData.get();
+    if (model == nullptr || model->idleGameCount <= SixDiceGameData::MaxIdleCountOffline) {
+        ResultTime();
+    }
+}
+
+void SixDiceOffline::ResultTime()
+{
+    if (!TableAlive()) {
+        return;
+    }
+    Hand("resultTime#" + std::string(ResultTimeKey) + ":" + Seconds(startTime));
+    Next(startTime, &SixDiceOffline::StartGame);
+}
+
+void SixDiceOffline::CummulativeAck()
+{
+    SixDiceGameController* controller = SixDiceGameController::Instance();
+    if (!TableAlive()) {
+        return;
+    }
+    std::string line = "cummulativeAck#";
+    for (std::int32_t number = 1; number <= 6; ++number) {
+        line += (number == 1 ? "" : ",") + std::to_string(number) + ":" +
+                std::to_string(controller->sixDiceBetDetails[number]);
+    }
+    Hand(line);
+    Log("CummulativeAck" + line);
+    NonZeroNumber();
+}
+
+void SixDiceOffline::NonZeroNumber()
+{
+    SixDiceGameController* controller = SixDiceGameController::Instance();
+    if (!TableAlive()) {
+        return;
+    }
+    std::string numbers;
+    for (std::int32_t number = 1; number <= 6; ++number) {
+        if (controller->sixDiceBetDetails[number] > 0) {
+            numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
+        }
+    }
+    const std::string line = "NonZeroNums#" + User().Name() + "~" + numbers;
+    Hand(line);
+    Log("NonZeroNumber : " + line);
+}
+
+std::int64_t SixDiceOffline::Payout(std::int64_t stake, std::int32_t count)
+{
+    const auto& payout = Data().sdOfflinePayout;
+    if (count < 2 || stake <= 0 || static_cast<std::size_t>(count) >= payout.size()) {
+        return 0;
+    }
+    std::int64_t win = 0;
+    if (__builtin_mul_overflow(stake, static_cast<std::int64_t>(payout[static_cast<std::size_t>(count)]), &win)) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return win;
+}
+
+void SixDiceOffline::GenerateRandomnumber()
+{
+    offlineRandNu.assign(6, 0);
+    for (int die = 0; die < 6; ++die) {
+        offlineRandNu[static_cast<std::size_t>(eng::Random::Range(1, 7) - 1)] += 1;
+    }
+    PlayerDiceWinnings entry;
+    hasWon = false;
+    std::int64_t sum = 0;
+    SixDiceGameController* controller = SixDiceGameController::Instance();
+    for (std::int32_t number = 1; number <= 6; ++number) {
+        const std::int64_t stake = controller == nullptr ? 0 : controller->sixDiceBetDetails[number];
+        const std::int32_t count = offlineRandNu[static_cast<std::size_t>(number - 1)];
+        if (count >= 2 && stake > 0) {
+            hasWon = true;
+        }
+        const std::int64_t win = Payout(stake, count);
+        entry.valueOnNumber.push_back(std::to_string(win));
+        sum += win;
+    }
+    entry.totalChips = User().InChips() + (hasWon ? sum : 0);
+    if (SixDiceGameData* model = Data().sixDiceGameData.get()) {
+        model->playersWinningDetails.push_back(std::move(entry));
+    }
+}
+
+void SixDiceOffline::SetIdleGameCount()
+{
+    SixDiceGameData* model = Data().sixDiceGameData.get();
+    if (model == nullptr || model->gameTablePlayers.empty()) {
+        return;
+    }
+    if (model->gameTablePlayers.front().betNumbers.empty()) {
+        model->idleGameCount += 1;
+    } else {
+        model->idleGameCount = 0;
+    }
+}

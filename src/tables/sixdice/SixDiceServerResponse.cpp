@@ -1,0 +1,221 @@
+#include "tables/sixdice/SixDiceServerResponse.h"
+
+#include "core/CustomEventManager.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "engine/core/Random.h"
+#include "net/WireGrammar.h"
+#include "tables/MiniGameManager.h"
+#include "tables/sixdice/SixDiceGameData.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using W = WireGrammar;
+using GameState = MiniGameManager::GameState;
+
+void SetRoundState(GameState state)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager != nullptr && manager->currentGameManager != nullptr) {
+        manager->currentGameManager->SetGameState(state);
+    }
+}
+
+SixDiceGameData& Model()
+{
+    SixDiceGameData* model = GameModelFactory::Instance().gameData.sixDiceGameData.get();
+    if (model == nullptr) {
+        throw W::Error("no Six Dice round model");
+    }
+    return *model;
+}
+
+bool IsOnline()
+{
+    const GameManager* manager = GameManager::Existing();
+    return manager == nullptr || manager->isOnline;
+}
+
+void ReadCumulativeAck(std::string_view payload)
+{
+    SixDiceGameData& model = Model();
+    model.OpponentsBetAmountOnNumbers.clear();
+    for (std::string_view item : W::Split(payload, ',')) {
+        if (!item.empty()) {
+            model.OpponentsBetAmountOnNumbers.emplace_back(W::Positional(item));
+        }
+    }
+    // The screen shows a total on each of the six numbers; a shorter list fails here, after it was kept.
+    if (model.OpponentsBetAmountOnNumbers.size() < 6) {
+        throw W::Error("cummulativeAck lists " + std::to_string(model.OpponentsBetAmountOnNumbers.size()) +
+                       " numbers, not six");
+    }
+}
+
+void ReadNonZeroNumbers(std::string_view payload)
+{
+    SixDiceGameData& model = Model();
+    for (std::string_view part : W::Split(payload, '&')) {
+        if (part.empty()) {
+            continue;
+        }
+        const auto nameAndNumbers = W::Split(part, '~');
+        const std::string_view name = W::Field(nameAndNumbers, 0);
+        const std::string_view numbers = W::Field(nameAndNumbers, 1);
+        for (GameTablePlayerInfo& seat : model.gameTablePlayers) {
+            if (seat.IsOccupied() && seat.playerName == name) {
+                seat.SetBetNumbers(numbers);
+                break;
+            }
+        }
+    }
+}
+
+void ReadHotDice(std::string_view payload)
+{
+    SixDiceGameData& model = Model();
+    const auto items = W::Split(W::Field(W::Split(payload, '-'), 1), ',');
+    for (std::size_t i = 0; i < 6; ++i) {
+        model.totalDiceNumberOccurance[i] = W::Int(W::Positional(W::Field(items, i)));
+    }
+}
+
+void ReadDiceWinnings(std::string_view payload)
+{
+    SixDiceGameData& model = Model();
+    // A round whose winnings do not name the user must not show an earlier round's entry.
+    GameModelFactory::Instance().userDetails.sixDiceWinningDetailsIndex = -1;
+    std::int32_t k = 0;
+    for (std::string_view part : W::Split(payload, '&')) {
+        if (!part.empty()) {
+            model.playersWinningDetails.emplace_back(part, k);
+        }
+        ++k;
+    }
+    SetRoundState(GameState::DiceWinnings);
+}
+
+void ReadPlayersBalance(std::string_view payload)
+{
+    SixDiceGameData& model = Model();
+    for (std::string_view part : W::Split(payload, '&')) {
+        if (part.empty()) {
+            continue;
+        }
+        const auto items = W::Split(part, ':');
+        const std::string_view name = W::Field(items, 0);
+        const std::int64_t chips = W::Amount(W::Field(items, 1));
+        if (GameTablePlayerInfo* seat = model.GetTablePlayerInfo(name)) {
+            seat->chips = chips;
+        }
+    }
+}
+
+// "Start" and "Refresh" carry the game id and the round as keyed items ("gid:9170-rdNum:1"). While the
+// common interpreter reads that section only as bare values ("9170-1"), the line is read again in that
+// form; once it reads keyed items, the first reading succeeds and this is never used.
+std::optional<std::string> BareRoundSection(const std::string& line)
+{
+    const W::Line parts = W::SplitLine(line);
+    if ((parts.command != ServerResponseBase::Start && parts.command != ServerResponseBase::Refresh) || !parts.payload) {
+        return std::nullopt;
+    }
+    const std::string_view payload = *parts.payload;
+    const std::size_t sectionEnd = payload.find('~');
+    const std::string_view section = payload.substr(0, sectionEnd);
+    if (section.find(':') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string bare;
+    for (std::string_view item : W::Split(section, '-')) {
+        const auto value = W::TryPositional(item);
+        if (!value) {
+            return std::nullopt;
+        }
+        bare += (bare.empty() ? "" : "-") + std::string(*value);
+    }
+    return std::string(parts.command) + "#" + bare +
+           (sectionEnd == std::string_view::npos ? std::string() : std::string(payload.substr(sectionEnd)));
+}
+
+} // namespace
+
+void SixDiceServerResponse::ReadThrow(std::string_view payload)
+{
+    SixDiceGameData& model = Model();
+    const auto items = W::Split(payload, ',');
+    if (items.size() > model.diceNumberOccurance.size()) {
+        throw W::Error("RANDOM_NUMS lists " + std::to_string(items.size()) + " faces, more than six");
+    }
+    const std::int32_t count = static_cast<std::int32_t>(items.size());
+    model.randomNumbers.clear();
+    std::vector<std::int32_t> pool;
+    for (std::int32_t die = 0; die < count; ++die) {
+        model.randomNumbers.push_back(die);
+        pool.push_back(die);
+    }
+    const bool online = IsOnline();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].empty()) {
+            continue;
+        }
+        const std::int32_t n = W::Int(W::Positional(items[i]));
+        if (n < 0) {
+            throw W::Error("RANDOM_NUMS: a negative count " + std::to_string(n) + " for face " + std::to_string(i + 1));
+        }
+        model.diceNumberOccurance[i] = n;
+        if (!online) {
+            model.totalDiceNumberOccurance[i] += n;
+        }
+        for (std::int32_t drawn = 0; drawn < n; ++drawn) {
+            if (pool.empty()) {
+                throw W::Error("RANDOM_NUMS: the counts add up to more dice than the line lists");
+            }
+            const int r = eng::Random::Range(0, static_cast<int>(pool.size()));
+            model.randomNumbers[static_cast<std::size_t>(pool[static_cast<std::size_t>(r)])] =
+                static_cast<std::int32_t>(i) + 1;
+            pool.erase(pool.begin() + r);
+        }
+    }
+}
+
+void SixDiceServerResponse::ProcessResponse(const std::string& line)
+{
+    try {
+        DiceGamesResponseBase::ProcessResponse(line);
+    } catch (const W::Error&) {
+        const std::optional<std::string> bare = BareRoundSection(line);
+        if (!bare) {
+            throw;
+        }
+        DiceGamesResponseBase::ProcessResponse(*bare);
+    }
+
+    const W::Line parts = W::SplitLine(line);
+    const std::string_view command = parts.command;
+    const std::string_view payload = parts.payload.value_or(std::string_view());
+
+    if (command == Start) {
+        SetRoundState(GameState::Start);
+    } else if (command == CumulativeAck) {
+        ReadCumulativeAck(payload);
+    } else if (command == NonZeroNumbers) {
+        ReadNonZeroNumbers(payload);
+    } else if (command == HotDice) {
+        ReadHotDice(payload);
+    } else if (command == RandomNumbers) {
+        ReadThrow(payload);
+        SetRoundState(GameState::DiceRoll);
+    } else if (command == DiceWinnings) {
+        ReadDiceWinnings(payload);
+    } else if (command == PlayersBal) {
+        ReadPlayersBalance(payload);
+    }
+
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ResponseReceivedFromGame,
+                                          {std::string(command)});
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/GameBetData.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/PopupQueueManager.h"
+#include "core/ScreenManager.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "net/SocketManager.h"
+#include "support/HeadlessWorld.h"
+#include "tables/sixdice/SixDiceGameController.h"
+#include "tables/sixdice/SixDiceGameData.h"
+#include "tables/sixdice/SixDiceOfflineEntry.h"
+#include "tables/sixdice/SixDiceServerRequest.h"
+#include "tables/sixdice/SixDiceTableView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+// A headless game world around the real Six Dice scene: the whole-run managers (game manager, screens,
+// popups) on a persistent object, the connection manager wired, and the real Six Dice request objects.
+// Online, the table is joined on a local scripted server; offline, through the offline start.
+class SixDiceTestWorld {
+public:
+    static constexpr const char* Table = "Canvas/SixDiceTable/";
+
+    explicit SixDiceTestWorld(double fixedStep = 0.05) : world(Options(fixedStep))
+    {
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        SocketManager::ResetInstance();
+        eng::Object& root = eng::Object::Create("Managers");
+        game = &root.AddComponent<GameManager>();
+        root.AddComponent<ScreenManager>();
+        root.AddComponent<PopupQueueManager>();
+        root.DontDestroyOnLoad();
+        SocketManager::Wire(*game);
+        // Another test of the same program may have filed a table class of its own for Six Dice.
+        SixDiceServerRequest::Register();
+        world.Step();
+    }
+
+    ~SixDiceTestWorld() { SocketManager::ResetInstance(); }
+
+    static HeadlessWorld::Options Options(double fixedStep)
+    {
+        HeadlessWorld::Options options;
+        options.fixedStep = fixedStep;
+        return options;
+    }
+
+    static UserDetails& User() { return GameModelFactory::Instance().userDetails; }
+    static SixDiceGameData* Model() { return GameModelFactory::Instance().gameData.sixDiceGameData.get(); }
+    static SixDiceGameController* Controller() { return SixDiceGameController::Instance(); }
+    static SixDiceTableView* View() { return eng::Object::FindObjectOfType<SixDiceTableView>(true); }
+    MiniGameManager::GameState State() const
+    {
+        const SixDiceGameController* c = Controller();
+        return c != nullptr ? c->GetGameState() : MiniGameManager::GameState::None;
+    }
+
+    // Offline: the offline start and the first Six Dice level's table; true once the table scene runs.
+    bool EnterOffline()
+    {
+        if (!SixDiceOfflineEntry::Enter()) {
+            return false;
+        }
+        return PumpUntil([] { return Controller() != nullptr; });
+    }
+
+    // Online: one Six Dice level served at 127.0.0.1:port, chosen and joined.
+    void JoinOnline(std::uint16_t port)
+    {
+        GameModelFactory& models = GameModelFactory::Instance();
+        models.gameData.gameBetData[GameManager::GameType::SixDice].emplace_back(
+            "SixDice", std::to_string(port), "127.0.0.1",
+            "GID:1001,ante:2000,bet1:10000,bet2:20000,bet3:50000,bet4:0,PL:5,MAX_BT:500000,maxRounds:0,entryAmt:0,"
+            "LVL:1,LG:Bronze");
+        game->CurrentGameType(GameManager::GameType::SixDice);
+        game->gameBetData =
+            std::make_unique<GameBetData>(models.gameData.gameBetData[GameManager::GameType::SixDice].front());
+        game->JoinGame(0);
+    }
+
+    // Runs frames (with a short real-time pause, so local lines can cross) until `done` holds.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(8000))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "condition not reached while running frames";
+                return false;
+            }
+            world.Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+
+    // Clicks a control of the table screen by its path under the screen, as the player would.
+    bool Click(const std::string& path)
+    {
+        eng::Object* object = world.Find(std::string(Table) + path);
+        auto* button = object != nullptr ? object->GetComponent<eng::Button>() : nullptr;
+        auto* toggle = object != nullptr ? object->GetComponent<eng::Toggle>() : nullptr;
+        const bool pressed = button != nullptr ? button->Press() : toggle != nullptr && toggle->Press();
+        world.Step();
+        return pressed;
+    }
+    std::string Label(const std::string& path) const
+    {
+        eng::Object* object = world.Find(std::string(Table) + path);
+        auto* text = object != nullptr ? object->GetComponent<eng::Text>() : nullptr;
+        return text != nullptr ? text->GetText() : std::string("<none>");
+    }
+    bool Shown(const std::string& path) const
+    {
+        eng::Object* object = world.Find(path);
+        return object != nullptr && object->ActiveInHierarchy();
+    }
+
+    HeadlessWorld world;
+    GameManager* game = nullptr;
+};
