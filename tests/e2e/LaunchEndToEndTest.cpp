@@ -270,4 +270,27 @@ TEST_F(LaunchEndToEndLobbyPort, ABrokenSplashFileIsLoggedAndTheMenuFollows)
         << result.output;
 }
 
+TEST_F(LaunchEndToEndLobbyPort, ATapSkipsTheSplash)
+{
+    // The splash runs about 3 s; a tap half a second in must bring the menu at once.
+    Lobby lobby;
+    CasinoRun run(dir,
+                  "waitlog \"Login to MainMenu\" 90\n"
+                  "wait 0.5\n"
+                  "expect SplashCanvas/Video active\n"
+                  "expect Canvas/MainMenu inactive\n"
+                  "tap\n"
+                  "wait 0.2\n"
+                  "expect //MainMenu active\n"
+                  "quit\n",
+                  "");
+    lobby.Attach(run);
+    ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}));
+    lobby.LetTimePass(4);
+    lobby.Send("LRDAck#");
+    lobby.Serve();
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+}
+
 } // namespace

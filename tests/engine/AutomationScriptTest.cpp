@@ -137,9 +137,9 @@ RunResult RunCasino(const std::filesystem::path& dir, const std::string& script,
 
 TEST_F(AutomationScript, TheCasinoBinaryRunsScriptsAndExitsWithTheirStatus)
 {
-    RunResult ok = RunCasino(world.DataDir(), "waitlog \"Running for 2\"\nexpect Canvas active\nquit\n");
+    RunResult ok = RunCasino(world.DataDir(), "waitlog \"None to Splash\"\nexpect Canvas active\nquit\n");
     EXPECT_EQ(ok.status, 0) << ok.output;
-    EXPECT_NE(ok.output.find("Running for 2"), std::string::npos);
+    EXPECT_NE(ok.output.find("Game state is >>>>>>>>>>>>None to Splash"), std::string::npos);
 
     RunResult missing = RunCasino(world.DataDir(), "wait 0.1\nexpect Canvas/NoSuchScreen active\n");
     EXPECT_EQ(missing.status, 1) << missing.output;

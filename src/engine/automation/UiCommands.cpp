@@ -5,6 +5,9 @@
 #include "engine/automation/AutomationArgs.h"
 #include "engine/automation/AutomationCommand.h"
 #include "engine/automation/AutomationRegistry.h"
+#include "engine/core/App.h"
+#include "engine/core/Input.h"
+#include "engine/core/RenderBackend.h"
 #include "engine/core/Object.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -191,12 +194,48 @@ std::unique_ptr<AutomationCommand> ParseSlide(const AutomationArgs& args, std::s
     });
 }
 
+// A bare press and release of the pointer in the middle of the screen, a frame apart, for what reacts to
+// any touch rather than to a control (skipping a splash).
+class Tap : public AutomationCommand {
+public:
+    Result Step(Automation&, std::string& error) override
+    {
+        App* app = App::Current();
+        if (!app) {
+            error = "tap: no running app";
+            return Result::Failed;
+        }
+        Vec2 size = app->Renderer().ScreenSize();
+        Vec2 middle{size.x * 0.5f, size.y * 0.5f};
+        if (!pressed) {
+            app->GetInput().FeedPointerDown(middle);
+            pressed = true;
+            return Result::Waiting;
+        }
+        app->GetInput().FeedPointerUp(middle);
+        return Result::Done;
+    }
+
+private:
+    bool pressed = false;
+};
+
+std::unique_ptr<AutomationCommand> ParseTap(const AutomationArgs& args, std::string& error)
+{
+    if (args.Count() != 0) {
+        error = "usage: tap";
+        return nullptr;
+    }
+    return std::make_unique<Tap>();
+}
+
 const bool registered = [] {
     AutomationRegistry::Register("click", "click PATH", ParseClick);
     AutomationRegistry::Register("clicktext", "clicktext TEXT", ParseClickText);
     AutomationRegistry::Register("toggle", "toggle PATH on|off", ParseToggle);
     AutomationRegistry::Register("type", "type PATH TEXT", ParseType);
     AutomationRegistry::Register("slide", "slide PATH VALUE", ParseSlide);
+    AutomationRegistry::Register("tap", "tap", ParseTap);
     AutomationRegistry::SetTextQuery([](std::string_view text) {
         UiSystem* ui = UiSystem::Current();
         return ui && ui->AnyTextShows(text);
