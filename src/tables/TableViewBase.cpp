@@ -1,12 +1,16 @@
 #include "tables/TableViewBase.h"
 
+#include "core/FirebaseManager.h"
+#include "core/FtueManager.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
+#include "core/ObjectMovementHelper.h"
 #include "core/PopupQueueManager.h"
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
+#include "engine/assets/Properties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -15,6 +19,7 @@
 #include "net/ServerResponseBase.h"
 #include "net/WireGrammar.h"
 #include "net/SocketManager.h"
+#include "tables/BetManager.h"
 #include "tables/GameServerRequest.h"
 #include "tables/TablePlayerManager.h"
 
@@ -64,6 +69,39 @@ PopupQueueManager* Popups()
 UserDetails& User()
 {
     return GameModelFactory::Instance().userDetails;
+}
+
+using Analytics = FirebaseManager::EventName;
+using Ftue = FtueManager::EventName;
+
+// The analytics event of the Six Dice or the In Between table; the other tables log none.
+void LogTableEvent(Analytics sixDice, Analytics inBetween)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || !manager->firebaseManager) {
+        return;
+    }
+    const GameType type = manager->CurrentGameType();
+    if (type == GameType::SixDice) {
+        manager->firebaseManager->LogEvent(sixDice);
+    } else if (type == GameType::Inbetween) {
+        manager->firebaseManager->LogEvent(inBetween);
+    }
+}
+
+// The first-time-user event ("FTUE") of the Six Dice or the In Between table; the other tables send none.
+void SendTableFtue(Ftue sixDice, Ftue inBetween)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || !manager->ftueManager) {
+        return;
+    }
+    const GameType type = manager->CurrentGameType();
+    if (type == GameType::SixDice) {
+        manager->ftueManager->sendUserActionsToServer("FTUE", sixDice);
+    } else if (type == GameType::Inbetween) {
+        manager->ftueManager->sendUserActionsToServer("FTUE", inBetween);
+    }
 }
 
 } // namespace
@@ -178,6 +216,7 @@ void TableViewBase::OnCreate()
             userCoins = eng::Ref<eng::Text>(label->GetComponent<eng::Text>());
         }
     }
+    objectMovementHelper = self.GetComponent<ObjectMovementHelper>();
     User().SetDealerID(1);
     rewardCollectionObj = eng::Ref<eng::Object>(self.FindChild("RewardCollectionEffect"));
     blockedPlayers.clear();
@@ -207,6 +246,7 @@ void TableViewBase::Subscribe(bool add)
         {Events::UpdatePurchaseChips, L::Of<TableViewBase>(this, &TableViewBase::UpdatePurchaseChipalue)},
         {Events::OnMiniGameStateChanged, L::Of<TableViewBase>(this, &TableViewBase::OnMiniGameStateChanged)},
         {Events::ResponseReceivedFromGame, L::Of<TableViewBase>(this, &TableViewBase::ResponseReceivedFromServer)},
+        {Events::OnBetTransaction, L::Of<TableViewBase>(this, &TableViewBase::OnBetTransaction)},
         {Events::OnClickButtonInSettings, L::Of<TableViewBase>(this, &TableViewBase::OnClickButtonInSettings)},
     };
     for (const auto& [event, listener] : listeners) {
@@ -281,6 +321,11 @@ void TableViewBase::OnClick(const std::string& name)
         if (cut != std::string::npos) {
             seatIndex = WireGrammar::TryInt(std::string_view(name).substr(cut + 1)).value_or(0);
         }
+        if (seatIndex == 0) {
+            SendTableFtue(Ftue::Sixdice_gift_btn_click, Ftue::IB_gift_btn_click);
+        } else {
+            SendTableFtue(Ftue::Sixdice_opponent_gift_btn_click, Ftue::IB_opponent_gift_btn_click);
+        }
     }
     const bool online = IsOnline();
     if (key == "Gift") {
@@ -301,6 +346,9 @@ void TableViewBase::OnClick(const std::string& name)
         ShowScreen(Screens::Settings);
     } else if (key == "Info" || key == "GameInfo" || key == "HowToPlay" || key == "Help" || key == "ChangeDice" ||
                key == "ChangeDealer") {
+        if (key == "ChangeDealer") {
+            SendTableFtue(Ftue::Sixdice_dealer_click, Ftue::IB_dealer_click);
+        }
         OpenPopupMenu(key);
     }
 }
@@ -840,9 +888,14 @@ void TableViewBase::GoBack()
             },
             0.0f, false);
     }
+    LogTableEvent(Analytics::SixDice_leavetable_popup, Analytics::IB_leavetable_popup);
 }
 
-void TableViewBase::CanceledLeaveGame() {}
+void TableViewBase::CanceledLeaveGame()
+{
+    LogTableEvent(Analytics::SixDice_leavetable_popup_no, Analytics::IB_leavetable_popup_no);
+    SendTableFtue(Ftue::Sixdice_cancel_btn_click, Ftue::IB_cancel_btn_click);
+}
 
 void TableViewBase::CloseSocketAndReturnToMainMenu()
 {
@@ -850,6 +903,8 @@ void TableViewBase::CloseSocketAndReturnToMainMenu()
     if (isSocketClosed || manager == nullptr || manager->LoadedSceneName() == GameManager::SceneLobby) {
         return;
     }
+    LogTableEvent(Analytics::SixDice_leavetable_popup_yes, Analytics::IB_leavetable_popup_yes);
+    SendTableFtue(Ftue::Sixdice_leave_btn_click, Ftue::IB_leave_btn_click);
     UserDetails& user = User();
     // The leave line names the table's game; the screen forgets the id before the leave is sent.
     const std::string tableGameId = user.gameId;
@@ -868,4 +923,104 @@ void TableViewBase::CloseSocketAndReturnToMainMenu()
     SocketManager::Instance().LeaveGame(type);
     isSocketClosed = true;
     manager->SetGameState(GameManager::GameState::MainMenu);
+}
+
+// -------------------------------------------------------------------------------------------------------
+// Bets
+
+void TableViewBase::ReadProperties(eng::Properties& properties)
+{
+    GameUI::ReadProperties(properties);
+    if (properties.HasReference("betManager")) {
+        properties.Reference("betManager", betManager);
+    }
+    if (properties.HasReference("betText")) {
+        properties.References("betText", betText);
+    }
+}
+
+void TableViewBase::PlaceBet(const std::string& playerName, eng::Vec3 startPosition, int regionIndex,
+                             std::int32_t amount)
+{
+    BetManager* bets = betManager.Get();
+    if (bets == nullptr) {
+        return;
+    }
+    bets->PlaceBet(playerName, startPosition, regionIndex, amount);
+    if (bets->GetBetCurrencyInRegion(regionIndex) == BetManager::BetCurrency::Coins) {
+        UpdatePlayerCoins(playerName);
+    } else {
+        UpdatePlayerChips(std::string_view(playerName));
+    }
+}
+
+void TableViewBase::MoveBet(int fromRegion, int toRegion, std::int64_t amount, const std::string& playerName)
+{
+    if (BetManager* bets = betManager.Get()) {
+        bets->MoveBet(fromRegion, toRegion, amount, playerName);
+        UpdateBetRegionInUI(fromRegion);
+    }
+}
+
+void TableViewBase::CollectBet(const std::string& playerName, eng::Vec3 endPosition, int fromRegion,
+                               std::int64_t amount)
+{
+    if (BetManager* bets = betManager.Get()) {
+        bets->CollectBet(playerName, endPosition, fromRegion, amount);
+        UpdateBetRegionInUI(fromRegion);
+    }
+}
+
+void TableViewBase::ResetBet(int regionIndex)
+{
+    if (regionIndex >= 0 && static_cast<std::size_t>(regionIndex) < betText.size()) {
+        if (eng::Text* label = betText[static_cast<std::size_t>(regionIndex)].Get()) {
+            label->SetText("0");
+        }
+    }
+    if (BetManager* bets = betManager.Get()) {
+        bets->ResetBet(regionIndex);
+    }
+}
+
+void TableViewBase::OverrideBet(int regionIndex, std::int32_t amount)
+{
+    if (BetManager* bets = betManager.Get()) {
+        bets->OverrideBet(regionIndex, amount);
+        UpdateBetRegionInUI(regionIndex);
+    }
+}
+
+void TableViewBase::UpdateBetRegionInUI(int regionIndex)
+{
+    const BetManager* bets = betManager.Get();
+    if (bets == nullptr || regionIndex < 0 || static_cast<std::size_t>(regionIndex) >= betText.size()) {
+        return;
+    }
+    if (eng::Text* label = betText[static_cast<std::size_t>(regionIndex)].Get()) {
+        label->SetText(MiscHelper::ToKiloFormat(bets->GetBetAmountInRegion(regionIndex)));
+    }
+}
+
+void TableViewBase::OnBetTransaction(const Args& args)
+{
+    const auto* record = args.empty() ? nullptr : std::any_cast<BetManager::BetReachedTargetCallbackData>(&args[0]);
+    if (record == nullptr) {
+        return;
+    }
+    if (record->toBetRegionIndex >= 0) {
+        UpdateBetRegionInUI(record->toBetRegionIndex);
+        return;
+    }
+    if (record->playerName.empty() || record->fromBetRegionIndex < 0 ||
+        record->toBetRegionIndex != BetManager::PlayerPosition) {
+        return;
+    }
+    if (record->betCurrency == BetManager::BetCurrency::Coins) {
+        UpdatePlayerCoins(record->playerName);
+    } else if (record->playerName == User().Name()) {
+        RollUserChipNumbers(0.8f);
+    } else {
+        UpdatePlayerChips(std::string_view(record->playerName));
+    }
 }

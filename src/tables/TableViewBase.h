@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/GameUI.h"
 #include "core/TimerRef.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "tables/MiniGameManager.h"
 
@@ -18,8 +19,11 @@ namespace eng {
 class Object;
 class Text;
 } // namespace eng
+class BetManager;
 class GameTablePlayerInfo;
+class ObjectMovementHelper;
 class TablePlayerManager;
+class TimedBonus;
 
 // The shared table screen of the three table games: five seat widgets with the user always at the first,
 // the start countdown on one shared timer, the reactions to the common table messages, the balance
@@ -61,6 +65,8 @@ public:
 
     // --- the screen ---
     void OnClick(const std::string& name) override;
+    // Scene references "betManager" and "betText" (the bet-region labels, by region number).
+    void ReadProperties(eng::Properties& properties) override;
     void OnCreate() override;
     void OnShow() override;
     void OnHide() override;
@@ -74,6 +80,10 @@ public:
     virtual void CollectAnte() = 0;
     // Hides every seat's turn timer (when playerTimerPath is set).
     virtual void DisableOnStart();
+    // OnBetTransaction (argument 0 a BetManager::BetReachedTargetCallbackData): a landing in a region
+    // updates its label; a landing at a player from a region updates that player's balance label (the
+    // user's chips count up over 0.8 s).
+    virtual void OnBetTransaction(const Args& args);
     // ResponseReceivedFromGame (argument 0 the command word): the common table messages.
     virtual void ResponseReceivedFromServer(const Args& args);
     // OnMiniGameStateChanged (argument 0 the new MiniGameManager::GameState).
@@ -110,6 +120,17 @@ public:
     // The dealer's speech bubble for a while.
     void ShowDealerMessage(const std::string& text, float seconds);
 
+    // --- bets (through betManager; nothing happens without one) ---
+    // The flight into the region, then the player's coins label (a coin region) or chips label.
+    void PlaceBet(const std::string& playerName, eng::Vec3 startPosition, int regionIndex, std::int32_t amount);
+    // The flight, then the source region's label at once; the target's follows on landing.
+    void MoveBet(int fromRegion, int toRegion, std::int64_t amount, const std::string& playerName);
+    void CollectBet(const std::string& playerName, eng::Vec3 endPosition, int fromRegion, std::int64_t amount);
+    void ResetBet(int regionIndex);
+    void OverrideBet(int regionIndex, std::int32_t amount);
+    // betText[region] shows the region's amount in the short "K" form.
+    void UpdateBetRegionInUI(int regionIndex);
+
     // The seat widget named after the player (ignoring case when asked), or null.
     eng::Object* SeatOf(std::string_view playerName, bool ignoreCase = false) const;
     eng::Object* SeatAt(int seatIndex) const;
@@ -138,6 +159,12 @@ public:
     std::string PlayerGiftPath;
     std::string playerLevelPath;
     std::string chatPath;
+    eng::Ref<BetManager> betManager;
+    std::vector<eng::Ref<eng::Text>> betText;
+    // The mover on the view's own object.
+    ObjectMovementHelper* objectMovementHelper = nullptr;
+    // The table's bonus button, made by the game view; may be empty.
+    eng::Ref<TimedBonus> timedBonus;
     eng::Ref<eng::Text> userChips;
     eng::Ref<eng::Text> userCoins;
     eng::Ref<eng::Object> dealerMessage;
