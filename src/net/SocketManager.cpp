@@ -450,6 +450,8 @@ void SocketManager::JoinGame(int betLevelIndex)
         return;
     }
     const GameBetData level = found->second[static_cast<std::size_t>(betLevelIndex)];
+    // The table's controllers and screens read the chosen level from the game manager.
+    gameManager->gameBetData = std::make_unique<GameBetData>(level);
     UserDetails& user = GameModelFactory::Instance().userDetails;
     user.gameDefId = std::to_string(level.gdid);
     user.maxTableBetAmt = static_cast<float>(level.maxBet);
@@ -513,6 +515,7 @@ void SocketManager::RejoinGame()
         return;
     }
     const GameBetData level = *match;
+    gameManager->gameBetData = std::make_unique<GameBetData>(level);
     user.maxTableBetAmt = static_cast<float>(level.maxBet);
     File(level.gameType, std::move(request));
     SocketCommunicationBase* table = GetGameSocket(level.gameType);
