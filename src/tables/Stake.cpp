@@ -1,5 +1,7 @@
 #include "tables/Stake.h"
 
+#include "core/FirebaseManager.h"
+#include "core/FtueManager.h"
 #include "core/GameBetData.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
@@ -24,6 +26,32 @@ void SetText(eng::Object& parent, std::string_view path, const std::string& text
     if (eng::Object* object = parent.Find(path)) {
         if (auto* label = object->GetComponent<eng::Text>()) {
             label->SetText(text);
+        }
+    }
+}
+
+// The analytics event and the first-time-user event ("FTUE") of the shown game: Six Dice or In Between.
+void LogStakeEvents(GameType type, std::string_view sixDiceEvent, std::string_view sixDiceFtue,
+                    std::string_view inBetweenEvent, std::string_view inBetweenFtue)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || (type != GameType::SixDice && type != GameType::Inbetween)) {
+        return;
+    }
+    const bool sixDice = type == GameType::SixDice;
+    if (manager->firebaseManager) {
+        if (const auto name = FirebaseManager::FindEventName(sixDice ? sixDiceEvent : inBetweenEvent)) {
+            manager->firebaseManager->LogEvent(*name);
+        }
+    }
+    if (manager->ftueManager) {
+        const std::string_view wanted = sixDice ? sixDiceFtue : inBetweenFtue;
+        for (int i = 0; i < FtueManager::EventNameCount; ++i) {
+            const auto value = static_cast<FtueManager::EventName>(i);
+            if (FtueManager::EventNameText(value) == wanted) {
+                manager->ftueManager->sendUserActionsToServer("FTUE", value);
+                break;
+            }
         }
     }
 }
@@ -145,20 +173,28 @@ void Stake::OnBetSelected(eng::Button& button)
         if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
             popups->ShowLowBalance(nullptr, false);
         }
-        return;
+    } else {
+        if (gameType == GameType::SixDice) {
+            models.userDetails.lastPlayedSixDice = gameIndex;
+        } else if (gameType == GameType::Inbetween) {
+            models.userDetails.lastPlayedInbetween = gameIndex;
+        }
+        if (GameManager* manager = GameManager::Existing()) {
+            manager->JoinGame(gameIndex);
+        }
     }
-    if (gameType == GameType::SixDice) {
-        models.userDetails.lastPlayedSixDice = gameIndex;
-    } else if (gameType == GameType::Inbetween) {
-        models.userDetails.lastPlayedInbetween = gameIndex;
-    }
-    if (GameManager* manager = GameManager::Existing()) {
-        manager->JoinGame(gameIndex);
+    // The first four levels are reported, whether the join went ahead or not.
+    if (gameIndex <= 3) {
+        const std::string level = std::to_string(gameIndex + 1);
+        LogStakeEvents(gameType, "SixDice_bet_popup_bet" + level + "_play", "Lobby_sixDice_click_bet_" + level,
+                       "IB_bet_popup_bet" + level + "_play", "Lobby_IB_click_bet_" + level);
     }
 }
 
 void Stake::GoBack()
 {
+    LogStakeEvents(gameType, "SixDice_bet_popup_close", "Lobby_sixDice_bet_edit_popup_close", "IB_bet_popup_close",
+                   "Lobby_IB_bet_edit_popup_close");
     if (GameManager* manager = GameManager::Existing()) {
         manager->CurrentGameType(GameType::None);
     }
