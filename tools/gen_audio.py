@@ -2,17 +2,21 @@
 """Synthesises the game's sound clips into assets/Resources/Audio (mono 16-bit WAV, 22050 Hz).
 
 Every clip is built from a few sine/noise voices with short envelopes, so the files stay small and the
-output is the same on every run. Run from anywhere: python3 tools/gen_audio.py
+output is the same on every run. Run from anywhere: python3 tools/gen_audio.py [CLIP ...]; naming clips
+(for example Dice/DiceRolling) writes only those.
 """
 
 import math
 import os
 import random
 import struct
+import sys
 import wave
 
 RATE = 22050
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Resources", "Audio")
+# The clips to write; empty for all.
+ONLY = set(sys.argv[1:])
 
 
 def silence(seconds):
@@ -82,6 +86,8 @@ def seq(*tracks):
 
 
 def write(name, samples):
+    if ONLY and name not in ONLY:
+        return
     path = os.path.join(ROOT, name + ".wav")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     peak = max(1e-9, max(abs(s) for s in samples))
@@ -107,6 +113,15 @@ def coins(count, seed):
                         mix(tone(f, 0.18, 0.25, "sine", 0.001, 0.15, decay=18),
                             tone(f * 1.5, 0.12, 0.12, "sine", 0.001, 0.1, decay=25))))
     return mix(*parts)
+
+
+def dice_clack(seed, volume=1.0):
+    """One die knocking on the table: a dry noise tick over a short, quickly damped wooden tone."""
+    rng = random.Random(seed)
+    f = rng.uniform(850, 1250)
+    return mix(noise(0.05, 0.5 * volume, 70, seed, 0.55),
+               tone(f, 0.06, 0.3 * volume, "sine", 0.0005, 0.05, decay=60),
+               tone(f * 2.3, 0.04, 0.12 * volume, "sine", 0.0005, 0.03, decay=80))
 
 
 def card_snap(seed):
@@ -168,6 +183,12 @@ def main():
     write("SixDice/winning_game", mix(chime([G4, C5, E5, G5, C6], 0.1, 0.5, 0.35), coins(10, 12)))
     write("SixDice/BettingClosed", seq(tone(660, 0.12, 0.35, "bell", 0.002, 0.08), tone(440, 0.3, 0.35, "bell", 0.002, 0.25)))
     write("Music/LobbyMusic", music_loop())
+    # The rattle loops while a throw replays: one second of soft, irregular knocks that ends in silence, so
+    # the repeat does not click.
+    rattle = random.Random(31)
+    write("Dice/DiceRolling", mix(*[at(k * 0.09 + rattle.uniform(0, 0.03), dice_clack(40 + k, rattle.uniform(0.25, 0.5)))
+                                    for k in range(10)] + [silence(1.0)])[: int(1.0 * RATE)])
+    write("Dice/DiceCollision", dice_clack(60))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
+#include "core/AudioManager.h"
 #include "core/TimerPool.h"
+#include "engine/audio/SilentAudio.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/CubeRenderer.h"
 #include "support/TempDir.h"
 #include "tables/dice/Dice.h"
 #include "tables/dice/DiceManager.h"
@@ -17,7 +20,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -48,14 +53,15 @@ std::string ReadAll(const std::filesystem::path& path)
 }
 
 // A recording of `dice` dice and `frames` frames in which die d stands at x = frame index, y = d in every
-// frame, and rests at (100 + d, 0.5, 0) with no rotation.
-std::string MakeRecording(int dice, int frames, float restY = 0.0f)
+// frame, and rests at (100 + d, 0.5, 0) with no rotation; `collided` marks the entries that touch something.
+std::string MakeRecording(int dice, int frames, float restY = 0.0f,
+                          const std::function<bool(int frame, int die)>& collided = nullptr)
 {
     std::string text = "{\"Dices\":[\n";
     for (int f = 0; f < frames; ++f) {
         text += "[\n";
         for (int d = 0; d < dice; ++d) {
-            RollAnimation::Entry e{d, {static_cast<float>(f), static_cast<float>(d), 0}, {0, 0, 0}, false};
+            RollAnimation::Entry e{d, {static_cast<float>(f), static_cast<float>(d), 0}, {0, 0, 0}, collided && collided(f, d)};
             text += RollAnimation::FormatEntry(e) + (d + 1 < dice ? ",\n" : "\n");
         }
         text += "],\n";
@@ -87,6 +93,9 @@ public:
     {
         std::filesystem::create_directories(dir / "assets" / "prefabs");
         std::filesystem::copy_file(realAssets / "prefabs" / "Die.json", dir / "assets" / "prefabs" / "Die.json");
+        std::filesystem::create_directories(dir / "assets" / "Resources");
+        std::filesystem::copy(realAssets / "Resources" / "Audio", dir / "assets" / "Resources" / "Audio",
+                              std::filesystem::copy_options::recursive);
         nlohmann::json files = nlohmann::json::array();
         for (const auto& [name, text] : setup.recordings) {
             std::filesystem::create_directories((dir / "assets" / "throws" / name).parent_path());
@@ -457,6 +466,12 @@ TEST(DiceViewTest, RollPositionFollowsTheScreenShapeAndSkinsReachEveryDie)
     DiceViewWorld narrow({.dicesCount = 2, .recordings = {{"a.json", MakeRecording(2, 3)}}, .screen = {1920, 1080}});
     EXPECT_EQ(narrow.Roll().LocalPosition(), (eng::Vec3{-9.024f, -25.27f, -59.55f}));
 
+    // The prefab's skin colours its cube from the start.
+    const auto* cube = narrow.Die(0).GetChild(0)->GetComponent<eng::CubeRenderer>();
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->bodyColor, narrow.Die(0).GetChild(0)->GetComponent<DieSkin>()->BodyColor());
+    EXPECT_EQ(cube->pipColor, narrow.Die(0).GetChild(0)->GetComponent<DieSkin>()->PipColor());
+
     DiceMaterial red{"Red", {0.8f, 0.1f, 0.1f, 1}};
     DiceMaterial gold{"Gold", {1, 0.8f, 0.2f, 1}};
     narrow.manager->SetDiceMaterial(red, gold);
@@ -466,9 +481,57 @@ TEST(DiceViewTest, RollPositionFollowsTheScreenShapeAndSkinsReachEveryDie)
         EXPECT_EQ(skin->materials, (std::vector<DiceMaterial>{red, gold}));
         EXPECT_EQ(skin->BodyColor(), red.color);
         EXPECT_EQ(skin->PipColor(), gold.color);
+        const auto* drawn = narrow.Die(d).GetChild(0)->GetComponent<eng::CubeRenderer>();
+        EXPECT_EQ(drawn->bodyColor, red.color);
+        EXPECT_EQ(drawn->pipColor, gold.color);
     }
     narrow.manager->SetDiceMaterial(gold, std::nullopt);
     EXPECT_EQ(narrow.Die(1).GetChild(0)->GetComponent<DieSkin>()->materials, (std::vector<DiceMaterial>{gold}));
+}
+
+// The throw's sounds go through the sound manager: the rattle holds the looping-effect channel from RollDice
+// until the replay ends, and each shown entry that touched something clacks once; nothing plays with sound
+// effects off, the replay without callback does not rattle, and a view that goes away mid-throw stops its
+// rattle.
+TEST(DiceViewTest, ThrowsRattleUntilTheirEndAndClackOnContacts)
+{
+    // Contacts: die 0 in frame 3, both dice in frame 7: three clacks.
+    auto contacts = [](int f, int d) { return f == 7 || (f == 3 && d == 0); };
+    const std::string rolling(LoadAndPlayAnimationFile::RollingSound);
+    const std::string clack(LoadAndPlayAnimationFile::CollisionSound);
+    auto clacks = [&clack](const eng::SilentAudio& audio) {
+        return std::count(audio.OneShots().begin(), audio.OneShots().end(), clack);
+    };
+    for (bool effectsOn : {true, false}) {
+        DiceViewWorld world({.dicesCount = 2, .recordings = {{"a.json", MakeRecording(2, 20, 0, contacts)}}});
+        eng::SilentAudio audio;
+        eng::AudioSystem::Scope scope(audio, world.app.get());
+        auto& sound = eng::Object::Create("Audio").AddComponent<AudioManager>();
+        sound.isSfxOn = effectsOn;
+        world.player->RollDice([] {});
+        EXPECT_EQ(audio.Loop(), effectsOn ? rolling : "");
+        world.RunReplay();
+        EXPECT_EQ(clacks(audio), effectsOn ? 3 : 0);
+        EXPECT_EQ(audio.Loop(), "");
+
+        // Without callback: the contacts still clack, the rattle does not start, and another looping
+        // effect keeps playing through the replay's end.
+        audio.PlayLoop("Audio/ReelSpinning");
+        world.player->RollDice();
+        world.RunReplay();
+        EXPECT_EQ(clacks(audio), effectsOn ? 6 : 0);
+        EXPECT_EQ(audio.Loop(), "Audio/ReelSpinning");
+        audio.StopLoop();
+
+        if (effectsOn) {
+            world.player->RollDice([] {});
+            world.app->Step();
+            EXPECT_EQ(audio.Loop(), rolling);
+            eng::Object::Destroy(world.view);
+            world.app->Step();
+            EXPECT_EQ(audio.Loop(), "");
+        }
+    }
 }
 
 TEST(DiceViewTest, RandomRotationReachesEachTargetOnTime)

@@ -1,5 +1,6 @@
 #include "tables/dice/LoadAndPlayAnimationFile.h"
 
+#include "core/AudioManager.h"
 #include "core/TimerPool.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
@@ -15,6 +16,13 @@
 ENG_REGISTER_COMPONENT(LoadAndPlayAnimationFile);
 
 namespace {
+
+// The sound manager when sound effects are on, else null.
+AudioManager* EffectsOn()
+{
+    AudioManager* audio = AudioManager::Existing();
+    return audio != nullptr && audio->isSfxOn ? audio : nullptr;
+}
 
 // A recording path names a file under the assets folder; absolute paths and ".." name nothing.
 std::optional<std::filesystem::path> RecordingFile(const std::string& path)
@@ -144,7 +152,7 @@ void LoadAndPlayAnimationFile::SetDiceMaterial(const std::vector<DiceMaterial>& 
         if (skin == nullptr) {
             skin = &body->AddComponent<DieSkin>();
         }
-        skin->materials = materials;
+        skin->SetMaterials(materials);
     }
 }
 
@@ -168,7 +176,10 @@ std::vector<eng::Vec3> LoadAndPlayAnimationFile::GetLastFrameDiceRotations() con
 
 void LoadAndPlayAnimationFile::RollDice(std::function<void()> callback)
 {
-    // The dice's rolling sound belongs to the die template's sound source; the engine has none yet.
+    if (AudioManager* audio = EffectsOn()) {
+        audio->PlaySfx(RollingSound, true, 0.0f);
+        rollingSoundOn = true;
+    }
     PlayDiceAnimation(std::move(callback));
 }
 
@@ -282,8 +293,12 @@ void LoadAndPlayAnimationFile::OnFrame()
             if (frame > previousFrameNumber + 5 && static_cast<int>(entries.size()) < dicesCount) {
                 SetToLastFramePoses();
             }
+            AudioManager* audio = EffectsOn();
             for (const RollAnimation::Entry& entry : entries) {
                 ApplyEntry(entry);
+                if (entry.isCollided && audio != nullptr) {
+                    audio->PlaySfx(CollisionSound, false, 0.0f);
+                }
             }
             currentFrameNumber = frame;
         }
@@ -304,6 +319,7 @@ void LoadAndPlayAnimationFile::CompleteReplay()
     SetToLastFramePoses();
     TimerPool::Instance().ReleaseTimer(animationTimer);
     animationTimer.Reset();
+    StopRollingSound();
     std::function<void()> callback = std::move(onAnimationComplete);
     onAnimationComplete = nullptr;
     if (callback) {
@@ -311,8 +327,26 @@ void LoadAndPlayAnimationFile::CompleteReplay()
     }
 }
 
+void LoadAndPlayAnimationFile::StopRollingSound()
+{
+    // Only this view's own rattle: another looping effect is left playing.
+    if (!rollingSoundOn) {
+        return;
+    }
+    rollingSoundOn = false;
+    if (AudioManager* audio = AudioManager::Existing()) {
+        audio->StopLoopSFX();
+    }
+}
+
+void LoadAndPlayAnimationFile::OnHide()
+{
+    StopRollingSound();
+}
+
 void LoadAndPlayAnimationFile::OnDestroyed()
 {
+    StopRollingSound();
     TimerPool::Instance().ReleaseTimer(animationTimer);
     animationTimer.Reset();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The recorded-throw player of a dice view: it holds the view's recordings, creates the dice and replays
@@ -24,9 +25,15 @@
 // device frames skipped its last listing. A recording without frames, or no usable recording at all,
 // completes at the next frame step. The completion callback runs from the frame step, never from
 // RollDice itself.
+//
+// Sound (only while the sound manager's effects are on): a throw started by RollDice with a callback
+// rattles on the looping-effect channel until its replay ends; every listed entry that touched something
+// clacks once. The rattle also ends when the view is hidden or destroyed mid-throw.
 class LoadAndPlayAnimationFile : public eng::Component {
 public:
     static constexpr float framesPerSecond = 35.0f;
+    static constexpr std::string_view RollingSound = "Audio/Dice/DiceRolling";
+    static constexpr std::string_view CollisionSound = "Audio/Dice/DiceCollision";
 
     // --- set with the scene ---
     std::int32_t dicesCount = 0;
@@ -55,6 +62,7 @@ public:
     void ReadProperties(eng::Properties& properties) override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnHide() override;
     void OnDestroyed() override;
 
     // The roll position's place by the screen's shape (wide screens get a nearer one).
@@ -81,7 +89,10 @@ private:
     void SetToLastFramePoses();
     void ApplyEntry(const RollAnimation::Entry& entry);
     void CompleteReplay();
+    void StopRollingSound();
 
     // The recording being replayed (index into animationsJson), -1 when none.
     int playingIndex = -1;
+    // This view's rattle holds the looping-effect channel.
+    bool rollingSoundOn = false;
 };
