@@ -612,16 +612,23 @@ void SceneDrawer::DrawCubes(const Camera& camera)
             Vec2 bottom = face.corners[3] + (face.corners[2] - face.corners[3]) * s;
             return top + (bottom - top) * t;
         };
-        for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j) {
-                float s0 = static_cast<float>(i) / n, s1 = static_cast<float>(i + 1) / n;
-                float t0 = static_cast<float>(j) / n, t1 = static_cast<float>(j + 1) / n;
-                AddVertex(v, at(s0, t0), shade, {s0, t0});
-                AddVertex(v, at(s1, t0), shade, {s1, t0});
-                AddVertex(v, at(s1, t1), shade, {s1, t1});
-                AddVertex(v, at(s0, t0), shade, {s0, t0});
-                AddVertex(v, at(s1, t1), shade, {s1, t1});
-                AddVertex(v, at(s0, t1), shade, {s0, t1});
+        // All first triangles of the cells, then all second ones: SDL's software renderer turns two
+        // consecutive triangles that form an axis-aligned rectangle into a plain copy, which cannot turn
+        // the texture, so a face lying square on screen with its texture turned would come out scrambled.
+        for (int half = 0; half < 2; ++half) {
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    float s0 = static_cast<float>(i) / n, s1 = static_cast<float>(i + 1) / n;
+                    float t0 = static_cast<float>(j) / n, t1 = static_cast<float>(j + 1) / n;
+                    AddVertex(v, at(s0, t0), shade, {s0, t0});
+                    if (half == 0) {
+                        AddVertex(v, at(s1, t0), shade, {s1, t0});
+                        AddVertex(v, at(s1, t1), shade, {s1, t1});
+                    } else {
+                        AddVertex(v, at(s1, t1), shade, {s1, t1});
+                        AddVertex(v, at(s0, t1), shade, {s0, t1});
+                    }
+                }
             }
         }
         SDL_Texture* t = entry ? entry->texture : nullptr;
