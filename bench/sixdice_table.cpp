@@ -1,0 +1,169 @@
+// The Six Dice table offline, headless at 60 frames a second: the cost of one frame while the dice are
+// thrown and while chips fly over the table (every number staked), and the peak memory of a ten-round
+// offline session in which the user stakes on all six numbers every round.
+
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/ObjectMovementHelper.h"
+#include "core/PopupQueueManager.h"
+#include "core/ScreenManager.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Prefs.h"
+#include "net/SocketManager.h"
+#include "tables/ChipMovement.h"
+#include "tables/dice/DiceManager.h"
+#include "tables/sixdice/SixDiceGameController.h"
+#include "tables/sixdice/SixDiceOfflineEntry.h"
+#include "tables/sixdice/SixDiceServerRequest.h"
+#include "tables/sixdice/SixDiceTableView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using GameState = MiniGameManager::GameState;
+
+// One offline Six Dice table in its own headless world with a settings store in a temporary folder.
+class OfflineTable {
+public:
+    OfflineTable()
+        : dir(std::filesystem::temp_directory_path() / ("sixdice_bench_" + std::to_string(::getpid()))),
+          prefs((std::filesystem::create_directories(dir), dir / "prefs.db")), scope(prefs)
+    {
+        eng::Log::SetConsoleEnabled(std::getenv("BENCH_LOG") != nullptr);
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        SocketManager::ResetInstance();
+        eng::App::Options options;
+        options.fixedStep = 1.0 / 60.0;
+        options.seed = 5;
+        app = std::make_unique<eng::App>(options);
+        eng::Object& root = eng::Object::Create("Managers");
+        GameManager& game = root.AddComponent<GameManager>();
+        root.AddComponent<ScreenManager>();
+        root.AddComponent<PopupQueueManager>();
+        root.DontDestroyOnLoad();
+        SocketManager::Wire(game);
+        SixDiceServerRequest::Register();
+        app->Step();
+        SixDiceOfflineEntry::Enter();
+        while (SixDiceGameController::Instance() == nullptr) {
+            app->Step();
+        }
+    }
+    ~OfflineTable()
+    {
+        app.reset();
+        SocketManager::ResetInstance();
+        std::filesystem::remove_all(dir);
+    }
+
+    static SixDiceGameController* Controller() { return SixDiceGameController::Instance(); }
+    static SixDiceTableView* View() { return eng::Object::FindObjectOfType<SixDiceTableView>(true); }
+
+    // Runs frames until the round reaches `state`; gives up after ten minutes of game time.
+    void RunUntil(GameState state)
+    {
+        for (int frame = 0; frame < 36000 && Controller()->GetGameState() != state; ++frame) {
+            app->Step();
+        }
+    }
+    // Stakes the smallest chip on every number (the betting window must be open).
+    static void StakeEverywhere()
+    {
+        for (int number = 1; number <= 6; ++number) {
+            View()->OnDiceNumbers(number);
+        }
+    }
+
+    std::filesystem::path dir;
+    eng::Prefs prefs;
+    eng::Prefs::Scope scope;
+    std::unique_ptr<eng::App> app;
+};
+
+void BM_FrameDuringThrow(benchmark::State& state)
+{
+    OfflineTable table;
+    table.RunUntil(GameState::BettingTime);
+    OfflineTable::StakeEverywhere();
+    table.RunUntil(GameState::DiceRoll);
+    DiceManager* dice = OfflineTable::Controller()->diceManager;
+    for (int i = 0; i < 70; ++i) { // past the 1.1 s delay: the replay runs
+        table.app->Step();
+    }
+    for (auto _ : state) {
+        if (!dice->isAnimationPlaying) {
+            state.PauseTiming();
+            dice->SetDicesFace();
+            state.ResumeTiming();
+        }
+        table.app->Step();
+    }
+}
+BENCHMARK(BM_FrameDuringThrow)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FrameDuringChipFlights(benchmark::State& state)
+{
+    OfflineTable table;
+    table.RunUntil(GameState::BettingTime);
+    SixDiceTableView* view = OfflineTable::View();
+    ChipMovement* chips = view->chipMovement;
+    auto* mover = view->GetObject().GetComponent<ObjectMovementHelper>();
+    const eng::Vec3 user = view->userChipsDisplayIcon->Position();
+    const eng::Vec3 dealer = view->dealerChipsParent->Position();
+    std::int64_t flights = 0;
+    for (auto _ : state) {
+        if (mover->MovementCount() == 0) {
+            // Three chips on every number fly in; the next refill sends them off to the user and the dealer.
+            state.PauseTiming();
+            if (chips->Region(0) != nullptr && chips->Region(0)->chipCount > 0) {
+                chips->RemoveChipsOffTable({1, 4}, user, dealer);
+            } else {
+                for (int spot = 0; spot < 6; ++spot) {
+                    for (int kind = 0; kind < 3; ++kind) {
+                        chips->AddChipOnRegion(static_cast<ChipMovement::Chip>(kind), spot);
+                    }
+                }
+            }
+            flights += static_cast<std::int64_t>(mover->MovementCount());
+            state.ResumeTiming();
+        }
+        table.app->Step();
+    }
+    state.counters["flights"] = static_cast<double>(flights);
+}
+BENCHMARK(BM_FrameDuringChipFlights)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_TenOfflineRoundsPeakMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        OfflineTable table;
+        // Enough chips for ten rounds of six stakes whatever the dice do.
+        GameModelFactory::Instance().userDetails.InChips(5000000);
+        for (int round = 0; round < 10; ++round) {
+            table.RunUntil(GameState::BettingTime);
+            OfflineTable::StakeEverywhere();
+            // The round's end is followed at once by the next countdown.
+            table.RunUntil(GameState::WaitingToStart);
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_TenOfflineRoundsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
