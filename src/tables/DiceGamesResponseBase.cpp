@@ -184,9 +184,9 @@ void DiceGamesResponseBase::ProcessResponse(const std::string& line)
         const auto idAndRound = W::Split(W::Field(sections, 0), '-');
         const bool isStart = command == Start;
         if (isStart) {
-            user.gameId = Text(W::Field(idAndRound, 0));
+            user.gameId = Text(W::Positional(W::Field(idAndRound, 0)));
         }
-        StoreRound(W::Field(idAndRound, 1));
+        StoreRound(W::Positional(W::Field(idAndRound, 1)));
         const GameManager* manager = Manager();
         const bool inBetween = manager != nullptr && manager->CurrentGameType() == GameType::Inbetween;
         RefillSeats(W::Field(sections, 1), isStart && !inBetween);

@@ -37,14 +37,14 @@ void ScriptedTableServer::StartCountdown(const std::string& tableId, int seconds
 void ScriptedTableServer::StartRound(const std::string& gameId, int round, const std::vector<Seat>& seats,
                                      const std::string& activeUser, const std::string& prize)
 {
-    SendLine("Start#" + gameId + "-" + std::to_string(round) + "~" + Records(seats) + "~actUsr:" + activeUser +
+    SendLine("Start#gid:" + gameId + "-rdNum:" + std::to_string(round) + "~" + Records(seats) + "~actUsr:" + activeUser +
              ",prize:" + prize);
 }
 
 void ScriptedTableServer::Refresh(const std::string& gameId, int round, const std::vector<Seat>& seats,
                                   int refreshTime, const std::string& activeUser, const std::string& prize)
 {
-    SendLine("Refresh#" + gameId + "-" + std::to_string(round) + "~" + Records(seats) + "~actUsr:" + activeUser +
+    SendLine("Refresh#gid:" + gameId + "-rdNum:" + std::to_string(round) + "~" + Records(seats) + "~actUsr:" + activeUser +
              ",time:" + std::to_string(refreshTime) + ",prize:" + prize);
 }
 

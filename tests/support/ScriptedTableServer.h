@@ -41,10 +41,10 @@ public:
     void SendSeats(const std::vector<Seat>& seats, const std::string& command = "Seats");
     // "Stime#tbID:T,leftTime:S": the countdown to the next round.
     void StartCountdown(const std::string& tableId, int seconds);
-    // "Start#GID-ROUND~RECORDS~actUsr:A,prize:P"
+    // "Start#gid:GID-rdNum:ROUND~RECORDS~actUsr:A,prize:P"
     void StartRound(const std::string& gameId, int round, const std::vector<Seat>& seats,
                     const std::string& activeUser = "NA", const std::string& prize = "0.0");
-    // "Refresh#GID-ROUND~RECORDS~actUsr:A,time:T,prize:P" (the time is section 2's second field).
+    // "Refresh#gid:GID-rdNum:ROUND~RECORDS~actUsr:A,time:T,prize:P" (the time is section 2's second field).
     void Refresh(const std::string& gameId, int round, const std::vector<Seat>& seats, int refreshTime,
                  const std::string& activeUser = "NA", const std::string& prize = "0.0");
     // "SeatCancel#NAME"

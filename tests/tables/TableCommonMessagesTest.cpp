@@ -63,7 +63,7 @@ TEST_F(TableCommonMessagesTest, RequestLines)
 TEST_F(TableCommonMessagesTest, StartFillsTheSeatsAndThePot)
 {
     world.Join();
-    world.SendAndDeliver("Start#9170-1~pos:0,plN:Ann,ch:5000,ps:W$$pos:1,plN:Bob,ch:700,ps:W~actUsr:Bob,prize:2000.0");
+    world.SendAndDeliver("Start#gid:9170-rdNum:1~pos:0,plN:Ann,ch:5000,ps:W$$pos:1,plN:Bob,ch:700,ps:W~actUsr:Bob,prize:2000.0");
     EXPECT_EQ(world.User().roundNumber, 1);
     ASSERT_EQ(world.seats.GetTablePlayersCount(), 2);
     EXPECT_EQ(world.seats.gameTablePlayers[0].GetPlayerStatus(), Status::Playing);
@@ -89,7 +89,7 @@ TEST_F(TableCommonMessagesTest, FailingFieldsEndTheLineAndKeepWhatWasSet)
 {
     EXPECT_THROW(Interpret("Stime#tbID:55"), WireGrammar::Error);
     EXPECT_EQ(world.User().tableId, "55");
-    EXPECT_THROW(Interpret("Start#9170-x~plN:Ann~prize:1"), WireGrammar::Error);
+    EXPECT_THROW(Interpret("Start#gid:9170-rdNum:x~plN:Ann~prize:1"), WireGrammar::Error);
     EXPECT_EQ(world.User().gameId, "9170");
     EXPECT_THROW(Interpret("uc#a:1,b:2,c:3,d:xyz,e:4"), WireGrammar::Error);
     EXPECT_NO_THROW(Interpret("uc#a:1,b:2,c:3,d:700.5,e:4"));

@@ -115,33 +115,6 @@ void ReadPlayersBalance(std::string_view payload)
     }
 }
 
-// "Start" and "Refresh" carry the game id and the round as keyed items ("gid:9170-rdNum:1"). While the
-// common interpreter reads that section only as bare values ("9170-1"), the line is read again in that
-// form; once it reads keyed items, the first reading succeeds and this is never used.
-std::optional<std::string> BareRoundSection(const std::string& line)
-{
-    const W::Line parts = W::SplitLine(line);
-    if ((parts.command != ServerResponseBase::Start && parts.command != ServerResponseBase::Refresh) || !parts.payload) {
-        return std::nullopt;
-    }
-    const std::string_view payload = *parts.payload;
-    const std::size_t sectionEnd = payload.find('~');
-    const std::string_view section = payload.substr(0, sectionEnd);
-    if (section.find(':') == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string bare;
-    for (std::string_view item : W::Split(section, '-')) {
-        const auto value = W::TryPositional(item);
-        if (!value) {
-            return std::nullopt;
-        }
-        bare += (bare.empty() ? "" : "-") + std::string(*value);
-    }
-    return std::string(parts.command) + "#" + bare +
-           (sectionEnd == std::string_view::npos ? std::string() : std::string(payload.substr(sectionEnd)));
-}
-
 } // namespace
 
 void SixDiceServerResponse::ReadThrow(std::string_view payload)
@@ -185,15 +158,7 @@ void SixDiceServerResponse::ReadThrow(std::string_view payload)
 
 void SixDiceServerResponse::ProcessResponse(const std::string& line)
 {
-    try {
-        DiceGamesResponseBase::ProcessResponse(line);
-    } catch (const W::Error&) {
-        const std::optional<std::string> bare = BareRoundSection(line);
-        if (!bare) {
-            throw;
-        }
-        DiceGamesResponseBase::ProcessResponse(*bare);
-    }
+    DiceGamesResponseBase::ProcessResponse(line);
 
     const W::Line parts = W::SplitLine(line);
     const std::string_view command = parts.command;
