@@ -15,7 +15,6 @@
 #include "tables/ChipMovement.h"
 #include "tables/dice/DiceManager.h"
 #include "tables/sixdice/SixDiceGameController.h"
-#include "tables/sixdice/SixDiceOfflineEntry.h"
 #include "tables/sixdice/SixDiceServerRequest.h"
 #include "tables/sixdice/SixDiceTableView.h"
 
@@ -56,7 +55,13 @@ public:
         SocketManager::Wire(game);
         SixDiceServerRequest::Register();
         app->Step();
-        SixDiceOfflineEntry::Enter();
+        // The offline start and the first Six Dice level's table, as the lobby's offline panel joins it.
+        if (!SocketManager::Instance().lobbySocket) {
+            SocketManager::Instance().Init();
+        }
+        game.PlayOffline(true);
+        game.CurrentGameType(GameManager::GameType::SixDice);
+        SocketManager::Instance().JoinGame(0);
         while (SixDiceGameController::Instance() == nullptr) {
             app->Step();
         }

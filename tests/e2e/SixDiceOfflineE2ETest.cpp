@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include "engine/platform/Prefs.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,27 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path realAssets = CASINO_DEFAULT_ASSETS_DIR;
-
-// The real assets with a launch scene that goes straight to an offline Six Dice table (the lobby's road
-// there is not this test's subject).
-void MakeAssets(const fs::path& dir)
-{
-    fs::create_directories(dir / "scenes");
-    for (const char* folder : {"prefabs", "Resources", "throws", "StreamingAssets", "bundles"}) {
-        if (fs::exists(realAssets / folder)) {
-            fs::create_directory_symlink(realAssets / folder, dir / folder);
-        }
-    }
-    fs::create_symlink(realAssets / "scenes" / "SixDice.json", dir / "scenes" / "SixDice.json");
-    std::ofstream(dir / "scenes" / "GameLaunch.json") << R"({ "objects": [
-  { "name": "GameManager",
-    "components": [ { "type": "GameManager", "properties": { "isOnline": false, "isAutoLogin": false } },
-                    { "type": "ScreenManager" }, { "type": "PopupQueueManager" }, { "type": "AudioManager" },
-                    { "type": "SixDiceOfflineEntry" } ],
-    "children": [ { "name": "LoadingPanel", "active": false, "children": [ { "name": "Loading" } ] } ] },
-  { "name": "Canvas", "tag": "Canvas", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] } } ] })";
-}
 
 std::string ReadAll(const fs::path& path)
 {
@@ -79,12 +60,18 @@ std::vector<Round> ReadRounds(const std::string& log)
     return rounds;
 }
 
-TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheTableScreenPayByTheDiceCounts)
+// Without a network the client starts offline in the lobby; its offline panel leads to the Six Dice table,
+// where three rounds are played from the table screen. Leaving the table returns to the lobby with the
+// last round's balance stored.
+TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheLobbysOfflinePanelPayByTheDiceCounts)
 {
     TempDir dir;
-    MakeAssets(dir / "assets");
     const std::string table = "Canvas/SixDiceTable/Table/";
-    std::string script;
+    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\n"
+                         "wait 1\n"
+                         "expect Canvas/Lobby active\n"
+                         "expect OfflineCanvas/OfflineGame active\n"
+                         "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n";
     const std::vector<std::vector<std::string>> plays = {
         {"toggle " + table + "BetChips/10000 on", "click " + table + "Numbers/1", "click " + table + "Numbers/2",
          "click " + table + "Numbers/3"},
@@ -94,22 +81,30 @@ TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheTableScreenPayByTheDiceCounts)
          "click " + table + "Numbers/5", "click " + table + "Numbers/2"},
     };
     for (const auto& play : plays) {
-        script += "waitlog <<Offline>> FinalAmount 40\nwait 0.5\n";
+        script += "waitlog \"<<Offline>> FinalAmount\" 40\nwait 0.5\n";
         for (const std::string& command : play) {
             script += command + "\n";
         }
-        script += "waitlog <<Offline>> RandomNumber 20\nwaitlog <<Offline>> DiceWinning 20\nwaitlog <<Offline>> ResultEnd 20\n";
+        script += "waitlog \"<<Offline>> RandomNumber\" 20\nwaitlog \"<<Offline>> DiceWinning\" 20\n"
+                  "waitlog \"<<Offline>> ResultEnd\" 20\n";
     }
-    script += "quit\n";
+    script += "wait 1\n"
+              "click Canvas/SixDiceTable/Buttons/Back\n"
+              "wait 0.5\n"
+              "clicktext Yes\n"
+              "wait 3\n"
+              "expect Canvas/Lobby active\n"
+              "quit\n";
     std::ofstream(dir / "play.script") << script;
 
     const std::string command = std::string(CASINO_BINARY) + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
-                                " --assets-dir " + (dir / "assets").string() + " --data-dir " + (dir / "data").string() +
-                                " --script " + (dir / "play.script").string() + " --log " + (dir / "run.log").string() +
-                                " > " + (dir / "out.txt").string() + " 2>&1";
+                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
+                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
+    const std::string log = ReadAll(dir / "run.log");
+    EXPECT_NE(log.find("Six Dice\n"), std::string::npos) << "the offline panel's button did not lead to the table";
 
-    const std::vector<Round> rounds = ReadRounds(ReadAll(dir / "run.log"));
+    const std::vector<Round> rounds = ReadRounds(log);
     ASSERT_EQ(rounds.size(), 3u);
     constexpr std::array<std::int64_t, 7> payout{0, 0, 3, 5, 10, 20, 100};
     constexpr std::int64_t ante = 2000;
@@ -132,6 +127,10 @@ TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheTableScreenPayByTheDiceCounts)
     EXPECT_EQ(rounds[0].stakes[1], 10000);
     EXPECT_EQ(rounds[1].stakes[4], 40000);
     EXPECT_EQ(rounds[2].stakes[5], 60000);
+
+    // Back in the lobby, the balance the last round gave is the stored one.
+    eng::Prefs prefs(dir / "data" / "prefs.sqlite");
+    EXPECT_EQ(prefs.GetInt64("chips", -1), balance);
 }
 
 } // namespace

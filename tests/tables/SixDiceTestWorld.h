@@ -14,7 +14,6 @@
 #include "support/HeadlessWorld.h"
 #include "tables/sixdice/SixDiceGameController.h"
 #include "tables/sixdice/SixDiceGameData.h"
-#include "tables/sixdice/SixDiceOfflineEntry.h"
 #include "tables/sixdice/SixDiceServerRequest.h"
 #include "tables/sixdice/SixDiceTableView.h"
 
@@ -67,13 +66,35 @@ public:
         return c != nullptr ? c->GetGameState() : MiniGameManager::GameState::None;
     }
 
-    // Offline: the offline start and the first Six Dice level's table; true once the table scene runs.
+    // Offline: the offline start, then the first Six Dice level's table as the lobby's offline panel joins
+    // it; true once the table scene runs.
     bool EnterOffline()
     {
-        if (!SixDiceOfflineEntry::Enter()) {
+        if (!EnterOfflineTable(*game)) {
             return false;
         }
         return PumpUntil([] { return Controller() != nullptr; });
+    }
+
+    // The offline start and the join of the first Six Dice level, as the launch scene and the lobby's
+    // offline panel do them; false when the offline games list has no Six Dice level or the table is not
+    // entered.
+    static bool EnterOfflineTable(GameManager& manager)
+    {
+        SocketManager& sockets = SocketManager::Instance();
+        if (!sockets.lobbySocket) {
+            // The lobby interpreter reads the offline games list; no connection is opened without a network.
+            sockets.Init();
+        }
+        manager.PlayOffline(true);
+        const auto& levels = GameModelFactory::Instance().gameData.gameBetData;
+        const auto found = levels.find(GameManager::GameType::SixDice);
+        if (found == levels.end() || found->second.empty()) {
+            return false;
+        }
+        manager.CurrentGameType(GameManager::GameType::SixDice);
+        sockets.JoinGame(0);
+        return manager.GetGameState() == GameManager::GameState::InGame;
     }
 
     // Online: one Six Dice level served at 127.0.0.1:port, chosen and joined.

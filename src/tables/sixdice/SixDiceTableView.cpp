@@ -3,6 +3,8 @@
 #include "core/GameBetData.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "core/FirebaseManager.h"
+#include "core/FtueManager.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "core/PlayerPrefData.h"
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 ENG_REGISTER_COMPONENT(SixDiceTableView);
 
@@ -43,6 +47,71 @@ bool Online()
 {
     const GameManager* manager = GameManager::Existing();
     return manager == nullptr || manager->isOnline;
+}
+
+using Analytics = FirebaseManager::EventName;
+using Ftue = FtueManager::EventName;
+
+// The numbered events are runs of consecutive values; the view picks one by offset from the first.
+static_assert(static_cast<int>(Analytics::SixDice_bet3_place6) - static_cast<int>(Analytics::SixDice_bet1_place1) == 17);
+static_assert(static_cast<int>(Analytics::SixDice_game_bet3_tap) - static_cast<int>(Analytics::SixDice_game_bet1_tap) == 2);
+static_assert(static_cast<int>(Ftue::Sixdice_num_6) - static_cast<int>(Ftue::Sixdice_num_1) == 5);
+static_assert(static_cast<int>(Ftue::Sixdice_click_bet_3) - static_cast<int>(Ftue::Sixdice_click_bet_1) == 2);
+
+template <typename Enum>
+Enum Nth(Enum first, int offset)
+{
+    return static_cast<Enum>(static_cast<int>(first) + offset);
+}
+
+void LogEvent(Analytics name)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager != nullptr && manager->firebaseManager) {
+        manager->firebaseManager->LogEvent(name);
+    }
+}
+
+void SendFtue(Ftue name)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager != nullptr && manager->ftueManager) {
+        manager->ftueManager->sendUserActionsToServer("FTUE", name);
+    }
+}
+
+// The analytics event and the first-time-user event of a table button, when it has them.
+struct ButtonEvents {
+    const char* name;
+    std::optional<Analytics> analytics;
+    std::optional<Ftue> ftue;
+};
+
+constexpr ButtonEvents TableButtonEvents[] = {
+    {"Gift", Analytics::SixDice_gifts_tap, std::nullopt},
+    {"Cart", Analytics::SixDice_shop_icon, Ftue::Sixdice_shop_btn_click},
+    {"Chat", Analytics::SixDice_chat_icon, Ftue::Sixdice_chat_btn_click},
+    {"SettingsButton", Analytics::SixDice_settings_icon, Ftue::Sixdice_settings_btn_click},
+    {"Bonus", Analytics::SixDice_bonus_icon, Ftue::Sixdice_bonus_collect_btn_click},
+    {"Back", Analytics::SixDice_back_button, Ftue::Sixdice_back_btn_click},
+    {"Close", Analytics::SixDice_back_button, Ftue::Sixdice_back_btn_click},
+    {"ClearBet", Analytics::SixDice_clear_bet_button, Ftue::Sixdice_clearbet_btn_click},
+    {"HotDiceBtn", Analytics::SixDice_hot_numbers_icon, Ftue::Sixdice_hotnum_btn_click},
+};
+
+void SendButtonEvents(std::string_view key)
+{
+    for (const ButtonEvents& button : TableButtonEvents) {
+        if (key == button.name) {
+            if (button.analytics) {
+                LogEvent(*button.analytics);
+            }
+            if (button.ftue) {
+                SendFtue(*button.ftue);
+            }
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -331,11 +400,19 @@ void SixDiceTableView::OnClick(const std::string& name)
         return;
     }
     const SixDiceGameController* round = Controller();
+    // A gift button carries its seat after '_'.
+    const std::string_view key = name.find("Gift") != std::string::npos ? std::string_view(name).substr(0, name.find('_'))
+                                                                         : std::string_view(name);
     if (name == "ClearBet") {
+        // Outside the betting window the button does nothing, and reports nothing either.
         if (round != nullptr && round->GetGameState() == GameState::BettingTime) {
+            SendButtonEvents(key);
             ClearStakes();
         }
-    } else if (name == "HotDiceBtn") {
+        return;
+    }
+    SendButtonEvents(key);
+    if (name == "HotDiceBtn") {
         ShowHotNumbers();
     } else if (name == "HotNumbersClose") {
         SetActive(hotNumbersPanel.Get(), false);
@@ -368,6 +445,11 @@ void SixDiceTableView::OnToggle(bool value, const std::string& toggleName)
     selectedChipIndex = static_cast<std::int32_t>(index);
     if (animator != nullptr) {
         animator->SetBool("IsSelected", true);
+    }
+    if (index < 3) {
+        const int offset = static_cast<int>(index);
+        LogEvent(Nth(Analytics::SixDice_game_bet1_tap, offset));
+        SendFtue(Nth(Ftue::Sixdice_click_bet_1, offset));
     }
 }
 
@@ -440,8 +522,12 @@ void SixDiceTableView::OnDiceNumbers(int number)
     }
     GameServerRequest::SendToCurrentGame(GameRequests::SendSixDiceBet);
     eng::Log::Info("bet amount is :" + std::to_string(selectedAmount) + "  on number :" + std::to_string(number));
-    if (chipMovement != nullptr && selectedChipIndex >= 0 && selectedChipIndex < 3) {
-        chipMovement->BetOnRegionRandomPos(static_cast<ChipMovement::Chip>(selectedChipIndex), number - 1);
+    SendFtue(Nth(Ftue::Sixdice_num_1, number - 1));
+    if (selectedChipIndex >= 0 && selectedChipIndex < 3) {
+        if (chipMovement != nullptr) {
+            chipMovement->BetOnRegionRandomPos(static_cast<ChipMovement::Chip>(selectedChipIndex), number - 1);
+        }
+        LogEvent(Nth(Analytics::SixDice_bet1_place1, selectedChipIndex * 6 + number - 1));
     }
     if (eng::Text* label = placedBetAmount.Get()) {
         label->SetText(betAmount > 0 ? MiscHelper::ToKiloFormat(betAmount) : "-");
