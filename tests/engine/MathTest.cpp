@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 void ExpectNear(eng::Vec3 a, eng::Vec3 b, float tolerance = 1e-4f)
@@ -29,5 +31,30 @@ TEST(Math, EulerAnglesRoundTrip)
         eng::Quat q = eng::Quat::Euler(angles);
         eng::Quat back = eng::Quat::Euler(q.EulerAngles());
         EXPECT_LT(eng::Quat::Angle(q, back), 0.05f) << angles.x << "," << angles.y << "," << angles.z;
+    }
+}
+
+// Scene files and the palette both read their colours through this one parser.
+TEST(Math, HexColoursParseOnlyTheirTwoForms)
+{
+    struct Case {
+        const char* text;
+        std::optional<eng::Color> expected;
+    };
+    const Case cases[] = {
+        {"#FF8000", eng::Color{1, 128 / 255.0f, 0, 1}},
+        {"#ff800040", eng::Color{1, 128 / 255.0f, 0, 64 / 255.0f}},
+        {"#000000", eng::Color{0, 0, 0, 1}},
+        {"", std::nullopt},
+        {"FF8000", std::nullopt},
+        {"#FF800", std::nullopt},
+        {"#FF80000", std::nullopt},
+        {"#FF8000400", std::nullopt},
+        {"#GG8000", std::nullopt},
+        {"#FF80 0", std::nullopt},
+        {"$gold00", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::Color::FromHex(c.text), c.expected) << "'" << c.text << "'";
     }
 }

@@ -18,20 +18,6 @@ void ExpectArray(const nlohmann::json& j, std::size_t minSize, std::size_t maxSi
     }
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 void from_json(const nlohmann::json& j, Vec2& v)
@@ -61,19 +47,9 @@ void from_json(const nlohmann::json& j, Rect& r)
 void from_json(const nlohmann::json& j, Color& c)
 {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            float channels[4] = {1, 1, 1, 1};
-            bool ok = true;
-            for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-                int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
-                ok = ok && hi >= 0 && lo >= 0;
-                channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) {
-                c = {channels[0], channels[1], channels[2], channels[3]};
-                return;
-            }
+        if (auto parsed = Color::FromHex(j.get<std::string>())) {
+            c = *parsed;
+            return;
         }
         throw nlohmann::json::type_error::create(302, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"", &j);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace eng {
 
@@ -152,6 +154,9 @@ struct Quat {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     friend bool operator==(Color l, Color r2) { return l.r == r2.r && l.g == r2.g && l.b == r2.b && l.a == r2.a; }
+
+    // "#RRGGBB" (opaque) or "#RRGGBBAA", digits in either case; nullopt for anything else.
+    static std::optional<Color> FromHex(std::string_view text);
 };
 
 // An axis-aligned rectangle in screen pixels: x, y is the top-left corner, y grows downwards.

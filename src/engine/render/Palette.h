@@ -24,8 +24,6 @@ public:
     // "#RRGGBB", "#RRGGBBAA" or "$name"; nullopt for anything else.
     std::optional<Color> Parse(std::string_view text) const;
 
-    static std::optional<Color> ParseHex(std::string_view text);
-
 private:
     std::map<std::string, Color, std::less<>> colours;
 };
