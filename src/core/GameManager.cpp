@@ -460,10 +460,13 @@ void GameManager::EnableLoadingPanel(bool isEnabled)
     // One step of slack: a retry is made inside the pool's step, which advances it in that step already,
     // so the retry lands one step before "twice the time shown".
     if (shownFor + TimerPool::Instance().DeltaTime() < 2.0f) {
-        // Retry after as long again as it has been shown; a show in between cancels the retry.
+        // Retry after as long again as it has been shown; a show in between cancels the retry. A hide in
+        // the frame of the show (nothing shown yet) still waits for a later step: a retry made inside the
+        // pool's step is advanced by that step at once, and would otherwise run again and again in it.
         eng::Ref<GameManager> self(this);
         const std::uint64_t show = loadingPanelShows;
-        TimerPool::Instance().InvokePersistant(shownFor, [self, show] {
+        const float step = TimerPool::Instance().DeltaTime() > 0.0f ? TimerPool::Instance().DeltaTime() : 1.0f / 60.0f;
+        TimerPool::Instance().InvokePersistant(std::max(shownFor, 2.0f * step), [self, show] {
             GameManager* manager = self.Get();
             if (manager != nullptr && manager->loadingPanelShows == show) {
                 manager->EnableLoadingPanel(false);

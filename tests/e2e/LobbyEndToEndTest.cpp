@@ -1,0 +1,337 @@
+// End-to-end runs of the casino binary from start-up through the lobby to a Six Dice round and back:
+// offline from the "NETWORK" dialog, and online against a scripted lobby and a scripted table server.
+#include "support/ScriptedServer.h"
+#include "support/TempDir.h"
+
+#include "engine/platform/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+// The casino binary with a script on a thread of its own, so the test can play the servers meanwhile.
+class CasinoRun {
+public:
+    CasinoRun(const TempDir& dir, const std::string& script)
+    {
+        const std::filesystem::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        const std::string command = std::string(CASINO_BINARY) + " --headless --fixed-step 0.02 --seed 3 --data-dir " +
+                                    (dir / "data").string() + " --script " + file.string() +
+                                    " --set lobby.host=127.0.0.1 2>&1";
+        result = std::async(std::launch::async, [command, this] {
+            RunResult run;
+            std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+            std::array<char, 1024> buffer{};
+            while (fgets(buffer.data(), buffer.size(), pipe.get())) {
+                run.output += buffer.data();
+            }
+            const int raw = pclose(pipe.release());
+            run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            finished = true;
+            return run;
+        });
+    }
+    bool Finished() const { return finished; }
+    RunResult Wait() { return result.get(); }
+
+private:
+    std::atomic<bool> finished{false};
+    std::future<RunResult> result;
+};
+
+// A bet level of the games list: ante, the three chip values and the rest fixed.
+std::string Level(int gid, long long ante, long long bet1, long long bet2, long long bet3)
+{
+    return "GID:" + std::to_string(gid) + ",GC:Multiplayer,dspName:T" + std::to_string(gid) + ",ante:" + std::to_string(ante) +
+           ",bet1:" + std::to_string(bet1) + ",bet2:" + std::to_string(bet2) + ",bet3:" + std::to_string(bet3) +
+           ",bet4:0,PL:5,MAX_BT:500000,MPOT:400000,maxRounds:0,entryAmt:0.0,LVL:1,LG:Bronze";
+}
+
+// The lobby's games list in the order In Between, Dice Poker, Six Dice; every game's table server is the
+// scripted one. `sixDiceLevels` are the Six Dice levels.
+std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels)
+{
+    const std::string server = ",port:" + std::to_string(tablePort) + ",address:127.0.0.1";
+    return "GamesData#sid:sess123456*Inbetween@" + Level(21, 1000, 0, 0, 0) + "^DicePoker@" + Level(31, 1000, 1000, 0, 0) +
+           "^SixDice@" + sixDiceLevels + "*ib@sname:Inbetween" + server + "$dp@sname:DicePoker" + server +
+           "$sd@sname:SixDice" + server;
+}
+
+// "gstLoginSuc" for a new guest with 150,000 chips: 23 positional fields and the key "Amateur".
+std::string GuestAnswer()
+{
+    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
+                       "bc:0,bco:0,bt:HB,tm:0:30:0";
+    for (int i = 11; i < 22; ++i) {
+        line += ",f:0";
+    }
+    return line + ",lb:3:1100:5,Amateur:Enable";
+}
+
+// A scripted lobby played from the test thread: it answers heartbeats and signs the guest in.
+class Lobby {
+public:
+    explicit Lobby(CasinoRun*& runSlot) : run(runSlot) { server.AllowUnread(); }
+
+    std::optional<std::string> Next()
+    {
+        while (run == nullptr || !run->Finished()) {
+            std::optional<std::string> line = server.NextLine(100ms);
+            if (!line) {
+                continue;
+            }
+            if (*line == "pulse#") {
+                server.SendLine("pulse#");
+                ++pulses;
+                continue;
+            }
+            return line;
+        }
+        return std::nullopt;
+    }
+    // Answers heartbeats until `heartbeats` more have come (3 s of the client's game time each).
+    void LetTimePass(int heartbeats)
+    {
+        const int until = pulses + heartbeats;
+        while (pulses < until && (run == nullptr || !run->Finished())) {
+            if (std::optional<std::string> line = server.NextLine(100ms); line && *line == "pulse#") {
+                server.SendLine("pulse#");
+                ++pulses;
+            }
+        }
+    }
+    // Start-up to the lobby: the version answer, the guest sign-in with `answers`, the league answer.
+    bool SignIn(const std::vector<std::string>& answers)
+    {
+        if (!server.WaitForClient(30s)) {
+            return false;
+        }
+        std::optional<std::string> init = Next();
+        if (!init || init->rfind("lobbyInit#", 0) != 0) {
+            return false;
+        }
+        LetTimePass(6);
+        server.SendLine("verUpgrade#NO");
+        std::optional<std::string> signIn = Next();
+        if (!signIn || signIn->rfind("gstSignIn#", 0) != 0) {
+            return false;
+        }
+        server.SendLine(GuestAnswer());
+        for (const std::string& answer : answers) {
+            server.SendLine(answer);
+        }
+        if (Next() != std::optional<std::string>("loginAck#") || Next() != std::optional<std::string>("LRData#NA")) {
+            return false;
+        }
+        LetTimePass(2);
+        server.SendLine("LRDAck#");
+        return true;
+    }
+
+private:
+    CasinoRun*& run;
+    ScriptedServer server{ScriptedServer::LobbyPort};
+    int pulses = 0;
+};
+
+constexpr const char* Widgets = "Canvas/Lobby/GameList/Content/";
+constexpr const char* Table = "Canvas/SixDiceTable/Table/";
+
+std::string StoredChips(const TempDir& dir)
+{
+    eng::Prefs prefs(dir / "data" / "prefs.sqlite");
+    return std::to_string(prefs.GetInt64("chips", -1));
+}
+
+// Tests of this file hold the lobby port: the offline run must find nothing listening there.
+class LobbyEndToEndLobbyPort : public ::testing::Test {
+protected:
+    TempDir dir;
+    CasinoRun* run = nullptr;
+};
+
+TEST_F(LobbyEndToEndLobbyPort, OfflineFromTheNetworkDialogToASixDiceRoundAndBack)
+{
+    const std::string script = std::string() +
+        "waittext \"Disconnected from server\" 30\n"
+        "clicktext \"PLAY OFFLINE\"\n"
+        "wait 2\n"
+        "expect Canvas/Lobby active\n"
+        "expect OfflineCanvas/OfflineGame active\n"
+        // The default order: Dice Poker last, greyed; no stake editing offline.
+        "expect " + Widgets + "WidgetFour/WidgetFour/Image active\n"
+        "expect " + Widgets + "WidgetOne/WidgetOne/Edit inactive\n"
+        "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n"
+        "waitlog \"<<Offline>> FinalAmount\" 40\n"
+        "wait 0.5\n"
+        "toggle " + Table + "BetChips/10000 on\n"
+        "click " + Table + "Numbers/3\n"
+        "click " + Table + "Numbers/5\n"
+        "waitlog \"<<Offline>> ResultEnd\" 40\n"
+        "wait 1\n"
+        "click Canvas/SixDiceTable/Buttons/Back\n"
+        "wait 0.5\n"
+        "clicktext Yes\n"
+        "wait 3\n"
+        "wait 2\n"
+        "expect Canvas/Lobby active\n"
+        "quit\n";
+    CasinoRun casino(dir, script);
+    const RunResult result = casino.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string& out = result.output;
+    EXPECT_NE(out.find("Disconnected to MainMenu"), std::string::npos) << out;
+    EXPECT_NE(out.find("Six Dice\n"), std::string::npos) << out;
+
+    // The balance the round ended with is the one stored when leaving the table.
+    const std::regex winnings(R"(<<Offline>> DiceWinning : DiceWinnings#[^@]*@[^~]*~(\d+),)");
+    std::string last;
+    for (std::sregex_iterator it(out.begin(), out.end(), winnings), end; it != end; ++it) {
+        last = (*it)[1];
+    }
+    ASSERT_FALSE(last.empty()) << out;
+    EXPECT_EQ(StoredChips(dir), last);
+}
+
+TEST_F(LobbyEndToEndLobbyPort, OnlineTheServersOrderTheStakePopupAndARoundAtTheChosenLevel)
+{
+    ScriptedServer table;
+    table.AllowUnread();
+    table.Reply("G#", "G#");
+    const std::string sixDice = Level(41, 1000, 5000, 10000, 20000) + "$" + Level(42, 2000, 10000, 20000, 50000);
+    const std::string script = std::string() +
+        "waitlog \"Login to MainMenu\" 300\n"
+        "wait 2\n"
+        // The server's order IB, DP, SD, Slots: Dice Poker second and greyed, Six Dice third and editable.
+        "expect " + Widgets + "WidgetTwo/WidgetTwo/Image active\n"
+        "expect " + Widgets + "WidgetTwo/WidgetTwo/Stake inactive\n"
+        "expect " + Widgets + "WidgetThree/WidgetThree/Edit active\n"
+        "click " + Widgets + "WidgetThree/WidgetThree/Stake\n"
+        "wait 1\n"
+        "expect Canvas/Popups/StakePopup active\n"
+        "click Canvas/Popups/StakePopup/PopupBG/Content/Stakes/1/Play\n"
+        "waitlog \"stream  :FinalAmount\" 60\n"
+        "wait 0.5\n"
+        "toggle " + Table + "BetChips/10000 on\n"
+        "click " + Table + "Numbers/2\n"
+        "waitlog \"stream  :ResultEnd\" 60\n"
+        // The loading panel of the join stays up 2 to 4 s in all.
+        "wait 3\n"
+        // The first back closes the dealer's message that the round left up, the second asks to leave.
+        "click Canvas/SixDiceTable/Buttons/Back\n"
+        "wait 1\n"
+        "click Canvas/SixDiceTable/Buttons/Back\n"
+        "wait 0.5\n"
+        "waittext \"Do you want to leave the table?\" 1\n"
+        "clicktext Yes\n"
+        "wait 3\n"
+        "wait 1\n"
+        "quit\n";
+    CasinoRun casino(dir, script);
+    run = &casino;
+    Lobby lobby(run);
+    const bool signedIn = lobby.SignIn({GamesData(table.Port(), sixDice), "GameVidOrder#1:IB,2:DP,3:SD,4:Slots"});
+    auto lobbyServing = std::async(std::launch::async, [&] {
+        while (lobby.Next()) {
+        }
+    });
+    if (!signedIn) {
+        FAIL() << casino.Wait().output;
+    }
+
+    if (!table.WaitForClient(60s) || table.ExpectMatch(R"(gameInit#.*gdid:42.*)", 30s).empty()) {
+        FAIL() << "no join at the chosen level\n" << casino.Wait().output;
+    }
+    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$"
+                              "pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze";
+    table.SendLine("gameInitA#tbid:T7,gid:G1,gTime:10");
+    table.SendLine("Seats#" + seats);
+    table.SendLine("Start#gid:G1-rdNum:1~" + seats + "~actUsr:NA,prize:0.0");
+    table.SendLine("FinalAmount#Player7:148000,Bob:88000@2000");
+    std::string bet;
+    while (bet.empty()) {
+        std::optional<std::string> line = table.NextLine(60s);
+        if (!line) {
+            FAIL() << "no stake came\n" << casino.Wait().output;
+        }
+        if (line->rfind("cummulative#", 0) == 0) {
+            bet = *line;
+        }
+    }
+    EXPECT_EQ(bet, "cummulative#T7-1@1:0,2:10000,3:0,4:0,5:0,6:0");
+    table.SendLine("cummulativeAck#1:0,2:10000,3:0,4:0,5:0,6:0");
+    table.SendLine("NonZeroNums#Player7~2");
+    table.SendLine("RANDOM_NUMS#1:0,2:3,3:1,4:0,5:2,6:0");
+    table.SendLine("DiceWinnings#Player7@1:0,2:50000,3:0,4:0,5:0,6:0~188000.0,40");
+    table.SendLine("ResultEnd#");
+    std::string leave;
+    while (leave.empty()) {
+        std::optional<std::string> line = table.NextLine(60s);
+        if (!line) {
+            FAIL() << "the table was not left\n" << casino.Wait().output;
+        }
+        if (line->rfind("close#", 0) == 0) {
+            leave = *line;
+        }
+    }
+    EXPECT_EQ(leave, "close#G1");
+
+    const RunResult result = casino.Wait();
+    lobbyServing.get();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Leaving Game: SixDice"), std::string::npos) << result.output;
+}
+
+TEST_F(LobbyEndToEndLobbyPort, ABalanceBelowTheLevelsMinimumBringsTheLowBalanceDialog)
+{
+    ScriptedServer table;
+    table.AllowUnread();
+    const std::string script = std::string() +
+        "waitlog \"Login to MainMenu\" 300\n"
+        "wait 2\n"
+        // The default order (no order from the server): Six Dice first; 150,000 chips for a 200,000 table.
+        "waittext 200K 5\n"
+        "click " + Widgets + "WidgetOne/WidgetOne\n"
+        "waittext \"LOW BALANCE\" 5\n"
+        "waittext \"Your balance is insufficient to continue\" 1\n"
+        "clicktext OK\n"
+        "wait 1\n"
+        "expect Canvas/Lobby active\n"
+        "quit\n";
+    CasinoRun casino(dir, script);
+    run = &casino;
+    Lobby lobby(run);
+    const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 100000, 100000, 100000, 100000))});
+    while (lobby.Next()) {
+    }
+    const RunResult result = casino.Wait();
+    ASSERT_TRUE(signedIn) << result.output;
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(table.ClientCount(), 0u);
+    EXPECT_NE(result.output.find("Joining gameindex 0"), std::string::npos) << result.output;
+}
+
+} // namespace
