@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-void RollingNumberCounter::StartRolling(eng::Text* text, std::int64_t fromValue, std::int64_t toValue,
-                                        float rollDuration, float delayOfCallback, Callback onEnd)
+void RollingNumberCounter::Begin(std::int64_t fromValue, std::int64_t toValue, float rollDuration,
+                                 float delayOfCallback, Callback onEnd)
 {
-    userChips = eng::Ref<eng::Text>(text);
     from = fromValue;
     to = toValue;
     duration = rollDuration;
@@ -23,17 +22,18 @@ void RollingNumberCounter::StartRolling(eng::Text* text, std::int64_t fromValue,
     isRollingNumberCounter = true;
 }
 
+void RollingNumberCounter::StartRolling(eng::Text* text, std::int64_t fromValue, std::int64_t toValue,
+                                        float rollDuration, float delayOfCallback, Callback onEnd)
+{
+    userChips = eng::Ref<eng::Text>(text);
+    Begin(fromValue, toValue, rollDuration, delayOfCallback, std::move(onEnd));
+}
+
 void RollingNumberCounter::StartRolling(eng::Object* transform, std::int64_t fromValue, std::int64_t toValue,
                                         float rollDuration, float delayOfCallback, bool sprite,
                                         std::vector<std::string> sprites, Callback onEnd)
 {
-    from = fromValue;
-    to = toValue;
-    duration = rollDuration;
-    callbackDelay = delayOfCallback;
-    callback = std::move(onEnd);
-    currentRollingTime = 0;
-    isRollingNumberCounter = true;
+    Begin(fromValue, toValue, rollDuration, delayOfCallback, std::move(onEnd));
     isSprite = sprite;
     numberSprites = std::move(sprites);
     spriteTransform = eng::Ref<eng::Object>(transform);

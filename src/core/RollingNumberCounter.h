@@ -54,4 +54,9 @@ public:
     bool isSprite = false;
     std::vector<std::string> numberSprites;
     eng::Ref<eng::Object> spriteTransform;
+
+private:
+    // What both forms set to start a count from the beginning.
+    void Begin(std::int64_t fromValue, std::int64_t toValue, float rollDuration, float delayOfCallback,
+               Callback onEnd);
 };
