@@ -44,14 +44,21 @@ Drawing::Gradient Vertical(Color from, Color to)
     return {from, to, Drawing::Gradient::Direction::Vertical};
 }
 
-Drawing CardBack()
+// A card's canvas with its edged face, the first layer, for the card pictures to paint on.
+Drawing BlankCard(const Palette& p)
 {
-    const Palette& p = Palette::Get();
     Drawing d;
     d.size = {160, 224};
     auto& face = d.AddRoundRect({0, 0, 160, 224}, 14, p("cardFace"));
     face.outline = p("cardEdge");
     face.outlineWidth = 2;
+    return d;
+}
+
+Drawing CardBack()
+{
+    const Palette& p = Palette::Get();
+    Drawing d = BlankCard(p);
     auto& back = d.AddRoundRect({8, 8, 144, 208}, 9, p("cardBack"));
     back.gradient = Drawing::Gradient{p("cardBack"), p("cardBackDark"), Drawing::Gradient::Direction::Radial};
     // A lattice of small diamonds.
@@ -78,11 +85,7 @@ Drawing CardBack()
 Drawing SpecialCard(bool joker)
 {
     const Palette& p = Palette::Get();
-    Drawing d;
-    d.size = {160, 224};
-    auto& face = d.AddRoundRect({0, 0, 160, 224}, 14, p("cardFace"));
-    face.outline = p("cardEdge");
-    face.outlineWidth = 2;
+    Drawing d = BlankCard(p);
     auto& inner = d.AddRoundRect({10, 10, 140, 204}, 10, p("panel"));
     inner.gradient = Drawing::Gradient{joker ? p("buttonBlue") : p("chip500"), p("panelDark"),
                                        Drawing::Gradient::Direction::Radial};
@@ -149,12 +152,8 @@ std::optional<Drawing> SpriteCatalog::Card(std::string_view code)
     }
     const Palette& p = Palette::Get();
     Color ink = suit < 2 ? p("cardRed") : p("cardBlack");
-    Drawing d;
-    d.size = {160, 224};
-    auto& face = d.AddRoundRect({0, 0, 160, 224}, 14, p("cardFace"));
-    face.gradient = Vertical(p("white"), p("cardFace"));
-    face.outline = p("cardEdge");
-    face.outlineWidth = 2;
+    Drawing d = BlankCard(p);
+    d.layers.front().gradient = Vertical(p("white"), p("cardFace"));
     const char* rankText = kRankText[*rank];
     // Corner indices, top-left and bottom-right.
     d.AddText({4, 4, 44, 40}, rankText, *rank == 10 ? 30.0f : 36.0f, ink, true);
