@@ -212,42 +212,45 @@ void ChipMovement::BetOnRegionRandomPos(Chip kind, int spot)
     RecalculateAndAddChipsOnRegion(kind, spot);
 }
 
-void ChipMovement::BetOnRegion(Chip kind, int spot)
+std::optional<ChipMovement::PiledChip> ChipMovement::PileChip(Chip kind, int spot)
 {
     BetRegion* region = RegionAt(spot);
     const BettingChip* chipKind = ChipOf(kind);
     if (region == nullptr || chipKind == nullptr) {
-        return;
+        return std::nullopt;
     }
     eng::Object* chip = TakeChip(chipKind->sprite, chipKind->value);
     if (chip == nullptr) {
-        return;
+        return std::nullopt;
     }
-    const eng::Vec3 at{region->position.x, region->position.y + stackOffset * static_cast<float>(region->chipCount),
-                       region->position.z};
-    chip->SetPosition(at);
-    chip->SetActive(true);
     region->chips[kind].emplace_back(chip);
     region->betAmount += chipKind->value;
     region->chipCount += 1;
+    return PiledChip{*chip, *region, *chipKind};
+}
+
+void ChipMovement::BetOnRegion(Chip kind, int spot)
+{
+    const auto piled = PileChip(kind, spot);
+    if (!piled) {
+        return;
+    }
+    // On top of the chips that were there before it.
+    const BetRegion& region = piled->region;
+    const eng::Vec3 at{region.position.x, region.position.y + stackOffset * static_cast<float>(region.chipCount - 1),
+                       region.position.z};
+    piled->chip.SetPosition(at);
+    piled->chip.SetActive(true);
 }
 
 void ChipMovement::AddChipOnRegion(Chip kind, int spot)
 {
-    BetRegion* region = RegionAt(spot);
-    const BettingChip* chipKind = ChipOf(kind);
-    if (region == nullptr || chipKind == nullptr) {
-        return;
-    }
-    eng::Object* chip = TakeChip(chipKind->sprite, chipKind->value);
-    if (chip == nullptr) {
-        return;
-    }
     // The pile counts the chip from the moment it leaves the button.
-    region->chips[kind].emplace_back(chip);
-    region->betAmount += chipKind->value;
-    region->chipCount += 1;
-    Fly(*chip, chipKind->position, RandomPointOf(*region), 0.0f, false);
+    const auto piled = PileChip(kind, spot);
+    if (!piled) {
+        return;
+    }
+    Fly(piled->chip, piled->kind.position, RandomPointOf(piled->region), 0.0f, false);
 }
 
 void ChipMovement::RecalculateAndAddChipsOnRegion(Chip kind, int spot)

@@ -106,8 +106,18 @@ public:
     static constexpr bool isAnteVisible = false;
 
 private:
+    // A chip just counted on a spot's pile, with that pile and its kind.
+    struct PiledChip {
+        eng::Object& chip;
+        BetRegion& region;
+        const BettingChip& kind;
+    };
+
     BetRegion* RegionAt(int spot);
     const BettingChip* ChipOf(Chip kind) const;
+    // Takes a chip of the kind and counts it on the spot's pile; nullopt when the spot or the kind is
+    // unknown or no chip can be had (nothing is counted then).
+    std::optional<PiledChip> PileChip(Chip kind, int spot);
     // An idle chip (or a new copy) showing the kind's picture and the value; null without a template.
     eng::Object* TakeChip(const std::string& sprite, std::int64_t value);
     void ReturnToPool(eng::Object& chip);
