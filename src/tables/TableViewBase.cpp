@@ -581,21 +581,7 @@ void TableViewBase::SetPlayerPosition(const std::string& key)
         return;
     }
     if (key == ServerResponseBase::Reserved) {
-        for (const GameTablePlayerInfo& entry : seats->gameTablePlayers) {
-            eng::Object* seat = SeatOf(entry.playerName);
-            if (seat == nullptr) {
-                seat = SeatOf("");
-                for (const auto& child : parent->Children()) {
-                    if (child->Name().empty()) {
-                        seat = child.get();
-                        break;
-                    }
-                }
-            }
-            if (seat != nullptr) {
-                FillPlayerDetails(seat->GetSiblingIndex(), entry);
-            }
-        }
+        FillSeatsByName(*seats, *parent, false);
         return;
     }
     BalanceTheTable();
@@ -624,10 +610,15 @@ void TableViewBase::SetWaitingPlayerPosition()
     if (seats == nullptr || parent == nullptr) {
         return;
     }
-    for (const GameTablePlayerInfo& entry : seats->gameTablePlayers) {
-        eng::Object* seat = SeatOf(entry.playerName, true);
+    FillSeatsByName(*seats, *parent, true);
+}
+
+void TableViewBase::FillSeatsByName(const TablePlayerManager& seats, const eng::Object& parent, bool ignoreCase)
+{
+    for (const GameTablePlayerInfo& entry : seats.gameTablePlayers) {
+        eng::Object* seat = SeatOf(entry.playerName, ignoreCase);
         if (seat == nullptr) {
-            for (const auto& child : parent->Children()) {
+            for (const auto& child : parent.Children()) {
                 if (child->Name().empty()) {
                     seat = child.get();
                     break;

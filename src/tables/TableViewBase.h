@@ -196,6 +196,9 @@ private:
 
     void Subscribe(bool add);
     void CorrectStartTimer();
+    // Fills each listed player into the seat named after them (ignoring case when asked), else into the
+    // first seat without a name; a player with neither is left out.
+    void FillSeatsByName(const TablePlayerManager& seats, const eng::Object& parent, bool ignoreCase);
 
     ChipRoll userChipsRoll;
     bool subscribed = false;
