@@ -1,3 +1,5 @@
+#include "EventNamesFixture.h"
+
 #include "support/HeadlessWorld.h"
 
 #include "core/FirebaseManager.h"
@@ -7,24 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> ReadNames(const std::string& file)
-{
-    std::ifstream in(std::string(CASINO_TEST_FIXTURES_DIR) + "/analytics/" + file);
-    std::vector<std::string> names;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            names.push_back(line);
-        }
-    }
-    return names;
-}
 
 using Event = FirebaseManager::EventName;
 
@@ -43,13 +32,7 @@ std::vector<std::string> EventNames(const eng::DesktopAnalytics& service)
 
 TEST(FirebaseManager, EveryEventIsNamedAsItsValueInOrder)
 {
-    const std::vector<std::string> expected = ReadNames("firebase_event_names.txt");
-    ASSERT_EQ(expected.size(), 190u);
-    ASSERT_EQ(FirebaseManager::EventNameCount, 190);
-    for (int i = 0; i < FirebaseManager::EventNameCount; ++i) {
-        EXPECT_EQ(FirebaseManager::EventNameText(static_cast<Event>(i)), expected[static_cast<std::size_t>(i)])
-            << "value " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEventNamesInOrder<FirebaseManager>("firebase_event_names.txt", 190));
     EXPECT_EQ(static_cast<int>(Event::SixDice_leavetable_popup_no), 189);
     EXPECT_EQ(FirebaseManager::EventNameText(static_cast<Event>(190)), "");
     EXPECT_EQ(FirebaseManager::EventNameText(static_cast<Event>(-1)), "");

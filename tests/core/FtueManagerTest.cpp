@@ -1,3 +1,5 @@
+#include "EventNamesFixture.h"
+
 #include "support/ScriptedServer.h"
 
 #include "core/FtueManager.h"
@@ -7,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,29 +17,11 @@ namespace {
 
 using Event = FtueManager::EventName;
 
-std::vector<std::string> ReadNames(const std::string& file)
-{
-    std::ifstream in(std::string(CASINO_TEST_FIXTURES_DIR) + "/analytics/" + file);
-    std::vector<std::string> names;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            names.push_back(line);
-        }
-    }
-    return names;
-}
-
 } // namespace
 
 TEST(FtueManager, EveryEventIsNamedAsItsValueInOrder)
 {
-    const std::vector<std::string> expected = ReadNames("ftue_event_names.txt");
-    ASSERT_EQ(expected.size(), 93u);
-    ASSERT_EQ(FtueManager::EventNameCount, 93);
-    for (int i = 0; i < FtueManager::EventNameCount; ++i) {
-        EXPECT_EQ(FtueManager::EventNameText(static_cast<Event>(i)), expected[static_cast<std::size_t>(i)])
-            << "value " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEventNamesInOrder<FtueManager>("ftue_event_names.txt", 93));
     EXPECT_EQ(static_cast<int>(Event::IB_shop_btn_click), 92);
     EXPECT_EQ(FtueManager::EventNameText(static_cast<Event>(93)), "");
 }
