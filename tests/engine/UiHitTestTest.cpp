@@ -1,3 +1,5 @@
+#include "UiTestScene.h"
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -33,23 +35,13 @@ ENG_REGISTER_COMPONENT(UiTestClickLogger);
 
 namespace {
 
-eng::App::Options ScreenOptions()
-{
-    eng::App::Options o;
-    o.screenSize = {1920, 1080};
-    o.fixedStep = 0.1;
-    o.seed = 1;
-    return o;
-}
-
-// The fixture scene in a headless App, with the log lines of clicks and toggles recorded.
-struct UiWorld {
-    eng::App app{ScreenOptions()};
+// The log lines of clicks and toggles, recorded from before the scene is loaded.
+struct ClickLog {
     std::mutex mutex;
     std::vector<std::string> events;
     int listener = 0;
 
-    UiWorld()
+    ClickLog()
     {
         listener = eng::Log::AddListener([this](eng::Log::Level, const std::string& line) {
             if (line.starts_with("clicked ") || line.starts_with("toggled ")) {
@@ -57,26 +49,23 @@ struct UiWorld {
                 events.push_back(line);
             }
         });
-        EXPECT_TRUE(app.Scenes().LoadSceneFileNow(CASINO_TEST_FIXTURES_DIR "/ui/UiScene.json"));
-        app.Step();
     }
-    ~UiWorld() { eng::Log::RemoveListener(listener); }
+    ~ClickLog() { eng::Log::RemoveListener(listener); }
+};
 
-    // A tap at a point in canvas units from the screen's centre, y up.
+// The fixture scene in a headless App, with the log lines of clicks and toggles recorded.
+struct UiWorld : ClickLog, UiTestScene {
+    // The lines the tap brought.
     std::vector<std::string> Tap(eng::Vec2 canvasPoint)
     {
-        eng::Vec2 screen{960 + canvasPoint.x, 540 - canvasPoint.y};
         {
             std::lock_guard lock(mutex);
             events.clear();
         }
-        app.GetInput().FeedPointerDown(screen);
-        app.GetInput().FeedPointerUp(screen);
-        app.Step();
+        UiTestScene::Tap(canvasPoint);
         std::lock_guard lock(mutex);
         return events;
     }
-    eng::Object& At(const char* path) { return *app.Scenes().Find(path); }
 };
 
 using Events = std::vector<std::string>;

@@ -1,3 +1,5 @@
+#include "UiTestScene.h"
+
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
@@ -18,37 +20,6 @@
 
 namespace {
 
-eng::App::Options ScreenOptions()
-{
-    eng::App::Options o;
-    o.screenSize = {1920, 1080};
-    o.fixedStep = 0.1;
-    o.seed = 1;
-    return o;
-}
-
-// The fixture scene of the UI tests in a headless App.
-struct Scene {
-    eng::App app{ScreenOptions()};
-    Scene()
-    {
-        EXPECT_TRUE(app.Scenes().LoadSceneFileNow(CASINO_TEST_FIXTURES_DIR "/ui/UiScene.json"));
-        app.Step();
-    }
-    template <class T>
-    T& Get(const char* path)
-    {
-        return *app.Scenes().Find(path)->GetComponent<T>();
-    }
-    void Tap(eng::Vec2 canvasPoint)
-    {
-        eng::Vec2 screen{960 + canvasPoint.x, 540 - canvasPoint.y};
-        app.GetInput().FeedPointerDown(screen);
-        app.GetInput().FeedPointerUp(screen);
-        app.Step();
-    }
-};
-
 std::vector<bool> States(const std::vector<eng::Toggle*>& toggles)
 {
     std::vector<bool> out;
@@ -60,7 +31,7 @@ std::vector<bool> States(const std::vector<eng::Toggle*>& toggles)
 
 TEST(UiToggleGroup, KeepsExactlyOneToggleOn)
 {
-    Scene s;
+    UiTestScene s;
     eng::Toggle& a = s.Get<eng::Toggle>("Canvas/Toggles/A");
     eng::Toggle& b = s.Get<eng::Toggle>("Canvas/Toggles/B");
     eng::Toggle& c = s.Get<eng::Toggle>("Canvas/Toggles/C");
@@ -97,7 +68,7 @@ TEST(UiToggleGroup, KeepsExactlyOneToggleOn)
 
 TEST(UiToggleGroup, ShowingAGroupWithNoneOnTurnsTheFirstOn)
 {
-    Scene s;
+    UiTestScene s;
     eng::Object& group = *s.app.Scenes().Find("Canvas/Toggles");
     s.Get<eng::ToggleGroup>("Canvas/Toggles").SetAllTogglesOff(false);
     group.SetActive(false);
@@ -151,7 +122,7 @@ TEST(UiButton, ListenersCanBeAddedRemovedAndReplacedEvenDuringAClick)
 
 TEST(UiButton, PressNeedsAnActiveInteractableButton)
 {
-    Scene s;
+    UiTestScene s;
     int clicks = 0;
     eng::Button& front = s.Get<eng::Button>("Canvas/Front");
     front.onClick.AddListener([&] { ++clicks; });
@@ -166,7 +137,7 @@ TEST(UiButton, PressNeedsAnActiveInteractableButton)
 
 TEST(UiSlider, ValuesAreClampedAndRoundedWithWholeNumbers)
 {
-    Scene s;
+    UiTestScene s;
     eng::Slider& slider = s.Get<eng::Slider>("Canvas/Slider");
     struct Case {
         float min, max;
@@ -190,7 +161,7 @@ TEST(UiSlider, ValuesAreClampedAndRoundedWithWholeNumbers)
 
 TEST(UiSlider, RaisesOnlyRealChangesAndFollowsThePointer)
 {
-    Scene s;
+    UiTestScene s;
     eng::Slider& slider = s.Get<eng::Slider>("Canvas/Slider"); // 0..10 whole, 400 wide at (-600, 300)
     std::vector<float> seen;
     slider.onValueChanged.AddListener([&](float v) { seen.push_back(v); });
@@ -213,7 +184,7 @@ TEST(UiSlider, RaisesOnlyRealChangesAndFollowsThePointer)
 
 TEST(UiInputField, CharacterLimitCountsCharactersNotBytes)
 {
-    Scene s;
+    UiTestScene s;
     eng::InputField& field = s.Get<eng::InputField>("Canvas/Field"); // limit 5
     struct Case {
         const char* text;
@@ -235,7 +206,7 @@ TEST(UiInputField, CharacterLimitCountsCharactersNotBytes)
 
 TEST(UiInputField, TypedTextGoesToTheFocusedFieldAndEditingEnds)
 {
-    Scene s;
+    UiTestScene s;
     eng::InputField& field = s.Get<eng::InputField>("Canvas/Field");
     std::vector<std::string> ended;
     field.onEndEdit.AddListener([&](const std::string& t) { ended.push_back(t); });
