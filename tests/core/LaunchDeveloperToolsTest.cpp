@@ -1,9 +1,8 @@
-#include "core/AssetBundleManager.h"
-#include "core/AudioManager.h"
+#include "LaunchWorld.h"
+
 #include "core/GameBetData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
-#include "core/LobbyModel.h"
 #include "net/ProtocolTest.h"
 #include "net/Server.h"
 #include "net/ServerClient.h"
@@ -31,13 +30,7 @@ using GameType = GameManager::GameType;
 
 HeadlessWorld::Options ToolOptions(bool developerTools)
 {
-    GameManager::ResetSharedObjects();
-    Singleton<AssetBundleManager>::ResetRecord();
-    Singleton<AudioManager>::ResetRecord();
-    GameModelFactory::ResetInstance();
-    LobbyModel::ResetInstance();
-    SocketManager::ResetInstance();
-    HeadlessWorld::Options options;
+    HeadlessWorld::Options options = FreshLaunchOptions();
     options.settings["lobby.host"] = "127.0.0.1";
     if (developerTools) {
         options.settings["developer.tools"] = "on";
@@ -175,22 +168,15 @@ TEST(LaunchDeveloperListenerOff, WithoutTheDeveloperSettingNothingListens)
 }
 
 // The protocol panel's scene against a scripted lobby on the lobby port and a table server.
-class LaunchProtocolPanelLobbyPort : public ::testing::Test {
+class LaunchProtocolPanelLobbyPort : public LaunchLobbyPortTest {
 protected:
-    LaunchProtocolPanelLobbyPort()
-    {
-        lobby.Reply("pulse#", "pulse#");
-        EXPECT_TRUE(world.LoadScene("ProtocolTest"));
-    }
-    ~LaunchProtocolPanelLobbyPort() override { SocketManager::ResetInstance(); }
+    LaunchProtocolPanelLobbyPort() : LaunchLobbyPortTest([] { return ToolOptions(true); }, "ProtocolTest") {}
 
     bool Click(const std::string& name, std::string& error)
     {
         return eng::UiSystem::For(world.App()).Click(*world.Find("ProtocolCanvas/Panel/" + name), error);
     }
 
-    ScriptedServer lobby{ScriptedServer::LobbyPort};
-    HeadlessWorld world{ToolOptions(true)};
 };
 
 TEST_F(LaunchProtocolPanelLobbyPort, ButtonsWaitForTheConnectionAndSendTheirRequests)

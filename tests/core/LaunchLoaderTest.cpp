@@ -1,9 +1,8 @@
-#include "core/AssetBundleManager.h"
-#include "core/AudioManager.h"
+#include "LaunchWorld.h"
+
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/LoaderUI.h"
-#include "core/LobbyModel.h"
 #include "core/ScreenManager.h"
 #include "net/SocketManager.h"
 
@@ -40,13 +39,7 @@ std::string GuestAnswer()
 
 HeadlessWorld::Options LaunchOptions()
 {
-    GameManager::ResetSharedObjects();
-    Singleton<AssetBundleManager>::ResetRecord();
-    Singleton<AudioManager>::ResetRecord();
-    GameModelFactory::ResetInstance();
-    LobbyModel::ResetInstance();
-    SocketManager::ResetInstance();
-    HeadlessWorld::Options options;
+    HeadlessWorld::Options options = FreshLaunchOptions();
     options.fixedStep = 0.0166;
     options.settings["lobby.host"] = "127.0.0.1";
     return options;
@@ -54,14 +47,9 @@ HeadlessWorld::Options LaunchOptions()
 
 // The real launch scene against a scripted lobby on the lobby port: the loader's wait, the connection,
 // the lobby's answers and the bar, all on game time.
-class LaunchLoaderLobbyPort : public ::testing::Test {
+class LaunchLoaderLobbyPort : public LaunchLobbyPortTest {
 protected:
-    LaunchLoaderLobbyPort()
-    {
-        lobby.Reply("pulse#", "pulse#");
-        EXPECT_TRUE(world.LoadScene("GameLaunch"));
-    }
-    ~LaunchLoaderLobbyPort() override { SocketManager::ResetInstance(); }
+    LaunchLoaderLobbyPort() : LaunchLobbyPortTest(LaunchOptions, "GameLaunch") {}
 
     GameManager& Game() { return *GameManager::Existing(); }
     LoaderUI& Loader() { return *world.Find("Canvas/Splash")->GetComponent<LoaderUI>(); }
@@ -110,8 +98,6 @@ protected:
     }
     std::string Scene() { return world.Scenes().ActiveSceneName(); }
 
-    ScriptedServer lobby{ScriptedServer::LobbyPort};
-    HeadlessWorld world{LaunchOptions()};
 };
 
 TEST_F(LaunchLoaderLobbyPort, BarShowsEachShareExactlyAndTheLobbyFollowsTheLeagueAnswer)

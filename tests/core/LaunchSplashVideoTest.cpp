@@ -1,8 +1,7 @@
-#include "core/AssetBundleManager.h"
-#include "core/AudioManager.h"
+#include "LaunchWorld.h"
+
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
-#include "core/LobbyModel.h"
 #include "core/ScreenManager.h"
 #include "core/VideoPlay.h"
 #include "net/SocketManager.h"
@@ -16,17 +15,6 @@
 #include <string>
 
 namespace {
-
-HeadlessWorld::Options SplashOptions()
-{
-    GameManager::ResetSharedObjects();
-    Singleton<AssetBundleManager>::ResetRecord();
-    Singleton<AudioManager>::ResetRecord();
-    GameModelFactory::ResetInstance();
-    LobbyModel::ResetInstance();
-    SocketManager::ResetInstance();
-    return {};
-}
 
 constexpr const char* Managers = R"({ "objects": [
     { "name": "GameManager", "components": [ { "type": "GameManager" }, { "type": "ScreenManager" } ] } ] })";
@@ -61,7 +49,7 @@ protected:
         world.App().GetInput().FeedPointerUp({640, 360});
     }
 
-    HeadlessWorld world{SplashOptions()};
+    HeadlessWorld world{FreshLaunchOptions()};
 };
 
 TEST_F(LaunchSplashVideo, ATapSkipsTheVideoAndItPlaysOncePerRun)
