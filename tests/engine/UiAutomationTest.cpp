@@ -1,6 +1,7 @@
+#include "UiTestScene.h"
+
 #include "engine/automation/Automation.h"
 #include "engine/core/App.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/InputField.h"
@@ -9,14 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 // The fixture scene in a headless App, driven by a script the way `casino --script` drives it.
-struct ScriptRun {
+struct ScriptRun : ClickLog {
     eng::App app{[] {
         eng::App::Options o;
         o.screenSize = {1920, 1080};
@@ -24,21 +24,8 @@ struct ScriptRun {
         return o;
     }()};
     eng::Automation automation{app};
-    std::mutex mutex;
-    std::vector<std::string> events;
-    int listener = 0;
 
-    ScriptRun()
-    {
-        listener = eng::Log::AddListener([this](eng::Log::Level, const std::string& line) {
-            if (line.starts_with("clicked ") || line.starts_with("toggled ")) {
-                std::lock_guard lock(mutex);
-                events.push_back(line);
-            }
-        });
-        EXPECT_TRUE(app.Scenes().LoadSceneFileNow(CASINO_TEST_FIXTURES_DIR "/ui/UiScene.json"));
-    }
-    ~ScriptRun() { eng::Log::RemoveListener(listener); }
+    ScriptRun() { EXPECT_TRUE(app.Scenes().LoadSceneFileNow(CASINO_TEST_FIXTURES_DIR "/ui/UiScene.json")); }
 
     // Runs the script to its end (at most 200 frames); returns the status.
     eng::Automation::Status Run(const std::string& script)

@@ -35,24 +35,6 @@ ENG_REGISTER_COMPONENT(UiTestClickLogger);
 
 namespace {
 
-// The log lines of clicks and toggles, recorded from before the scene is loaded.
-struct ClickLog {
-    std::mutex mutex;
-    std::vector<std::string> events;
-    int listener = 0;
-
-    ClickLog()
-    {
-        listener = eng::Log::AddListener([this](eng::Log::Level, const std::string& line) {
-            if (line.starts_with("clicked ") || line.starts_with("toggled ")) {
-                std::lock_guard lock(mutex);
-                events.push_back(line);
-            }
-        });
-    }
-    ~ClickLog() { eng::Log::RemoveListener(listener); }
-};
-
 // The fixture scene in a headless App, with the log lines of clicks and toggles recorded.
 struct UiWorld : ClickLog, UiTestScene {
     // The lines the tap brought.

@@ -2,10 +2,15 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 // The UI tests' fixture scene in a headless 1920x1080 App, stepped once after loading.
 struct UiTestScene {
@@ -40,4 +45,23 @@ struct UiTestScene {
         app.GetInput().FeedPointerUp(screen);
         app.Step();
     }
+};
+
+// The "clicked NAME" and "toggled NAME on|off" lines the fixture scene's controls log, recorded from the
+// moment it is made: a world lists it before its App, so that the loading of the scene is heard too.
+struct ClickLog {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    int listener = 0;
+
+    ClickLog()
+    {
+        listener = eng::Log::AddListener([this](eng::Log::Level, const std::string& line) {
+            if (line.starts_with("clicked ") || line.starts_with("toggled ")) {
+                std::lock_guard lock(mutex);
+                events.push_back(line);
+            }
+        });
+    }
+    ~ClickLog() { eng::Log::RemoveListener(listener); }
 };
