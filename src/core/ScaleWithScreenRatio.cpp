@@ -1,4 +1,4 @@
-#include "core/ScaleWithAspectRatio.h"
+#include "core/ScaleWithScreenRatio.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
