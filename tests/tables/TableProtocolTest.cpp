@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using Seat = ScriptedTableServer::Seat;
 using GameState = MiniGameManager::GameState;
 using GameType = GameManager::GameType;
@@ -291,9 +294,22 @@ TEST_F(TableProtocolTest, TableHeartbeatKeepsAnsweredTablesAndDropsSilentOnes)
     world.Join();
     // Each check pings "G#"; the server's "G" reply reaches the client before the next check.
     const int before = world.world.LogCount("Request URL is    : G#");
+    const int repliesBefore = world.world.LogCount("data received using stream  :G#");
     for (int check = 0; check < 6; ++check) {
         world.world.Advance(3.05);
-        world.Deliver();
+        // The reply may already have been read during the advance; otherwise it is on its way.
+        const int replies = repliesBefore + check + 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (world.world.LogCount("data received using stream  :G#") < replies &&
+               std::chrono::steady_clock::now() < deadline) {
+            SocketCommunicationBase* table = SocketManager::Instance().GetGameSocket(GameManager::GameType::SixDice);
+            if (table != nullptr && table->QueuedLineCount() > 0) {
+                world.world.Step();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        ASSERT_EQ(world.world.LogCount("data received using stream  :G#"), replies);
     }
     EXPECT_EQ(world.Game().GetGameState(), GameManager::GameState::InGame);
     EXPECT_EQ(world.world.LogCount("Request URL is    : G#") - before, 6);
