@@ -63,6 +63,10 @@ void ScreenManager::FindAllScreens()
 
 void ScreenManager::AddScreen(UIScreens scr, eng::Object& screenObj)
 {
+    // NONE stands for "no screen": a screen without an id of its own must never become a back target.
+    if (scr == UIScreens::NONE) {
+        return;
+    }
     screenDict[scr] = eng::Ref<eng::Object>(screenObj);
 }
 

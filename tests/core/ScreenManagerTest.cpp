@@ -69,7 +69,9 @@ TEST_F(ScreenManagerTest, FindsScreensUnderCanvasesIncludingInactiveOnes)
 {
     Add(Id::Lobby, Kind::FullScreen, false);
     Add(Id::Settings, Kind::Popup, true);
+    Add(Id::NONE, Kind::Popup, true); // a screen without an id of its own is never registered
     manager->FindAllScreens();
+    EXPECT_EQ(manager->GetScreenObject(Id::NONE), nullptr);
     EXPECT_NE(manager->GetScreenObject(Id::Lobby), nullptr);
     EXPECT_NE(manager->GetScreenObject(Id::Settings), nullptr);
     EXPECT_EQ(manager->GetScreenObject(Id::Shop), nullptr);
