@@ -37,8 +37,8 @@ private:
 
 class EventBusTest : public ::testing::Test {
 protected:
-    void SetUp() override { CustomEventManager::ResetInstance(); }
-    CustomEventManager& bus = CustomEventManager::Instance();
+    // Replaced before it is bound: a reset after binding would leave `bus` naming the destroyed bus.
+    CustomEventManager& bus = (CustomEventManager::ResetInstance(), CustomEventManager::Instance());
     std::vector<std::string> calls;
 
     CustomEventManager::Listener Recorder(const std::string& name, int owner = 0)

@@ -90,7 +90,11 @@ TEST(TableLeftBehindTest, CallbacksOfADestroyedTableDoNothing)
     EXPECT_FALSE(t.world.LogContains("Timer callback failed"));
 
     // The lobby in turn is destroyed by the next scene; its widget timer and its reload listener are left.
-    ASSERT_NE(eng::Object::FindObjectOfType<LobbyUI>(), nullptr);
+    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Lobby);
+    t.world.Step(2);
+    LobbyUI* lobby = eng::Object::FindObjectOfType<LobbyUI>();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(lobby->GetObject().ActiveInHierarchy());
     ASSERT_TRUE(t.world.LoadSceneText(R"({ "objects": [] })", "Next"));
     t.world.Step(2);
     ASSERT_EQ(eng::Object::FindObjectOfType<LobbyUI>(true), nullptr);
