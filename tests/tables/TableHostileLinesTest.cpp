@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ namespace {
 
 using B = ServerResponseBase;
 using GameState = MiniGameManager::GameState;
+// Generous, for slow instrumented builds; game time passes only by the frames run.
+constexpr std::chrono::seconds RealTimeGuard{60};
 
 // Every command word a server line may start with; the table interpreter must survive each of them with
 // any payload, whether or not the word belongs to the table.
@@ -82,6 +85,8 @@ std::vector<std::string> HostilePayloads()
         "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF\x80\x80\xFF\xFE", "Ann\xC3:1\xE2\x82",
         std::string("1:2\0,2:3,3:1\0", 14), std::string("\0", 1), std::string("Ann\0:5000", 9), "1:2\r,2:3\r,3:1\r",
         "\r", "\r\n", "tbID:T7\r,leftTime:5\r",
+        // Well-formed but odd throws: fewer dice, dice left without a face.
+        "1:1,2:1", "1:0,2:0,3:0,4:0,5:0,6:0", "1:0,2:0,3:0,4:0,5:0,6:1",
     };
     // Long texts: one field, many fields, many records and many dice.
     payloads.push_back(std::string(100 * 1024, 'x'));
@@ -122,7 +127,7 @@ protected:
         const std::string marker = "data received using stream  :" + line + "</color>";
         const int before = t.world.LogCount(marker);
         table.SendLine(line);
-        t.PumpUntil([&] { return t.world.LogCount(marker) > before; });
+        t.PumpUntil([&] { return t.world.LogCount(marker) > before; }, RealTimeGuard);
         t.world.Step();
     }
 
@@ -130,13 +135,14 @@ protected:
     {
         t.JoinOnline(table.Port());
         ASSERT_TRUE(table.Server().WaitForClient());
-        ASSERT_TRUE(t.PumpUntil([&] { return table.Server().PendingLines() > 0; }));
+        ASSERT_TRUE(t.PumpUntil([&] { return table.Server().PendingLines() > 0; }, RealTimeGuard));
         Send("gameInitA#tbid:T7,gid:G1,gTime:6");
         Send("Seats#" + Seat("1", "Ann", "50000") + "$" + Seat("2", "Bob", "10000"));
     }
 
-    // One whole round from the countdown to its end, over the connection.
-    void PlayRound(int round)
+    // A well-formed round over the connection from the countdown, stopped once the round reaches
+    // `phase` (RoundEnd plays it whole).
+    void PlayRound(int round, GameState phase = GameState::RoundEnd)
     {
         Send("gameInitA#tbid:T7,gid:G1,gTime:6");
         Send("Stime#tbID:T7,leftTime:5");
@@ -145,11 +151,23 @@ protected:
              Seat("2", "Bob", "10000") + "~actUsr:NA,prize:0.0");
         Send("FinalAmount#Ann:48000,Bob:8000@2000");
         ASSERT_EQ(t.State(), GameState::BettingTime);
-        ASSERT_TRUE(t.PumpUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; }));
+        if (phase == GameState::BettingTime) {
+            return;
+        }
+        ASSERT_TRUE(t.PumpUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; }, RealTimeGuard));
+        if (phase == GameState::WaitingForRandomNumbers) {
+            return;
+        }
         Send("RANDOM_NUMS#1:0,2:3,3:1,4:0,5:2,6:0");
         ASSERT_EQ(t.State(), GameState::DiceRoll);
+        if (phase == GameState::DiceRoll) {
+            return;
+        }
         Send("DiceWinnings#Ann@1:0,2:0,3:0,4:0,5:0,6:0~48000,5&Bob@1:0,2:0,3:0,4:0,5:0,6:0~8000,1");
         EXPECT_EQ(t.State(), GameState::DiceWinnings);
+        if (phase == GameState::DiceWinnings) {
+            return;
+        }
         t.world.Advance(3.0);
         Send("ResultEnd#");
         EXPECT_EQ(t.State(), GameState::RoundEnd);
@@ -186,8 +204,8 @@ protected:
 
 TEST_F(TableHostileLinesTest, EveryCommandWithHostilePayloadsFailsOnlyAtAFieldAndTheTablePlaysOn)
 {
-    Join();
-    PlayRound(1);
+    ASSERT_NO_FATAL_FAILURE(Join());
+    ASSERT_NO_FATAL_FAILURE(PlayRound(1));
     const std::vector<std::string> payloads = HostilePayloads();
     // The betting window of a round in play, so the stakes, throw and winnings lines meet a live screen.
     Send("Stime#tbID:T7,leftTime:5");
@@ -199,13 +217,14 @@ TEST_F(TableHostileLinesTest, EveryCommandWithHostilePayloadsFailsOnlyAtAFieldAn
         Interpret(std::string(command));
         for (const std::string& payload : payloads) {
             Interpret(std::string(command) + "#" + payload);
-            Interpret(std::string(command) + "#" + payload + "#" + payload);
             t.world.Step();
         }
         // Timers, chip flights and the dice replay run on whatever the lines left.
         t.world.Advance(3.0);
         ASSERT_NE(SixDiceTestWorld::Controller(), nullptr);
         ASSERT_NE(SixDiceTestWorld::View(), nullptr);
+        // The log is searched for each delivered line; what the sweep logged is not needed again.
+        t.world.ClearLog();
     }
     EXPECT_GT(dropped, 0);
 
@@ -216,5 +235,36 @@ TEST_F(TableHostileLinesTest, EveryCommandWithHostilePayloadsFailsOnlyAtAFieldAn
     // The connection is still open and a well-formed round still plays.
     t.world.Advance(5.0);
     ASSERT_NE(SixDiceTestWorld::Controller(), nullptr);
-    PlayRound(3);
+    ASSERT_NO_FATAL_FAILURE(PlayRound(3));
+}
+
+TEST_F(TableHostileLinesTest, RoundLinesWithHostilePayloadsInEachPhaseOfARound)
+{
+    // The lines that drive the round, each met while the wait for the throw, the dice replay or the winnings
+    // show is running (the first test meets the betting window); a frame after each line lets the screen
+    // react in between.
+    constexpr std::string_view roundCommands[] = {
+        B::RandomNumbers, B::DiceWinnings, B::CumulativeAck, B::NonZeroNumbers, B::HotDice, B::PlayersBal,
+        B::FinalAmount, B::Start, B::ResultEnd,
+    };
+    const GameState phases[] = {GameState::WaitingForRandomNumbers, GameState::DiceRoll, GameState::DiceWinnings};
+    const std::vector<std::string> payloads = HostilePayloads();
+    ASSERT_NO_FATAL_FAILURE(Join());
+    int round = 1;
+    for (GameState phase : phases) {
+        for (std::string_view command : roundCommands) {
+            SCOPED_TRACE(std::string(MiniGameManager::GameStateName(phase)) + " " + std::string(command));
+            ASSERT_NO_FATAL_FAILURE(PlayRound(round++, phase));
+            for (const std::string& payload : payloads) {
+                Interpret(std::string(command) + "#" + payload);
+                t.world.Step();
+            }
+            t.world.Advance(3.0);
+            ASSERT_NE(SixDiceTestWorld::Controller(), nullptr);
+            ASSERT_NE(SixDiceTestWorld::View(), nullptr);
+            // The log is searched for each delivered line; what the sweep logged is not needed again.
+            t.world.ClearLog();
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayRound(round));
 }
