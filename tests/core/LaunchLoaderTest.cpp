@@ -1,4 +1,5 @@
 #include "LaunchWorld.h"
+#include "support/LobbyLines.h"
 
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -25,17 +26,6 @@
 namespace {
 
 using GameState = GameManager::GameState;
-
-// "gstLoginSuc" as the lobby sends it for a new guest: 23 positional fields and the key "Amateur".
-std::string GuestAnswer()
-{
-    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
-                       "bc:0,bco:0,bt:HB,tm:0:30:0";
-    for (int i = 11; i < 22; ++i) {
-        line += ",f:0";
-    }
-    return line + ",lb:3:1100:5,Amateur:Enable";
-}
 
 HeadlessWorld::Options LaunchOptions()
 {
@@ -91,7 +81,7 @@ protected:
         Run(0.2);
         ASSERT_EQ(Game().GetGameState(), GameState::Login);
         ASSERT_FALSE(lobby.ExpectMatch("gstSignIn#.*").empty());
-        Deliver(GuestAnswer());
+        Deliver(GuestSignInAnswer());
         Run(0.2);
         ASSERT_EQ(lobby.ExpectLine("loginAck#"), "loginAck#");
         ASSERT_EQ(lobby.ExpectLine("LRData#NA"), "LRData#NA");

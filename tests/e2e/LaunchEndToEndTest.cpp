@@ -1,19 +1,16 @@
 // End-to-end runs of the casino binary through its launch scene: headless, fixed step, a script, and
 // (where a lobby is wanted) a scripted lobby on the lobby port driven by the test thread.
+#include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <array>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,51 +20,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-// The casino binary with a script, started on a thread of its own so the test can play the lobby meanwhile.
-class CasinoRun {
-public:
-    CasinoRun(const TempDir& dir, const std::string& script, const std::string& extra)
-    {
-        const std::filesystem::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        const std::string command = std::string(CASINO_BINARY) + " --headless --fixed-step 0.0166 --data-dir " +
-                                    (dir / "data").string() + " --script " + file.string() +
-                                    " --set lobby.host=127.0.0.1 " + extra + " 2>&1";
-        result = std::async(std::launch::async, [command, this] {
-            RunResult run;
-            std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-            std::array<char, 1024> buffer{};
-            while (fgets(buffer.data(), buffer.size(), pipe.get())) {
-                run.output += buffer.data();
-            }
-            const int raw = pclose(pipe.release());
-            run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            finished = true;
-            return run;
-        });
-    }
-    bool Finished() const { return finished; }
-    RunResult Wait() { return result.get(); }
-
-private:
-    std::atomic<bool> finished{false};
-    std::future<RunResult> result;
-};
-
-// "gstLoginSuc" for a new guest: 23 positional fields and the key "Amateur".
-std::string GuestAnswer()
+// The options of every run here, then the test's own.
+std::string Options(const std::string& extra)
 {
-    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
-                       "bc:0,bco:0,bt:HB,tm:0:30:0";
-    for (int i = 11; i < 22; ++i) {
-        line += ",f:0";
-    }
-    return line + ",lb:3:1100:5,Amateur:Enable";
+    return "--fixed-step 0.0166 --set lobby.host=127.0.0.1 " + extra;
 }
 
 // Position of `text` in `output` after `from`, or npos.
@@ -132,7 +88,7 @@ public:
         if (!signIn || signIn->rfind("gstSignIn#", 0) != 0) {
             return false;
         }
-        server.SendLine(GuestAnswer());
+        server.SendLine(GuestSignInAnswer());
         for (const std::string& answer : extraAnswers) {
             server.SendLine(answer);
         }
@@ -168,8 +124,7 @@ TEST_F(LaunchEndToEndLobbyPort, WithoutAServerTheNetworkDialogLeadsToOfflinePlay
                   "clicktext \"PLAY OFFLINE\"\n"
                   "wait 1\n"
                   "expect //MainMenu active\n"
-                  "quit\n",
-                  "");
+                  "quit\n", Options(""));
     const RunResult result = run.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
     const std::string& out = result.output;
@@ -184,7 +139,7 @@ TEST_F(LaunchEndToEndLobbyPort, WithoutAServerTheNetworkDialogLeadsToOfflinePlay
 
 TEST_F(LaunchEndToEndLobbyPort, WithoutNetworkTheGameStartsOfflineInTheLobby)
 {
-    CasinoRun run(dir, "wait 6\nexpect //MainMenu active\nquit\n", "--set network=off");
+    CasinoRun run(dir, "wait 6\nexpect //MainMenu active\nquit\n", Options("--set network=off"));
     const RunResult result = run.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(Find(result.output, "Game state is >>>>>>>>>>>>EstablishConnection to MainMenu"), std::string::npos)
@@ -201,8 +156,7 @@ TEST_F(LaunchEndToEndLobbyPort, ScriptedLobbySignsInAndTheBarFillsInItsOrder)
                   "waittext 100% 60\n"
                   "wait 1\n"
                   "expect //MainMenu active\n"
-                  "quit\n",
-                  "");
+                  "quit\n", Options(""));
     lobby.Attach(run);
     ASSERT_TRUE(lobby.SignIn());
     // The login data's share waits for the league answer.
@@ -228,8 +182,7 @@ TEST_F(LaunchEndToEndLobbyPort, WithoutTheLeagueAnswerTheBarStopsAtEightyFivePer
                   "wait 20\n"
                   "waittext 85% 1\n"
                   "expect Canvas/Splash active\n"
-                  "quit\n",
-                  "");
+                  "quit\n", Options(""));
     lobby.Attach(run);
     ASSERT_TRUE(lobby.SignIn());
     lobby.Serve();
@@ -258,7 +211,7 @@ TEST_F(LaunchEndToEndLobbyPort, ABrokenSplashFileIsLoggedAndTheMenuFollows)
 
     Lobby lobby;
     CasinoRun run(dir, "waitlog \"Video Player Error: \" 90\nwait 0.5\nexpect //MainMenu active\nquit\n",
-                  "--assets-dir " + assets.string());
+                  Options("--assets-dir " + assets.string()));
     lobby.Attach(run);
     ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}));
     lobby.LetTimePass(4);
@@ -282,8 +235,7 @@ TEST_F(LaunchEndToEndLobbyPort, ATapSkipsTheSplash)
                   "tap\n"
                   "wait 0.2\n"
                   "expect //MainMenu active\n"
-                  "quit\n",
-                  "");
+                  "quit\n", Options(""));
     lobby.Attach(run);
     ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}));
     lobby.LetTimePass(4);

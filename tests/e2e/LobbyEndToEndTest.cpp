@@ -1,5 +1,7 @@
 // End-to-end runs of the casino binary from start-up through the lobby to a Six Dice round and back:
 // offline from the "NETWORK" dialog, and online against a scripted lobby and a scripted table server.
+#include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
@@ -7,12 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <array>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -25,42 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-// The casino binary with a script on a thread of its own, so the test can play the servers meanwhile.
-class CasinoRun {
-public:
-    CasinoRun(const TempDir& dir, const std::string& script)
-    {
-        const std::filesystem::path file = dir / "script.txt";
-        std::ofstream(file) << script;
-        const std::string command = std::string(CASINO_BINARY) + " --headless --fixed-step 0.02 --seed 3 --data-dir " +
-                                    (dir / "data").string() + " --script " + file.string() +
-                                    " --set lobby.host=127.0.0.1 2>&1";
-        result = std::async(std::launch::async, [command, this] {
-            RunResult run;
-            std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-            std::array<char, 1024> buffer{};
-            while (fgets(buffer.data(), buffer.size(), pipe.get())) {
-                run.output += buffer.data();
-            }
-            const int raw = pclose(pipe.release());
-            run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            finished = true;
-            return run;
-        });
-    }
-    bool Finished() const { return finished; }
-    RunResult Wait() { return result.get(); }
-
-private:
-    std::atomic<bool> finished{false};
-    std::future<RunResult> result;
-};
 
 // A bet level of the games list: ante, the three chip values and the rest fixed.
 std::string Level(int gid, long long ante, long long bet1, long long bet2, long long bet3)
@@ -78,17 +40,6 @@ std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels)
     return "GamesData#sid:sess123456*Inbetween@" + Level(21, 1000, 0, 0, 0) + "^DicePoker@" + Level(31, 1000, 1000, 0, 0) +
            "^SixDice@" + sixDiceLevels + "*ib@sname:Inbetween" + server + "$dp@sname:DicePoker" + server +
            "$sd@sname:SixDice" + server;
-}
-
-// "gstLoginSuc" for a new guest with 150,000 chips: 23 positional fields and the key "Amateur".
-std::string GuestAnswer()
-{
-    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
-                       "bc:0,bco:0,bt:HB,tm:0:30:0";
-    for (int i = 11; i < 22; ++i) {
-        line += ",f:0";
-    }
-    return line + ",lb:3:1100:5,Amateur:Enable";
 }
 
 // A scripted lobby played from the test thread: it answers heartbeats and signs the guest in.
@@ -139,7 +90,7 @@ public:
         if (!signIn || signIn->rfind("gstSignIn#", 0) != 0) {
             return false;
         }
-        server.SendLine(GuestAnswer());
+        server.SendLine(GuestSignInAnswer());
         for (const std::string& answer : answers) {
             server.SendLine(answer);
         }
@@ -199,7 +150,7 @@ TEST_F(LobbyEndToEndLobbyPort, OfflineFromTheNetworkDialogToASixDiceRoundAndBack
         "wait 2\n"
         "expect Canvas/Lobby active\n"
         "quit\n";
-    CasinoRun casino(dir, script);
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
     const RunResult result = casino.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
     const std::string& out = result.output;
@@ -250,7 +201,7 @@ TEST_F(LobbyEndToEndLobbyPort, OnlineTheServersOrderTheStakePopupAndARoundAtTheC
         "wait 3\n"
         "wait 1\n"
         "quit\n";
-    CasinoRun casino(dir, script);
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
     run = &casino;
     Lobby lobby(run);
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), sixDice), "GameVidOrder#1:IB,2:DP,3:SD,4:Slots"});
@@ -321,7 +272,7 @@ TEST_F(LobbyEndToEndLobbyPort, ABalanceBelowTheLevelsMinimumBringsTheLowBalanceD
         "wait 1\n"
         "expect Canvas/Lobby active\n"
         "quit\n";
-    CasinoRun casino(dir, script);
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
     run = &casino;
     Lobby lobby(run);
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 100000, 100000, 100000, 100000))});

@@ -1,0 +1,11 @@
+#include "support/LobbyLines.h"
+
+std::string GuestSignInAnswer()
+{
+    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
+                       "bc:0,bco:0,bt:HB,tm:0:30:0";
+    for (int i = 11; i < 22; ++i) {
+        line += ",f:0";
+    }
+    return line + ",lb:3:1100:5,Amateur:Enable";
+}
