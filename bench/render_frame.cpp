@@ -68,7 +68,7 @@ void BM_RenderBusyFrame1080p(benchmark::State& state)
     }
     eng::SdlRenderBackend* renderer = backend.get();
     app.SetRenderBackend(std::move(backend));
-    if (!app.Scenes().LoadSceneFileNow(CASINO_DEFAULT_ASSETS_DIR "/../tests/fixtures/render/FixtureScene.json")) {
+    if (!app.Scenes().LoadSceneFileNow((eng::DefaultAssetsDir().string() + "/../tests/fixtures/render/FixtureScene.json"))) {
         state.SkipWithError("fixture scene did not load");
         return;
     }

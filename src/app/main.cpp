@@ -39,7 +39,7 @@ struct CommandLine {
     std::string script;
     std::string snapshot;
     std::filesystem::path dataDir;
-    std::filesystem::path assetsDir = CASINO_DEFAULT_ASSETS_DIR;
+    std::filesystem::path assetsDir = eng::DefaultAssetsDir();
     std::vector<std::pair<std::string, std::string>> settings;
     std::string logFile;
     std::optional<std::uint64_t> seed;

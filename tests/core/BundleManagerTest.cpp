@@ -1,4 +1,5 @@
 #include "support/HeadlessWorld.h"
+#include "support/TestPaths.h"
 #include "support/TempDir.h"
 
 #include "core/AssetBundleManager.h"
@@ -42,7 +43,7 @@ TEST(BundleManager, StartUpLoadsThePacksAndKeepsOnlyTheLobby)
     AssetBundleManager& manager = MakeManager();
     ASSERT_EQ(manager.assetBundles.size(), 2u);
     EXPECT_EQ(manager.assetBundles.at(Type::Lobby).url,
-              (fs::path(CASINO_DEFAULT_ASSETS_DIR) / "StreamingAssets").string() + "/lobby");
+              (fs::path(testpaths::AssetsDir()) / "StreamingAssets").string() + "/lobby");
     EXPECT_EQ(manager.assetBundles.at(Type::Inbetween).version, 0u);
 
     ASSERT_TRUE(DownloadAll(world, manager));

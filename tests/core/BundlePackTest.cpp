@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
@@ -43,7 +44,7 @@ std::string SamplePack(const TempDir& dir)
 // The committed packs are exactly what their folders make. CASINO_UPDATE_PACKS=1 rewrites them.
 TEST(BundlePack, CommittedPacksMatchTheirFolders)
 {
-    const fs::path assets = CASINO_DEFAULT_ASSETS_DIR;
+    const fs::path assets = testpaths::AssetsDir();
     const bool update = std::getenv("CASINO_UPDATE_PACKS") != nullptr;
     int packs = 0;
     for (const auto& entry : fs::directory_iterator(assets / "bundles")) {

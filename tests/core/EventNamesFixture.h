@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 #include <cstddef>
 #include <fstream>
@@ -10,7 +11,7 @@
 // The analytics event names a fixture file lists, one a line in value order, for the managers' name tables.
 inline std::vector<std::string> ReadEventNames(const std::string& file)
 {
-    std::ifstream in(std::string(CASINO_TEST_FIXTURES_DIR) + "/analytics/" + file);
+    std::ifstream in(testpaths::FixturesDir() + "/analytics/" + file);
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty()) {

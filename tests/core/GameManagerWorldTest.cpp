@@ -1,4 +1,5 @@
 #include "core/CustomEventManager.h"
+#include "support/TestPaths.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
@@ -25,7 +26,7 @@ namespace {
 eng::App::Options WorldOptions()
 {
     eng::App::Options options;
-    options.assetsDir = std::string(CASINO_TEST_FIXTURES_DIR) + "/core";
+    options.assetsDir = testpaths::FixturesDir() + "/core";
     options.fixedStep = 0.02;
     return options;
 }

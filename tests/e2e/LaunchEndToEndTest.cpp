@@ -1,6 +1,7 @@
 // End-to-end runs of the casino binary through its launch scene: headless, fixed step, a script, and
 // (where a lobby is wanted) a scripted lobby on the lobby port driven by the test thread.
 #include "support/CasinoRun.h"
+#include "support/TestPaths.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
@@ -195,7 +196,7 @@ TEST_F(LaunchEndToEndLobbyPort, ABrokenSplashFileIsLoggedAndTheMenuFollows)
 {
     // The game's assets with the splash clip replaced by a broken file.
     const std::filesystem::path assets = dir / "assets";
-    const std::filesystem::path original = CASINO_DEFAULT_ASSETS_DIR;
+    const std::filesystem::path original = testpaths::AssetsDir();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(original)) {
         const std::filesystem::path target = assets / std::filesystem::relative(entry.path(), original);
         if (entry.is_directory()) {

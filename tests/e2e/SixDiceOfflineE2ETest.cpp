@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include "engine/platform/Prefs.h"
 
@@ -97,7 +98,7 @@ TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheLobbysOfflinePanelPayByTheDiceCoun
               "quit\n";
     std::ofstream(dir / "play.script") << script;
 
-    const std::string command = std::string(CASINO_BINARY) + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
+    const std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
                                 " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
                                 " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");

@@ -1,4 +1,5 @@
 #include "support/HeadlessWorld.h"
+#include "support/TestPaths.h"
 
 #include "engine/automation/Automation.h"
 #include "engine/core/Input.h"
@@ -120,7 +121,7 @@ RunResult RunCasino(const std::filesystem::path& dir, const std::string& script,
 {
     std::filesystem::path file = dir / "script.txt";
     std::ofstream(file) << script;
-    std::string command = std::string(CASINO_BINARY) + " --headless --fixed-step 0.05 --data-dir " + dir.string() +
+    std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.05 --data-dir " + dir.string() +
                           " --script " + file.string() + " " + extra + " 2>&1";
     RunResult result{-1, {}};
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);

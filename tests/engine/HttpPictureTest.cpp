@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/SdlPictureDecoder.h"
+#include "support/TestPaths.h"
 #include "engine/platform/HttpPicture.h"
 #include "engine/render/RuntimeSprites.h"
 
@@ -110,7 +111,7 @@ void PollUntilDone(eng::HttpPicture& http)
 
 TEST(HttpPicture, DownloadsAPictureAndFailsCleanlyOnBadAnswers)
 {
-    std::string png = ReadBytes(CASINO_DEFAULT_ASSETS_DIR "/Resources/Video/Splash/frame_00.png");
+    std::string png = ReadBytes((testpaths::AssetsDir() + "/Resources/Video/Splash/frame_00.png"));
     ASSERT_FALSE(png.empty());
     LocalHttpServer server({{"/avatar.png", {"image/png", png}},
                             {"/page", {"text/html", "<html>not a picture</html>"}},
@@ -161,7 +162,7 @@ TEST(HttpPicture, DownloadsAPictureAndFailsCleanlyOnBadAnswers)
 
 TEST(HttpPicture, CancelledAndAbandonedDownloadsRunNoCallback)
 {
-    std::string png = ReadBytes(CASINO_DEFAULT_ASSETS_DIR "/Resources/Video/Splash/frame_01.png");
+    std::string png = ReadBytes((testpaths::AssetsDir() + "/Resources/Video/Splash/frame_01.png"));
     LocalHttpServer server({{"/a.png", {"image/png", png}}});
     eng::SdlPictureDecoder decoder;
     int calls = 0;

@@ -1,4 +1,5 @@
 #include "RenderTestSupport.h"
+#include "support/TestPaths.h"
 
 #include "engine/core/Object.h"
 #include "engine/render/CubeRenderer.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const std::filesystem::path kFixtures = CASINO_TEST_FIXTURES_DIR "/render";
+const std::filesystem::path kFixtures = (testpaths::FixturesDir() + "/render");
 
 std::filesystem::path OutFile(const std::string& name)
 {

@@ -1,4 +1,5 @@
 #include "UiTestScene.h"
+#include "support/TestPaths.h"
 
 #include "engine/automation/Automation.h"
 #include "engine/core/App.h"
@@ -25,7 +26,7 @@ struct ScriptRun : ClickLog {
     }()};
     eng::Automation automation{app};
 
-    ScriptRun() { EXPECT_TRUE(app.Scenes().LoadSceneFileNow(CASINO_TEST_FIXTURES_DIR "/ui/UiScene.json")); }
+    ScriptRun() { EXPECT_TRUE(app.Scenes().LoadSceneFileNow((testpaths::FixturesDir() + "/ui/UiScene.json"))); }
 
     // Runs the script to its end (at most 200 frames); returns the status.
     eng::Automation::Status Run(const std::string& script)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/App.h"
+#include "support/TestPaths.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -18,7 +19,7 @@ struct UiTestScene {
 
     UiTestScene()
     {
-        EXPECT_TRUE(app.Scenes().LoadSceneFileNow(CASINO_TEST_FIXTURES_DIR "/ui/UiScene.json"));
+        EXPECT_TRUE(app.Scenes().LoadSceneFileNow((testpaths::FixturesDir() + "/ui/UiScene.json")));
         app.Step();
     }
 

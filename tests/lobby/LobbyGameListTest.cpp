@@ -1,4 +1,5 @@
 #include "core/CustomEventManager.h"
+#include "support/TestPaths.h"
 #include "core/GameBetData.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -36,7 +37,7 @@ constexpr const char* LaunchScene = R"({ "objects": [ { "name": "GameManager", "
 // (the tables' own scenes are not under test here). There is no Slots scene.
 fs::path MakeAssets(const TempDir& dir)
 {
-    const fs::path source = CASINO_DEFAULT_ASSETS_DIR;
+    const fs::path source = testpaths::AssetsDir();
     const fs::path assets = dir / "assets";
     fs::create_directories(assets / "scenes");
     fs::copy_file(source / "scenes" / "Lobby.json", assets / "scenes" / "Lobby.json");

@@ -1,4 +1,5 @@
 #include "support/CasinoRun.h"
+#include "support/TestPaths.h"
 
 #include <sys/wait.h>
 
@@ -11,7 +12,7 @@ CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::s
 {
     const std::filesystem::path file = dir / "script.txt";
     std::ofstream(file) << script;
-    const std::string command = std::string(CASINO_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+    const std::string command = testpaths::CasinoBinary() + " --headless --data-dir " + (dir / "data").string() +
                                 " --script " + file.string() + " " + arguments + " 2>&1";
     result = std::async(std::launch::async, [command, this] {
         RunResult run;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/App.h"
+#include "support/TestPaths.h"
 #include "engine/platform/Prefs.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     struct Options {
         double fixedStep = 1.0 / 60.0;
         std::uint64_t seed = 1;
-        std::filesystem::path assetsDir = CASINO_DEFAULT_ASSETS_DIR;
+        std::filesystem::path assetsDir = testpaths::AssetsDir();
         std::map<std::string, std::string, std::less<>> settings;
     };
 

@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 #include "tables/dice/RollAnimation.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ std::string ReadAll(const std::filesystem::path& path)
 
 int RunRecorder(const std::string& arguments)
 {
-    std::string command = std::string(THROW_RECORDER_BINARY) + " " + arguments + " >/dev/null 2>&1";
+    std::string command = testpaths::ThrowRecorderBinary() + " " + arguments + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,4 +1,5 @@
 #include "../engine/RenderTestSupport.h"
+#include "support/TestPaths.h"
 
 #include "core/TimerPool.h"
 #include "engine/core/Object.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kScene = CASINO_TEST_FIXTURES_DIR "/dice/SixDiceThrow.json";
+const std::filesystem::path kScene = (testpaths::FixturesDir() + "/dice/SixDiceThrow.json");
 constexpr eng::Vec2 kScreen{1280, 720};
 
 // Steps the timer pool once a frame, as the game manager does in a game.

@@ -1,4 +1,5 @@
 #include "tables/dice/RollAnimation.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 // only dice 0..N-1, has frames, and gives every die a resting pose.
 TEST(DiceThrowFilesTest, EveryCommittedThrowParses)
 {
-    std::filesystem::path root = std::filesystem::path(CASINO_DEFAULT_ASSETS_DIR) / "throws";
+    std::filesystem::path root = std::filesystem::path(testpaths::AssetsDir()) / "throws";
     std::map<int, int> filesPerCount;
     for (const auto& folder : std::filesystem::directory_iterator(root)) {
         std::string name = folder.path().filename().string();

@@ -1,4 +1,5 @@
 #include "core/AudioManager.h"
+#include "support/TestPaths.h"
 #include "core/TimerPool.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/assets/SceneLoader.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr double frame = 1.0 / 60.0;
-const std::filesystem::path realAssets = CASINO_DEFAULT_ASSETS_DIR;
+const std::filesystem::path realAssets = testpaths::AssetsDir();
 
 // Steps the timer pool once a frame before the other components, as the game manager does in a game.
 class PoolStepper : public eng::Component {
@@ -427,7 +428,7 @@ TEST(DiceViewTest, BrokenRecordingsAreLeftOutAndNeverStallAThrow)
 TEST(DiceViewTest, ARecorderThrowReplaysToTheRestingPosesItWrote)
 {
     TempDir out;
-    std::string command = std::string(THROW_RECORDER_BINARY) + " --dice 3 --seed 11 --out " +
+    std::string command = testpaths::ThrowRecorderBinary() + " --dice 3 --seed 11 --out " +
                           (out / "throw.json").string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string text = ReadAll(out / "throw.json");

@@ -1,4 +1,5 @@
 #include "tables/TableTestWorld.h"
+#include "support/TestPaths.h"
 
 #include "core/GameBetData.h"
 #include "core/ScreenManager.h"
@@ -84,7 +85,7 @@ namespace {
 HeadlessWorld::Options WorldOptions()
 {
     HeadlessWorld::Options options;
-    options.assetsDir = std::string(CASINO_TEST_FIXTURES_DIR) + "/tables";
+    options.assetsDir = testpaths::FixturesDir() + "/tables";
     options.fixedStep = 0.05;
     return options;
 }

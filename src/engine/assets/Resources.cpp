@@ -15,7 +15,7 @@ std::filesystem::path Resources::AssetsDir()
     if (App* app = App::Current()) {
         return app->GetOptions().assetsDir;
     }
-    return CASINO_DEFAULT_ASSETS_DIR;
+    return DefaultAssetsDir();
 }
 
 std::filesystem::path Resources::ResourcesDir()

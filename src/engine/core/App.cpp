@@ -15,6 +15,11 @@
 
 namespace eng {
 
+std::filesystem::path DefaultAssetsDir()
+{
+    return CASINO_DEFAULT_ASSETS_DIR;
+}
+
 namespace {
 
 App* current = nullptr;

@@ -29,10 +29,13 @@ class SceneManager;
 //
 // One frame (Step), in order: input -> queued scene load -> clock -> OnFirstFrame -> OnFrame -> routines
 // and delayed calls -> late-frame hooks (animators, effects) -> render -> deferred destroys.
+// The source tree's assets folder, where a run finds its scenes unless told otherwise.
+std::filesystem::path DefaultAssetsDir();
+
 class App {
 public:
     struct Options {
-        std::filesystem::path assetsDir = CASINO_DEFAULT_ASSETS_DIR;
+        std::filesystem::path assetsDir = DefaultAssetsDir();
         // Where the settings database and caches live; empty means none chosen (tests pick a temp folder).
         std::filesystem::path dataDir;
         // Seconds of game time per frame, as fast as possible; 0 paces frames to the real clock.

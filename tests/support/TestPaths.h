@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Where the tests find the source tree's assets, their fixtures and the built programs. The paths live in
+// one source file so that the rest of the tests compile the same wherever the tree is checked out.
+namespace testpaths {
+
+std::string AssetsDir();
+std::string FixturesDir();
+std::string CasinoBinary();
+std::string ThrowRecorderBinary();
+
+} // namespace testpaths
