@@ -1,0 +1,138 @@
+#include "tables/dicepoker/DicePokerController.h"
+
+#include "core/CustomEventManager.h"
+#include "core/GameData.h"
+#include "core/GameModelFactory.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "tables/dice/DiceManager.h"
+#include "tables/dicepoker/DicePokerTableView.h"
+
+#include <string>
+
+ENG_REGISTER_COMPONENT(DicePokerController);
+
+DicePokerController::~DicePokerController()
+{
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void DicePokerController::OnCreate()
+{
+    instance = this;
+    if (diceManager == nullptr) {
+        for (DiceManager* candidate : eng::Object::FindObjectsOfType<DiceManager>(true)) {
+            if (candidate->GetObject().Name() == "DiceView") {
+                diceManager = candidate;
+                break;
+            }
+        }
+        if (diceManager != nullptr) {
+            eng::Ref<DicePokerController> self(this);
+            diceManager->OnDiceHighlightDone.Add(eng::Ref<eng::Component>(this), [] {});
+            diceManager->OnRollAnimationDone.Add(eng::Ref<eng::Component>(this), [self] {
+                if (DicePokerController* controller = self.Get()) {
+                    controller->OnRollAnimationDone();
+                }
+            });
+        }
+    }
+    // Dice Poker never computes extraChips; the base's check then always answers true.
+    MiniGameManager::OnCreate();
+    extraChips = 0;
+    GameModelFactory::Instance().gameData.InitDicePokerData();
+}
+
+void DicePokerController::OnDestroyed()
+{
+    MiniGameManager::OnDestroyed();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+DicePokerTableView* DicePokerController::View() const
+{
+    return dynamic_cast<DicePokerTableView*>(view);
+}
+
+void DicePokerController::IsShow(bool value)
+{
+    isShow = value;
+    if (DicePokerTableView* table = View()) {
+        table->SetShowButtonText(value);
+    }
+}
+
+void DicePokerController::SetGameState(GameState state)
+{
+    if (state == currentState) {
+        return;
+    }
+    eng::Log::Info("Mini Game state is changing from   " + std::string(GameStateName(currentState)) +
+                   "   to  ----------------------------------" + std::string(GameStateName(state)));
+    previousState = currentState;
+    currentState = state;
+
+    switch (state) {
+    case GameState::WaitingToStart: diceSeen = false; break;
+    case GameState::RoundEnd:
+        if (diceManager != nullptr) {
+            diceManager->SetDiceCameraEnabled(false);
+        }
+        break;
+    case GameState::Start: {
+        const GameModelFactory& models = GameModelFactory::Instance();
+        DicePokerTableView* table = View();
+        if (models.gameData.activeUserName != models.userDetails.Name()) {
+            if (table != nullptr) {
+                table->EnablePlayButtons(false, false, true);
+            }
+            SetGameState(GameState::WaitForTurn);
+            return;
+        }
+        if (table != nullptr) {
+            table->EnablePlayButtons(true, diceSeen, isShowButtonEnabled);
+        }
+        SetRaiseAmount(true);
+        break;
+    }
+    default: break;
+    }
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnMiniGameStateChanged, {state});
+}
+
+void DicePokerController::SetRaiseAmount(bool isMin)
+{
+    raiseChips = isMin ? minBet : maxBet;
+    if (DicePokerTableView* table = View()) {
+        table->UpdateBetAmountInHUD(isMin);
+    }
+}
+
+void DicePokerController::RollDices()
+{
+    if (diceManager != nullptr) {
+        diceManager->SetDicesFace();
+    }
+}
+
+void DicePokerController::OnRollAnimationDone()
+{
+    if (diceManager == nullptr) {
+        return;
+    }
+    eng::Ref<DicePokerController> self(this);
+    diceManager->MoveDiceToNumbers(
+        false,
+        [self] {
+            DicePokerController* controller = self.Get();
+            if (DicePokerTableView* table = controller != nullptr ? controller->View() : nullptr) {
+                table->SetPlayerSuit();
+            }
+        },
+        true);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tables/MiniGameManager.h"
+
+#include <cstdint>
+
+class DiceManager;
+class DicePokerTableView;
+
+// The round controller of a Dice Poker table: the round state with its actions (the play buttons of the
+// user's turn, the dice camera at the round's end), the raise the next "raise#" sends with the turn's
+// bounds, and what the turn offers (show or side show). A component the scene places on the table
+// screen's object; one per table scene.
+//
+// `Instance()` is the controller of the current scene, and null once it is destroyed.
+class DicePokerController : public MiniGameManager {
+public:
+    static constexpr std::int32_t raiseCoins = 0;
+
+    ~DicePokerController() override;
+
+    static DicePokerController* Instance() { return instance; }
+
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+    // Ignores a repeated state; otherwise stores it, acts on it and raises OnMiniGameStateChanged. A turn
+    // of another player (Start while someone else acts) passes on to WaitForTurn and raises only that.
+    void SetGameState(GameState state) override;
+
+    // The raise becomes the turn's smallest (isMin) or largest, and the screen shows it.
+    void SetRaiseAmount(bool isMin);
+    void SetRaiseAmount(std::int32_t amount) { raiseChips = amount; }
+    void SetBetBounds(std::int32_t min, std::int32_t max)
+    {
+        minBet = min;
+        maxBet = max;
+    }
+    // The recorded throw landing on the round model's five dice.
+    void RollDices();
+    // The throw has settled: the dice gather on one spot, then the screen shows the user's hand.
+    void OnRollAnimationDone();
+
+    bool IsShow() const { return isShow; }
+    // Also sets the Show button's caption.
+    void IsShow(bool value);
+
+    DicePokerTableView* View() const;
+
+    DiceManager* diceManager = nullptr;
+    std::int32_t raiseChips = 0;
+    std::int32_t minBet = 0;
+    std::int32_t maxBet = 0;
+    bool diceSeen = false;
+    bool isShowButtonEnabled = false;
+
+private:
+    static inline DicePokerController* instance = nullptr;
+    bool isShow = false;
+};

@@ -1,0 +1,477 @@
+// The Dice Poker table screen's reactions to the round: round states, the turn timer, table messages,
+// dice and hand names, side shows, antes and the result.
+#include "tables/dicepoker/DicePokerTableView.h"
+
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/PopupQueueManager.h"
+#include "core/TimerPool.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "net/ServerResponseBase.h"
+#include "tables/GameServerRequest.h"
+#include "tables/dicepoker/DicePokerController.h"
+#include "tables/dicepoker/DicePokerGameData.h"
+
+#include <any>
+
+namespace {
+
+using GameState = MiniGameManager::GameState;
+using GameRequests = ServerRequestBase::GameRequests;
+using Status = GameTablePlayerInfo::PlayerStatus;
+using R = ServerResponseBase;
+
+UserDetails& User()
+{
+    return GameModelFactory::Instance().userDetails;
+}
+
+GameData& Data()
+{
+    return GameModelFactory::Instance().gameData;
+}
+
+std::string Word(const CustomEventManager::Args& args)
+{
+    if (args.empty()) {
+        return {};
+    }
+    if (const auto* text = std::any_cast<std::string>(&args[0])) {
+        return *text;
+    }
+    return {};
+}
+
+std::string Replace(std::string text, std::string_view marker, const std::string& value)
+{
+    if (const std::size_t at = text.find(marker); at != std::string::npos) {
+        text.replace(at, marker.size(), value);
+    }
+    return text;
+}
+
+} // namespace
+
+template <class F>
+void DicePokerTableView::ForEachSeatPart(std::string_view path, F apply)
+{
+    if (eng::Object* parent = players.Get()) {
+        for (const auto& seat : parent->Children()) {
+            if (eng::Object* element = seat->Find(path)) {
+                apply(*element);
+            }
+        }
+    }
+}
+
+// -------------------------------------------------------------------------------------------------------
+// Round states and the turn timer
+
+void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
+{
+    TableViewBase::OnMiniGameStateChanged(args);
+    const auto* newState = args.empty() ? nullptr : std::any_cast<GameState>(&args[0]);
+    if (newState == nullptr) {
+        return;
+    }
+    switch (*newState) {
+    case GameState::WaitingToStart:
+        ClearSuit();
+        ClearStatus();
+        break;
+    case GameState::Start:
+    case GameState::WaitForTurn: StartTurnTimer(); break;
+    case GameState::RoundEnd:
+        if (DicePokerGameData* model = Model()) {
+            model->Clear();
+        }
+        ClearSuit();
+        ClearStatus();
+        UpdatePotAmountInUI();
+        break;
+    case GameState::TurnOver:
+        ShowResult();
+        resultShownForLine = true;
+        break;
+    default: break;
+    }
+}
+
+void DicePokerTableView::StartTurnTimer()
+{
+    if (startTimer.IsRunning()) {
+        startTimer.CancelTimer();
+        if (eng::Text* label = timeLeftToStart.Get()) {
+            if (eng::Object* panel = label->GetObject().Parent()) {
+                panel->SetActive(false);
+            }
+        }
+    }
+    if (!startTimer) {
+        startTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);
+    }
+    eng::Ref<DicePokerTableView> self(this);
+    startTimer.StartTimer(static_cast<float>(Data().gameTime), true, [self] {
+        if (DicePokerTableView* view = self.Get()) {
+            view->OnTimerEnd();
+        }
+    });
+    const std::string& active = Data().activeUserName;
+    eng::Object* seat = SeatOf(active);
+    eng::Object* fill = seat != nullptr ? seat->Find("TimerBG/Timer") : nullptr;
+    turnTimerFill = eng::Ref<eng::Image>(fill != nullptr ? fill->GetComponent<eng::Image>() : nullptr);
+    EnablePlayerTimer(active, true);
+}
+
+void DicePokerTableView::OnFrame()
+{
+    TableViewBase::OnFrame();
+    if (state != GameState::Start && state != GameState::WaitForTurn) {
+        return;
+    }
+    if (eng::Image* fill = turnTimerFill.Get()) {
+        fill->SetFillAmount(startTimer ? 1.0f - startTimer.GetProgress(1.0f) : 0.0f);
+    }
+}
+
+void DicePokerTableView::OnTimerEnd()
+{
+    TableViewBase::OnTimerEnd();
+    DicePokerController* round = Controller();
+    switch (state) {
+    case GameState::WaitForTurn:
+        if (round != nullptr) {
+            round->SetGameState(GameState::WaitingForResponse);
+        }
+        break;
+    case GameState::Start:
+        if (round != nullptr) {
+            round->SetGameState(GameState::WaitingForResponse);
+        }
+        GameServerRequest::SendToCurrentGame(GameRequests::TimerEndDrop);
+        EnablePlayButtons(false, false, true);
+        break;
+    // The countdown's own end leaves the state at WaitingForResponse; nothing is wrong there.
+    case GameState::WaitingForResponse:
+    case GameState::ReconnectPeriodEnded: break;
+    default: eng::Log::Error("Timer Wrong State: " + std::string(MiniGameManager::GameStateName(state))); break;
+    }
+}
+
+// -------------------------------------------------------------------------------------------------------
+// Table messages
+
+void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
+{
+    TableViewBase::ResponseReceivedFromServer(args);
+    const std::string key = Word(args);
+    DicePokerController* round = Controller();
+    if (key == R::NextActiveUser) {
+        if (round != nullptr) {
+            round->SetGameState(GameState::Start);
+        }
+    } else if (key == R::Start) {
+        ClearCutCards();
+    } else if (key == R::Refresh) {
+        ClearCutCards();
+        SetPlayersDiceNumbers();
+    } else if (key == R::CutForSeat) {
+        OnCutForSeats();
+    } else if (key == R::UserCards || key == R::DPRandomNumber) {
+        if (Data().activeUserName == User().Name()) {
+            if (round != nullptr) {
+                round->RollDices();
+            }
+        } else {
+            ShowDiceOfActivePlayer(key == R::DPRandomNumber);
+        }
+    } else if (key == R::Raise) {
+        OnRaise();
+    } else if (key == R::SideShowRequest) {
+        ShowSideShowRequest();
+    } else if (key == R::OpponentSideShowReq) {
+        ShowOtherSideShowRequest();
+    } else if (key == R::SideShowWinner) {
+        SetPlayersDiceNumbers();
+        ShowSideShowWinner();
+    } else if (key == R::PlayerStatus) {
+        ShowSeenStatus();
+    } else if ((key == R::DPWinner || key == R::WalkOver) && !resultShownForLine) {
+        // The winners came while the round already stood at TurnOver (right after a raise), so no state
+        // change showed them.
+        ShowResult();
+    }
+    resultShownForLine = false;
+}
+
+void DicePokerTableView::OnCutForSeats()
+{
+    if (eng::Object* panel = startTimerPanel.Get()) {
+        panel->SetActive(false);
+    }
+    const DicePokerGameData* model = Model();
+    eng::Object* holder = cardHolder.Get();
+    if (model == nullptr || holder == nullptr) {
+        return;
+    }
+    for (const GameTablePlayerInfo& record : model->gameTablePlayers) {
+        if (record.IsOccupied() && !record.playerName.empty() && holder->FindChild(record.playerName) != nullptr) {
+            DistributeCutCard(record.playerName, record.cfsCard);
+        }
+    }
+}
+
+void DicePokerTableView::OnRaise()
+{
+    const std::string& active = Data().activeUserName;
+    const DicePokerController* round = Controller();
+    PlaceBet(active, GetPlayerChipPos(active), 0, round != nullptr ? round->raiseChips : 0);
+    if (active == User().Name()) {
+        GameServerRequest::SendToCurrentGame(GameRequests::RaiseAck);
+    } else {
+        PlayEffect(DealerSound);
+    }
+    CancelTimer();
+    if (eng::Image* fill = turnTimerFill.Get()) {
+        fill->SetFillAmount(0.0f);
+    }
+    EnablePlayerTimer(active, false);
+}
+
+void DicePokerTableView::ShowSideShowRequest()
+{
+    const DicePokerGameData* model = Model();
+    PopupQueueManager* popups = PopupQueueManager::Instance();
+    if (model == nullptr || popups == nullptr) {
+        return;
+    }
+    const std::string user = User().Name();
+    if (model->sideShowRequestedPlayerName == user) {
+        popups->SetPopup("", "Side show request has been sent", "OK", nullptr);
+    } else if (model->sideShowOpponentPlayerName == user) {
+        eng::Ref<DicePokerTableView> self(this);
+        popups->SetPopup(
+            "", "Side Show", Replace("{0} requesting a side show", "{0}", model->sideShowRequestedPlayerName), "Accept",
+            "Reject",
+            [self] {
+                if (DicePokerTableView* view = self.Get()) {
+                    view->SendSideShowAccept();
+                }
+            },
+            [self] {
+                if (DicePokerTableView* view = self.Get()) {
+                    view->SendSideShowReject();
+                }
+            },
+            SideShowAnswerSeconds, true);
+    }
+}
+
+void DicePokerTableView::ShowOtherSideShowRequest()
+{
+    const DicePokerGameData* model = Model();
+    if (PopupQueueManager* popups = PopupQueueManager::Instance(); popups != nullptr && model != nullptr) {
+        std::string text = Replace("{0} is requesting a side show to {1}", "{0}", model->sideShowRequestedPlayerName);
+        popups->SetPopup(SideShowNoticeSeconds, Replace(text, "{1}", model->sideShowOpponentPlayerName), "Side Show");
+    }
+}
+
+void DicePokerTableView::ShowSideShowWinner()
+{
+    const DicePokerGameData* model = Model();
+    if (model == nullptr) {
+        return;
+    }
+    for (const GameTablePlayerInfo& record : model->gameTablePlayers) {
+        if (record.playerName.empty() || record.playerName != model->sideShowWinner) {
+            continue;
+        }
+        eng::Object* seat = SeatOf(record.playerName);
+        eng::Object* mark = seat != nullptr ? seat->FindChild("SideShowWinner") : nullptr;
+        if (mark == nullptr) {
+            return;
+        }
+        mark->SetActive(true);
+        eng::Ref<eng::Object> markRef(mark);
+        if (delayCallbackTimer) {
+            delayCallbackTimer.StartTimer(SideShowMarkSeconds, true, [markRef] {
+                if (eng::Object* object = markRef.Get()) {
+                    object->SetActive(false);
+                }
+            });
+        }
+        return;
+    }
+}
+
+void DicePokerTableView::ShowSeenStatus()
+{
+    const DicePokerGameData* model = Model();
+    eng::Object* seat = model != nullptr ? SeatOf(model->seenPlayerName) : nullptr;
+    if (seat != nullptr) {
+        SetLabel(seat->Find("SeenBG/Seen"), model->seenStatus);
+    }
+}
+
+// -------------------------------------------------------------------------------------------------------
+// Dice and hand names
+
+void DicePokerTableView::ShowDice(eng::Object& seat, const std::vector<std::int32_t>& faces)
+{
+    eng::Object* row = seat.FindChild("DiceBG");
+    if (row == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < faces.size() && i < static_cast<std::size_t>(DicePerSeat); ++i) {
+        const std::int32_t face = faces[i];
+        if (static_cast<int>(i) >= row->ChildCount() || face < 1 || static_cast<std::size_t>(face) > diceSprite.size()) {
+            continue;
+        }
+        if (auto* image = row->GetChild(static_cast<int>(i))->GetComponent<eng::Image>()) {
+            image->SetSprite(diceSprite[static_cast<std::size_t>(face - 1)]);
+        }
+    }
+    row->SetActive(true);
+}
+
+void DicePokerTableView::ShowDiceOfActivePlayer(bool withSuit)
+{
+    const DicePokerGameData* model = Model();
+    const std::string& active = Data().activeUserName;
+    eng::Object* seat = SeatOf(active);
+    if (model == nullptr || seat == nullptr) {
+        return;
+    }
+    ShowDice(*seat, model->randomNumbers);
+    if (withSuit) {
+        SetLabel(seat->FindChild("Suit"), model->suit);
+        eng::Log::Info("GameModelFactory.Instance.gameData.activeUserName : " + active);
+    }
+}
+
+void DicePokerTableView::SetPlayerSuit()
+{
+    const DicePokerGameData* model = Model();
+    if (model == nullptr) {
+        return;
+    }
+    if (eng::Object* seat = SeatOf(Data().activeUserName)) {
+        ShowDice(*seat, model->randomNumbers);
+    }
+    if (eng::Object* userSeat = SeatAt(0)) {
+        SetLabel(userSeat->FindChild("Suit"), model->playerSuit);
+    }
+}
+
+void DicePokerTableView::SetPlayersDiceNumbers()
+{
+    const DicePokerGameData* model = Model();
+    if (model == nullptr) {
+        return;
+    }
+    for (const GameTablePlayerInfo& record : model->gameTablePlayers) {
+        if (!record.IsOccupied() || record.dpRandomDiceNumbers.empty()) {
+            continue;
+        }
+        if (eng::Object* seat = SeatOf(record.playerName)) {
+            ShowDice(*seat, record.dpRandomDiceNumbers);
+        }
+    }
+}
+
+void DicePokerTableView::ClearSuit()
+{
+    ForEachSeatPart("Suit", [](eng::Object& label) { SetLabel(&label, ""); });
+}
+
+void DicePokerTableView::ClearStatus()
+{
+    ForEachSeatPart("SeenBG/Seen", [](eng::Object& label) { SetLabel(&label, "Blind"); });
+}
+
+// -------------------------------------------------------------------------------------------------------
+// Antes and the result
+
+void DicePokerTableView::CollectAnte()
+{
+    const std::int32_t ante = Data().ante;
+    const DicePokerGameData* model = Model();
+    if (ante <= 0 || model == nullptr) {
+        return;
+    }
+    RollUserChipNumbers(0.6f);
+    const std::string user = User().Name();
+    for (const GameTablePlayerInfo& record : model->gameTablePlayers) {
+        if (record.GetPlayerStatus() != Status::Playing) {
+            continue;
+        }
+        eng::Vec3 start{};
+        if (record.playerName == user) {
+            const eng::Object* icon = userChipsDisplayIcon.Get();
+            start = icon != nullptr ? icon->Position() : GetObject().Position();
+        } else if (const eng::Object* seat = SeatOf(record.playerName)) {
+            start = seat->Position();
+        } else {
+            continue;
+        }
+        PlaceBet(record.playerName, start, 0, ante);
+    }
+}
+
+void DicePokerTableView::ShowResult()
+{
+    const DicePokerGameData* model = Model();
+    if (model == nullptr || model->wonUserName.empty()) {
+        return;
+    }
+    float markSeconds = 0.0f;
+    if (eng::Object* popup = youwinPopup.Get(); popup != nullptr && popup->ChildCount() > 0) {
+        if (const auto* animator = popup->GetChild(0)->GetComponent<eng::Animator>()) {
+            const auto clips = animator->Clips();
+            markSeconds = clips.empty() ? 0.0f : clips.front().second;
+        }
+    }
+    const std::string user = User().Name();
+    bool userWon = false;
+    std::vector<eng::Ref<eng::Object>> marks;
+    eng::Ref<DicePokerTableView> self(this);
+    for (std::size_t i = 0; i < model->wonUserName.size(); ++i) {
+        const std::string& winner = model->wonUserName[i];
+        userWon = userWon || winner == user;
+        eng::Object* seat = SeatOf(winner);
+        if (seat == nullptr) {
+            continue;
+        }
+        if (eng::Object* mark = seat->FindChild("WinnerImage")) {
+            mark->SetActive(true);
+            marks.emplace_back(mark);
+        }
+        const std::int32_t amount = model->WonChipsAt(i);
+        // On the next frame, so the pot's last bet has started its flight before the payout leaves it.
+        Invoke(0.0, [self, winner, amount] {
+            DicePokerTableView* view = self.Get();
+            if (view == nullptr) {
+                return;
+            }
+            eng::Object* target = view->SeatOf(winner);
+            view->CollectBet(winner, target != nullptr ? target->Position() : view->GetObject().Position(), 0, amount);
+            if (view->controller != nullptr) {
+                view->controller->potAmount = 0;
+            }
+            view->UpdatePotAmountInUI();
+        });
+    }
+    PlayEffect(userWon ? WinSound : LoseSound);
+    TimerPool::Instance().Invoke(markSeconds + 0.2f, [marks] {
+        for (const auto& mark : marks) {
+            if (eng::Object* object = mark.Get()) {
+                object->SetActive(false);
+            }
+        }
+    });
+}
