@@ -28,7 +28,7 @@ constexpr const char* kApplicationVersion = "1.0.0";
 constexpr const char* kApplicationIdentifier = "com.casino.client";
 constexpr const char* kUsage =
     "usage: casino [--headless] [--fixed-step S] [--frames N] [--seconds S] [--script FILE] [--snapshot FILE.png] "
-    "[--data-dir DIR] [--set KEY=VALUE]... [--log FILE] [--seed N] [--assets-dir DIR]";
+    "[--data-dir DIR] [--set KEY=VALUE]... [--log FILE] [--seed N] [--assets-dir DIR] [--scene NAME]";
 
 // What the command line asks for.
 struct CommandLine {
@@ -43,6 +43,7 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> settings;
     std::string logFile;
     std::optional<std::uint64_t> seed;
+    std::string firstScene = kFirstScene;
 };
 
 std::optional<double> ParsePositive(std::string_view text)
@@ -141,6 +142,12 @@ std::optional<std::string> Parse(int argc, char** argv, CommandLine& line)
                 return "--log needs a file";
             }
             line.logFile = std::string(v);
+        } else if (option == "--scene") {
+            // A scene name is a file name under assets/scenes: no separators, no parent steps.
+            if (!value(v) || v.empty() || v.find_first_of("/\\") != std::string_view::npos || v.find("..") != std::string_view::npos) {
+                return "--scene needs the name of a scene in assets/scenes";
+            }
+            line.firstScene = std::string(v);
         } else if (option == "--seed") {
             auto n = value(v) ? ParseWhole<std::uint64_t>(v) : std::nullopt;
             if (!n) {
@@ -229,7 +236,7 @@ int main(int argc, char** argv)
     if (!presentation.Ok()) {
         return Fail(presentation.Error(), 2);
     }
-    if (!app.Scenes().LoadSceneNow(kFirstScene)) {
+    if (!app.Scenes().LoadSceneNow(line.firstScene)) {
         return 1;
     }
 
