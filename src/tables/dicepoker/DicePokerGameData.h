@@ -32,5 +32,7 @@ public:
     std::string sideShowOpponentPlayerName;
     std::string seenPlayerName;
     std::string seenStatus;
+    // The last bet line was the server's one-item notice, not a bet: the screen flies nothing for it.
+    bool betWasNotice = false;
     std::map<std::int32_t, std::int32_t> sixDiceBetDetails;
 };

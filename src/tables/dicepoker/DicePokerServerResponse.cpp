@@ -155,7 +155,9 @@ void OnCutForSeats(std::string_view payload)
 bool ReadBet(std::string_view payload)
 {
     const auto items = W::Split(payload, ',');
-    if (items.size() < 2) {
+    DicePokerGameData& model = Model();
+    model.betWasNotice = items.size() < 2;
+    if (model.betWasNotice) {
         GameModelFactory::Instance().gameData.serverMessage = Text(payload);
         return false;
     }
@@ -163,7 +165,7 @@ bool ReadBet(std::string_view payload)
     const std::int32_t bet = Amount32(W::Keyed(items, "br"));
     const std::int64_t chips = W::Amount(W::Keyed(items, "chips"));
     const std::int32_t pot = Amount32(W::Keyed(items, "pa"));
-    GameTablePlayerInfo* seat = Model().GetTablePlayerInfo(player);
+    GameTablePlayerInfo* seat = model.GetTablePlayerInfo(player);
     if (seat == nullptr) {
         throw W::Error("a bet for " + Text(player) + ", who has no seat");
     }

@@ -228,6 +228,9 @@ void DicePokerTableView::OnCutForSeats()
 
 void DicePokerTableView::OnRaise()
 {
+    if (const DicePokerGameData* model = Model(); model == nullptr || model->betWasNotice) {
+        return;
+    }
     const std::string& active = Data().activeUserName;
     const DicePokerController* round = Controller();
     PlaceBet(active, GetPlayerChipPos(active), 0, round != nullptr ? round->raiseChips : 0);
