@@ -15,6 +15,12 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "support/HeadlessWorld.h"
+#include "core/GameBetData.h"
+#include "net/SocketManager.h"
+#include "tables/dicepoker/DicePokerController.h"
+#include "tables/dicepoker/DicePokerOffline.h"
+#include "tables/dicepoker/DicePokerServerRequest.h"
+#include "tables/dicepoker/DicePokerTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -239,3 +245,35 @@ TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)
 }
 
 } // namespace
+
+// The game itself files how Dice Poker tables are made (online the request writer, offline the simulator
+// that the connection manager refuses), and the real Dice Poker scene places the round controller on the
+// table screen, which takes it, with the dice view's facade.
+TEST(DicePokerWiring, TheGameMakesItsTablesAndTheSceneHoldsItsController)
+{
+    HeadlessWorld world;
+    GameManager::ResetSharedObjects();
+    GameModelFactory::ResetInstance();
+    SocketManager::ResetInstance();
+    GameManager& game = eng::Object::Create("Managers").AddComponent<GameManager>();
+    world.Step();
+    const GameBetData level("DicePoker", "4526", "127.0.0.1",
+                            "GID:31,ante:1000,bet1:1000,bet2:0,bet3:0,bet4:0,PL:5,MAX_BT:9000,maxRounds:0,entryAmt:0,LVL:1,LG:Bronze");
+    game.isOnline = true;
+    auto online = SocketManager::Instance().GetGameServerRequest(level);
+    EXPECT_NE(dynamic_cast<DicePokerServerRequest*>(online.get()), nullptr);
+    game.isOnline = false;
+    auto offline = SocketManager::Instance().GetGameServerRequest(level);
+    EXPECT_NE(dynamic_cast<DicePokerOffline*>(offline.get()), nullptr);
+    game.isOnline = true;
+
+    ASSERT_TRUE(world.LoadScene("DicePoker"));
+    world.Step();
+    auto* view = eng::Object::FindObjectOfType<DicePokerTableView>(true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->controller, view->GetObject().GetComponent<DicePokerController>());
+    ASSERT_NE(DicePokerController::Instance(), nullptr);
+    EXPECT_NE(DicePokerController::Instance()->diceManager, nullptr);
+    EXPECT_EQ(DicePokerController::Instance()->View(), view);
+    SocketManager::ResetInstance();
+}

@@ -2,6 +2,7 @@
 // offline from the "NETWORK" dialog, and online against a scripted lobby and a scripted table server.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
@@ -23,90 +24,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A bet level of the games list: ante, the three chip values and the rest fixed.
-std::string Level(int gid, long long ante, long long bet1, long long bet2, long long bet3)
-{
-    return "GID:" + std::to_string(gid) + ",GC:Multiplayer,dspName:T" + std::to_string(gid) + ",ante:" + std::to_string(ante) +
-           ",bet1:" + std::to_string(bet1) + ",bet2:" + std::to_string(bet2) + ",bet3:" + std::to_string(bet3) +
-           ",bet4:0,PL:5,MAX_BT:500000,MPOT:400000,maxRounds:0,entryAmt:0.0,LVL:1,LG:Bronze";
-}
-
-// The lobby's games list in the order In Between, Dice Poker, Six Dice; every game's table server is the
-// scripted one. `sixDiceLevels` are the Six Dice levels.
-std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels)
-{
-    const std::string server = ",port:" + std::to_string(tablePort) + ",address:127.0.0.1";
-    return "GamesData#sid:sess123456*Inbetween@" + Level(21, 1000, 0, 0, 0) + "^DicePoker@" + Level(31, 1000, 1000, 0, 0) +
-           "^SixDice@" + sixDiceLevels + "*ib@sname:Inbetween" + server + "$dp@sname:DicePoker" + server +
-           "$sd@sname:SixDice" + server;
-}
-
-// A scripted lobby played from the test thread: it answers heartbeats and signs the guest in.
-class Lobby {
-public:
-    explicit Lobby(CasinoRun*& runSlot) : run(runSlot) { server.AllowUnread(); }
-
-    std::optional<std::string> Next()
-    {
-        while (run == nullptr || !run->Finished()) {
-            std::optional<std::string> line = server.NextLine(100ms);
-            if (!line) {
-                continue;
-            }
-            if (*line == "pulse#") {
-                server.SendLine("pulse#");
-                ++pulses;
-                continue;
-            }
-            return line;
-        }
-        return std::nullopt;
-    }
-    // Answers heartbeats until `heartbeats` more have come (3 s of the client's game time each).
-    void LetTimePass(int heartbeats)
-    {
-        const int until = pulses + heartbeats;
-        while (pulses < until && (run == nullptr || !run->Finished())) {
-            if (std::optional<std::string> line = server.NextLine(100ms); line && *line == "pulse#") {
-                server.SendLine("pulse#");
-                ++pulses;
-            }
-        }
-    }
-    // Start-up to the lobby: the version answer, the guest sign-in with `answers`, the league answer.
-    bool SignIn(const std::vector<std::string>& answers)
-    {
-        if (!server.WaitForClient(30s)) {
-            return false;
-        }
-        std::optional<std::string> init = Next();
-        if (!init || init->rfind("lobbyInit#", 0) != 0) {
-            return false;
-        }
-        LetTimePass(6);
-        server.SendLine("verUpgrade#NO");
-        std::optional<std::string> signIn = Next();
-        if (!signIn || signIn->rfind("gstSignIn#", 0) != 0) {
-            return false;
-        }
-        server.SendLine(GuestSignInAnswer());
-        for (const std::string& answer : answers) {
-            server.SendLine(answer);
-        }
-        if (Next() != std::optional<std::string>("loginAck#") || Next() != std::optional<std::string>("LRData#NA")) {
-            return false;
-        }
-        LetTimePass(2);
-        server.SendLine("LRDAck#");
-        return true;
-    }
-
-private:
-    CasinoRun*& run;
-    ScriptedServer server{ScriptedServer::LobbyPort};
-    int pulses = 0;
-};
 
 constexpr const char* Widgets = "Canvas/Lobby/GameList/Content/";
 constexpr const char* Table = "Canvas/SixDiceTable/Table/";
@@ -203,7 +120,7 @@ TEST_F(LobbyEndToEndLobbyPort, OnlineTheServersOrderTheStakePopupAndARoundAtTheC
         "quit\n";
     CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
     run = &casino;
-    Lobby lobby(run);
+    ScriptedLobby lobby(run);
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), sixDice), "GameVidOrder#1:IB,2:DP,3:SD,4:Slots"});
     auto lobbyServing = std::async(std::launch::async, [&] {
         while (lobby.Next()) {
@@ -274,7 +191,7 @@ TEST_F(LobbyEndToEndLobbyPort, ABalanceBelowTheLevelsMinimumBringsTheLowBalanceD
         "quit\n";
     CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
     run = &casino;
-    Lobby lobby(run);
+    ScriptedLobby lobby(run);
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 100000, 100000, 100000, 100000))});
     while (lobby.Next()) {
     }

@@ -1,0 +1,161 @@
+// An end-to-end run of the casino binary into a running Dice Poker table: the lobby's "loginAck" names the
+// table, the client rejoins it, the user plays a round (sees the dice, raises, accepts a side show) and
+// leaves with "close#" and the game id.
+#include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
+#include "support/ScriptedServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* Table = "Canvas/DicePokerTable/";
+
+// The table server's side of the round, played from the test thread against the client's lines.
+class ScriptedDicePokerTable {
+public:
+    ScriptedDicePokerTable() { server.AllowUnread(); }
+
+    std::uint16_t Port() const { return server.Port(); }
+    void Send(const std::string& line) { server.SendLine(line); }
+    // The client's next line; a heartbeat is answered and counted.
+    std::optional<std::string> Next()
+    {
+        std::optional<std::string> line = server.NextLine(60s);
+        if (line && *line == "G#") {
+            server.SendLine("G#");
+            ++heartbeats;
+        }
+        return line;
+    }
+    // The client's next line that starts with `prefix`, other lines passed over.
+    std::optional<std::string> Await(const std::string& prefix)
+    {
+        while (std::optional<std::string> line = Next()) {
+            if (*line != "G#" && line->rfind(prefix, 0) == 0) {
+                return line;
+            }
+        }
+        return std::nullopt;
+    }
+    // Lets the client's game time pass: `count` more heartbeats answered.
+    bool LetTimePass(int count)
+    {
+        const int until = heartbeats + count;
+        while (heartbeats < until) {
+            if (!Next()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool WaitForClient() { return server.WaitForClient(120s); }
+
+private:
+    ScriptedServer server;
+    int heartbeats = 0;
+};
+
+class DicePokerEndToEndLobbyPort : public ::testing::Test {
+protected:
+    TempDir dir;
+    CasinoRun* run = nullptr;
+};
+
+TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPlaysARoundAndLeaves)
+{
+    ScriptedDicePokerTable table;
+    const std::string panel = std::string(Table) + "Panel/";
+    const std::string script = std::string() +
+        "waitlog \"Connected to DicePoker\" 300\n"
+        "waitlog \"stream  :NxtAct#pn:Player7\" 60\n"
+        "click " + panel + "Roll\n"
+        "waitlog \"stream  :UserCards\" 30\n"
+        "click " + panel + "BetBG/BetPlus\n"
+        "click " + panel + "Bet\n"
+        "waittext \"Bob requesting a side show\" 60\n"
+        "wait 0.6\n"
+        "snapshot " + (dir / "sideshow.png").string() + "\n"
+        "clicktext Accept\n"
+        "waitlog \"stream  :dpWinner\" 60\n"
+        "wait 0.3\n"
+        "snapshot " + (dir / "winner.png").string() + "\n"
+        "waitlog \"stream  :ResultEnd\" 60\n"
+        "wait 1\n"
+        "click " + Table + "Buttons/Back\n"
+        "waittext \"Do you want to leave the table?\" 2\n"
+        "clicktext Yes\n"
+        "wait 3\n"
+        "quit\n";
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on");
+    run = &casino;
+    ScriptedLobby lobby(run);
+    const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
+                                        "loginAck#gid:G1,gd:31,gn:CommonTimerDicePoker,tid:T7"});
+    auto lobbyServing = std::async(std::launch::async, [&] {
+        while (lobby.Next()) {
+        }
+    });
+    if (!signedIn || !table.WaitForClient()) {
+        FAIL() << casino.Wait().output;
+    }
+    const std::optional<std::string> join = table.Await("gameInit#");
+    ASSERT_TRUE(join) << casino.Wait().output;
+    EXPECT_NE(join->find("gdid:31"), std::string::npos) << *join;
+    EXPECT_NE(join->find(",gid:G1,tbid:T7"), std::string::npos) << *join;
+
+    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$"
+                              "pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze$"
+                              "pos:3,plN:Cara,ch:64000,co:1,ps:p,gd:f,picId:7,lv:3,lg:Silver";
+    table.Send("gameInitA#tbid:T7,gid:G1,gTime:30");
+    table.Send("Seats#" + seats);
+    table.Send("Start#gid:G1-rdNum:1~" + seats + "~actUsr:Bob,prize:0.0~minBet:100@maxBet:200@sideshow:disable");
+    table.Send("CFS#Player7:h12,Bob:s5,Cara:d9@Bob");
+    table.Send("FinalAmount#Player7:149000,Bob:89000,Cara:63000@1000");
+    table.Send("raise#pn:Bob,br:100,chips:88900,pa:3100");
+    table.Send("NxtAct#pn:Player7,minBet:100,maxBet:400,sideshow:enable");
+    ASSERT_TRUE(table.Await("diceSeen#Player7:G1")) << casino.Wait().output;
+    table.Send("UserCards#uc:3,3,6,6,6@pn:Player7@x:0@min:100@max:400");
+    const std::optional<std::string> raise = table.Await("raise#");
+    ASSERT_TRUE(raise) << casino.Wait().output;
+    EXPECT_EQ(*raise, "raise#Player7:T7:1:400@0");
+    table.Send("raise#pn:Player7,br:400,chips:148600,pa:3500");
+    ASSERT_TRUE(table.Await("raiseA#T7:1")) << casino.Wait().output;
+    table.Send("NxtAct#pn:Cara,minBet:100,maxBet:400,sideshow:disable");
+    table.Send("PlayerStatus#pn:Cara,st:Seen");
+    table.Send("raise#pn:Cara,br:400,chips:62600,pa:3900");
+    table.Send("NxtAct#pn:Bob,minBet:100,maxBet:400,sideshow:enable");
+    table.Send("sideshowReq#pn:Bob,opp:Player7");
+    ASSERT_TRUE(table.Await("sideshowAcpt#Player7:G1")) << casino.Wait().output;
+    table.Send("sideshowWinner#pn:Player7@x:1@pn:Player7~uc:3,3,6,6,6$pn:Bob~uc:1,2,4,5,6");
+    table.Send("RdmNums#2:2:3:4:4,Two pair,Cara");
+    table.Send("RdmNums#1:2:4:5:6,High Card,Bob");
+    table.Send("RdmNums#3:3:6:6:6,Flush,Player7");
+    // The user's throw settles and gathers before the winners come.
+    ASSERT_TRUE(table.LetTimePass(3)) << casino.Wait().output;
+    table.Send("dpWinner#Player7:3900");
+    ASSERT_TRUE(table.LetTimePass(1)) << casino.Wait().output;
+    table.Send("ResultEnd#");
+    const std::optional<std::string> leave = table.Await("close#");
+    ASSERT_TRUE(leave) << casino.Wait().output;
+    EXPECT_EQ(*leave, "close#G1");
+
+    const RunResult result = casino.Wait();
+    lobbyServing.get();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Leaving Game: DicePoker"), std::string::npos) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "sideshow.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "winner.png"));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "support/ScriptedLobby.h"
+#include "support/LobbyLines.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+std::string Level(int gid, long long ante, long long bet1, long long bet2, long long bet3)
+{
+    return "GID:" + std::to_string(gid) + ",GC:Multiplayer,dspName:T" + std::to_string(gid) + ",ante:" + std::to_string(ante) +
+           ",bet1:" + std::to_string(bet1) + ",bet2:" + std::to_string(bet2) + ",bet3:" + std::to_string(bet3) +
+           ",bet4:0,PL:5,MAX_BT:500000,MPOT:400000,maxRounds:0,entryAmt:0.0,LVL:1,LG:Bronze";
+}
+
+std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels)
+{
+    const std::string server = ",port:" + std::to_string(tablePort) + ",address:127.0.0.1";
+    return "GamesData#sid:sess123456*Inbetween@" + Level(21, 1000, 0, 0, 0) + "^DicePoker@" + Level(31, 1000, 1000, 0, 0) +
+           "^SixDice@" + sixDiceLevels + "*ib@sname:Inbetween" + server + "$dp@sname:DicePoker" + server +
+           "$sd@sname:SixDice" + server;
+}
+
+ScriptedLobby::ScriptedLobby(CasinoRun*& runSlot) : run(runSlot)
+{
+    server.AllowUnread();
+}
+
+std::optional<std::string> ScriptedLobby::Next()
+{
+    while (run == nullptr || !run->Finished()) {
+        std::optional<std::string> line = server.NextLine(100ms);
+        if (!line) {
+            continue;
+        }
+        if (*line == "pulse#") {
+            server.SendLine("pulse#");
+            ++pulses;
+            continue;
+        }
+        return line;
+    }
+    return std::nullopt;
+}
+void ScriptedLobby::LetTimePass(int heartbeats)
+{
+    const int until = pulses + heartbeats;
+    while (pulses < until && (run == nullptr || !run->Finished())) {
+        if (std::optional<std::string> line = server.NextLine(100ms); line && *line == "pulse#") {
+            server.SendLine("pulse#");
+            ++pulses;
+        }
+    }
+}
+bool ScriptedLobby::SignIn(const std::vector<std::string>& answers)
+{
+    if (!server.WaitForClient(30s)) {
+        return false;
+    }
+    std::optional<std::string> init = Next();
+    if (!init || init->rfind("lobbyInit#", 0) != 0) {
+        return false;
+    }
+    LetTimePass(6);
+    server.SendLine("verUpgrade#NO");
+    std::optional<std::string> signIn = Next();
+    if (!signIn || signIn->rfind("gstSignIn#", 0) != 0) {
+        return false;
+    }
+    server.SendLine(GuestSignInAnswer());
+    for (const std::string& answer : answers) {
+        server.SendLine(answer);
+    }
+    if (Next() != std::optional<std::string>("loginAck#") || Next() != std::optional<std::string>("LRData#NA")) {
+        return false;
+    }
+    LetTimePass(2);
+    server.SendLine("LRDAck#");
+    return true;
+}

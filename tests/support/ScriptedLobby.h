@@ -1,0 +1,34 @@
+#pragma once
+
+#include "support/CasinoRun.h"
+#include "support/ScriptedServer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A bet level of the games list: ante, the three chip values and the rest fixed.
+std::string Level(int gid, long long ante, long long bet1, long long bet2, long long bet3);
+
+// The lobby's games list in the order In Between, Dice Poker, Six Dice; every game's table server is the
+// scripted one at `tablePort`. `sixDiceLevels` are the Six Dice levels.
+std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels);
+
+// A scripted lobby on the fixed lobby port, played from the test thread for a run of the casino binary:
+// it answers heartbeats and signs the guest in.
+class ScriptedLobby {
+public:
+    explicit ScriptedLobby(CasinoRun*& runSlot);
+
+    // The client's next line other than a heartbeat, or nullopt once the run has finished.
+    std::optional<std::string> Next();
+    // Answers heartbeats until `heartbeats` more have come (3 s of the client's game time each).
+    void LetTimePass(int heartbeats);
+    // Start-up to the lobby: the version answer, the guest sign-in with `answers`, the league answer.
+    bool SignIn(const std::vector<std::string>& answers);
+
+private:
+    CasinoRun*& run;
+    ScriptedServer server{ScriptedServer::LobbyPort};
+    int pulses = 0;
+};
