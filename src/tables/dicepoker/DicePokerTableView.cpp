@@ -296,6 +296,10 @@ void DicePokerTableView::DistributeCutCard(const std::string& playerName, const 
         return;
     }
     PlayEffect(CardSound);
+    // Taken again here: the layout's first pass may come after the first frame that took it.
+    if (eng::Object* deck = Element("CFS/DeckPos")) {
+        deckPos = deck->Position();
+    }
     if (auto* image = cut->GetComponent<eng::Image>()) {
         image->SetSprite("Art/InbetweenCards/" + card);
     }

@@ -52,7 +52,6 @@ void DicePokerTableViewDemo::OnCreate()
         // A container with more chips than places uses the first five.
         for (int i = 0; i < ChipCount && i < chips->ChildCount(); ++i) {
             chip[static_cast<std::size_t>(i)] = eng::Ref<eng::Object>(chips->GetChild(i));
-            chipStartPositions[static_cast<std::size_t>(i)] = chips->GetChild(i)->Position();
         }
         chips->SetActive(false);
     }
@@ -230,8 +229,21 @@ void DicePokerTableViewDemo::StartRandomRotation()
     });
 }
 
+void DicePokerTableViewDemo::RecordChipStartPositions()
+{
+    for (std::size_t i = 0; i < chip.size(); ++i) {
+        if (const eng::Object* piece = chip[i].Get()) {
+            chipStartPositions[i] = piece->Position();
+        }
+    }
+    chipStartPositionsRecorded = true;
+}
+
 void DicePokerTableViewDemo::StartChipMovement()
 {
+    if (!chipStartPositionsRecorded) {
+        RecordChipStartPositions();
+    }
     eng::Object* target = chipTargetPoint.Get();
     for (std::size_t i = 0; i < chip.size(); ++i) {
         eng::Object* piece = chip[i].Get();

@@ -69,6 +69,7 @@ public:
     eng::Ref<eng::Object> startTimePanel;
     eng::Ref<eng::Object> chipsCotainer;
     std::array<eng::Ref<eng::Object>, ChipCount> chip{};
+    // Their world positions, taken once the layout has placed them.
     std::array<eng::Vec3, ChipCount> chipStartPositions{};
     eng::Ref<eng::Object> chipTargetPoint;
     eng::Ref<eng::Object> rollDiceText;
@@ -81,4 +82,9 @@ private:
     void StartPhase(float seconds, float interimSeconds);
     void ShowRandomFace(eng::Object& die);
     void SetActive(const eng::Ref<eng::Object>& object, bool active);
+    // The chips' places as the layout put them; taken at the first betting, since the layout's first pass
+    // comes after the scene's first frame.
+    void RecordChipStartPositions();
+
+    bool chipStartPositionsRecorded = false;
 };
