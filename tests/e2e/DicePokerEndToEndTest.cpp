@@ -97,7 +97,7 @@ TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPl
         "clicktext Yes\n"
         "wait 3\n"
         "quit\n";
-    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on");
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
     run = &casino;
     ScriptedLobby lobby(run);
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),

@@ -12,8 +12,10 @@ CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::s
 {
     const std::filesystem::path file = dir / "script.txt";
     std::ofstream(file) << script;
+    // The servers of a run are on loopback, which the machine's network probe does not count (a test's own
+    // network namespace has nothing else): the network is up unless the run's arguments say otherwise.
     const std::string command = testpaths::CasinoBinary() + " --headless --data-dir " + (dir / "data").string() +
-                                " --script " + file.string() + " " + arguments + " 2>&1";
+                                " --script " + file.string() + " --set network=on " + arguments + " 2>&1";
     result = std::async(std::launch::async, [command, this] {
         RunResult run;
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
