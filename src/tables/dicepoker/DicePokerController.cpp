@@ -69,7 +69,12 @@ void DicePokerController::IsShow(bool value)
 
 void DicePokerController::SetGameState(GameState state)
 {
-    if (state == currentState) {
+    const GameModelFactory& models = GameModelFactory::Instance();
+    // Another player's turn that begins while the user's turn still stands (the user folded or showed and
+    // the server moved on) is a new turn, not a repeat: otherwise the user's timer would run on and send a
+    // timer drop for a user who has already acted.
+    const bool turnPassesOn = state == GameState::Start && models.gameData.activeUserName != models.userDetails.Name();
+    if (state == currentState && !turnPassesOn) {
         return;
     }
     eng::Log::Info("Mini Game state is changing from   " + std::string(GameStateName(currentState)) +
@@ -85,7 +90,6 @@ void DicePokerController::SetGameState(GameState state)
         }
         break;
     case GameState::Start: {
-        const GameModelFactory& models = GameModelFactory::Instance();
         DicePokerTableView* table = View();
         if (models.gameData.activeUserName != models.userDetails.Name()) {
             if (table != nullptr) {

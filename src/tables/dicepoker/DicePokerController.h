@@ -25,7 +25,8 @@ public:
     void OnDestroyed() override;
 
     // Ignores a repeated state; otherwise stores it, acts on it and raises OnMiniGameStateChanged. A turn
-    // of another player (Start while someone else acts) passes on to WaitForTurn and raises only that.
+    // of another player (Start while someone else acts) passes on to WaitForTurn and raises only that,
+    // also when the user's own turn was still standing.
     void SetGameState(GameState state) override;
 
     // The raise becomes the turn's smallest (isMin) or largest, and the screen shows it.
