@@ -158,4 +158,23 @@ TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPl
     EXPECT_TRUE(std::filesystem::exists(dir / "winner.png"));
 }
 
+// The demonstration table is run by its start-scene option; a scene option that is no plain name is refused.
+TEST(DicePokerEndToEnd, TheDemonstrationTableRunsFromTheSceneOption)
+{
+    TempDir dir;
+    const std::string script = "waittext \"Game Starts in \" 2\n"
+                               "expect Canvas/Demo/RollText inactive\n"
+                               "wait 6\n"
+                               "expect Canvas/Demo/RollText active\n"
+                               "expect TopCanvas/StartTimePanel inactive\n"
+                               "quit\n";
+    CasinoRun demo(dir, script, "--fixed-step 0.02 --scene DicePokerDemo");
+    const RunResult result = demo.Wait();
+    EXPECT_EQ(result.status, 0) << result.output;
+    CasinoRun refused(dir, "quit\n", "--scene ../scenes/DicePokerDemo");
+    const RunResult refusal = refused.Wait();
+    EXPECT_EQ(refusal.status, 2) << refusal.output;
+    EXPECT_NE(refusal.output.find("--scene needs the name of a scene"), std::string::npos) << refusal.output;
+}
+
 } // namespace
