@@ -175,6 +175,26 @@ TEST_F(DicePokerInterpreterTest, BetsWinnersCutCardsAndSideShowsInTheModel)
     EXPECT_EQ(t.Label("Pot/PotAmount"), "0");
 }
 
+TEST_F(DicePokerInterpreterTest, AFailingLineKeepsWhatItSetBeforeItsBadField)
+{
+    Controller().minBet = 7;
+    EXPECT_FALSE(Feed("UserCards#uc:1,2,3,4,5@pn:Bob@x:0@min:abc@max:400"));
+    EXPECT_EQ(Model().randomNumbers, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(GameModelFactory::Instance().gameData.activeUserName, "Bob");
+    EXPECT_EQ(Controller().minBet, 7);
+    EXPECT_FALSE(Feed("UserCards#uc:6,6,6,6,6@pn:Cara@x:0@min:100")); // four items: nothing is taken
+    EXPECT_EQ(Model().randomNumbers, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+
+    EXPECT_FALSE(Feed("raise#pn:Bob,br:250,chips:lots,pa:900"));
+    EXPECT_EQ(Model().GetTablePlayerInfo("Bob")->raiseChips, 250);
+    EXPECT_EQ(Model().GetTablePlayerInfo("Bob")->chips, 10000);
+    EXPECT_NE(t.State(), GameState::TurnOver);
+
+    EXPECT_FALSE(Feed("PlayerStatus#pn:Cara"));
+    EXPECT_EQ(Model().seenPlayerName, "Cara");
+    EXPECT_TRUE(words.empty());
+}
+
 TEST_F(DicePokerInterpreterTest, SideShowDialogsByWhoIsAsked)
 {
     PopupQueueManager& popups = *PopupQueueManager::Existing();

@@ -93,16 +93,13 @@ void OnNextActive(std::string_view payload)
 void OnUserCards(std::string_view payload)
 {
     const auto items = W::Split(payload, '@');
+    // The line needs its five items before anything of it is taken.
     W::Field(items, 4);
-    std::vector<std::int32_t> dice = DicePokerServerResponse::ReadDice(W::Split(W::Positional(items[0]), ','), false);
-    const std::string_view player = W::Positional(items[1]);
-    const std::int32_t min = Amount32(W::Positional(items[3]));
-    const std::int32_t max = Amount32(W::Positional(items[4]));
     DicePokerController& controller = Controller();
-    Model().randomNumbers = std::move(dice);
-    GameModelFactory::Instance().gameData.activeUserName = Text(player);
-    controller.minBet = min;
-    controller.maxBet = max;
+    Model().randomNumbers = DicePokerServerResponse::ReadDice(W::Split(W::Positional(items[0]), ','), false);
+    GameModelFactory::Instance().gameData.activeUserName = Text(W::Positional(items[1]));
+    controller.minBet = Amount32(W::Positional(items[3]));
+    controller.maxBet = Amount32(W::Positional(items[4]));
     controller.SetRaiseAmount(true);
     controller.diceSeen = true;
 }
@@ -110,11 +107,10 @@ void OnUserCards(std::string_view payload)
 void OnRandomNumbers(std::string_view payload)
 {
     const auto items = W::Split(payload, ',');
-    std::vector<std::int32_t> dice = DicePokerServerResponse::ReadDice(W::Split(W::Field(items, 0), ':'), false);
+    DicePokerGameData& model = Model();
+    model.randomNumbers = DicePokerServerResponse::ReadDice(W::Split(W::Field(items, 0), ':'), false);
     const std::string_view hand = W::Field(items, 1);
     const std::string_view player = W::Field(items, 2);
-    DicePokerGameData& model = Model();
-    model.randomNumbers = std::move(dice);
     if (player == GameModelFactory::Instance().userDetails.Name()) {
         model.playerSuit = Text(hand);
     } else {
@@ -127,7 +123,6 @@ void OnCutForSeats(std::string_view payload)
 {
     const auto parts = W::Split(payload, '@');
     const auto entries = W::Split(W::Field(parts, 0), ',');
-    const std::string_view first = W::Field(parts, 1);
     std::vector<bool> used(entries.size(), false);
     for (GameTablePlayerInfo& seat : Model().gameTablePlayers) {
         if (seat.playerName.empty()) {
@@ -148,7 +143,7 @@ void OnCutForSeats(std::string_view payload)
             break;
         }
     }
-    GameModelFactory::Instance().gameData.activeUserName = Text(first);
+    GameModelFactory::Instance().gameData.activeUserName = Text(W::Field(parts, 1));
 }
 
 // "raise", "ssraise" and "showraise": a bet, or with a single item the server's notice.
@@ -162,17 +157,14 @@ bool ReadBet(std::string_view payload)
         return false;
     }
     const std::string_view player = W::Keyed(items, "pn");
-    const std::int32_t bet = Amount32(W::Keyed(items, "br"));
-    const std::int64_t chips = W::Amount(W::Keyed(items, "chips"));
-    const std::int32_t pot = Amount32(W::Keyed(items, "pa"));
     GameTablePlayerInfo* seat = model.GetTablePlayerInfo(player);
     if (seat == nullptr) {
         throw W::Error("a bet for " + Text(player) + ", who has no seat");
     }
     DicePokerController& controller = Controller();
-    seat->raiseChips = bet;
-    seat->chips = chips;
-    controller.potAmount = pot;
+    seat->raiseChips = Amount32(W::Keyed(items, "br"));
+    seat->chips = W::Amount(W::Keyed(items, "chips"));
+    controller.potAmount = Amount32(W::Keyed(items, "pa"));
     UserDetails& user = GameModelFactory::Instance().userDetails;
     if (player == user.Name()) {
         user.InChips(seat->chips);
@@ -247,10 +239,8 @@ void OnPlayerStatus(std::string_view payload)
 {
     const auto items = W::Split(payload, ',');
     DicePokerGameData& model = Model();
-    const std::string_view player = W::Positional(W::Field(items, 0));
-    const std::string_view status = W::Positional(W::Field(items, 1));
-    model.seenPlayerName = Text(player);
-    model.seenStatus = Text(status);
+    model.seenPlayerName = Text(W::Positional(W::Field(items, 0)));
+    model.seenStatus = Text(W::Positional(W::Field(items, 1)));
 }
 
 void OnWinners(std::string_view payload)
@@ -273,16 +263,13 @@ void OnWinners(std::string_view payload)
 void OnWalkOver(std::string_view payload)
 {
     const auto items = W::Split(payload, ',');
-    const std::string_view winner = W::Field(items, 1);
-    const std::int32_t amount = Amount32(W::Keyed(items, "RaiseAmount"));
-    const std::int64_t atTable = W::Amount(W::Keyed(items, "AtTable"));
     DicePokerGameData& model = Model();
     model.Clear();
-    model.wonUserName.emplace_back(winner);
+    model.wonUserName.emplace_back(W::Field(items, 1));
     model.suit = DicePokerGameData::OpponentLeft;
-    model.wonChips.push_back(amount);
+    model.wonChips.push_back(Amount32(W::Keyed(items, "RaiseAmount")));
     // The server's figure for the user's table chips, winner or not.
-    GameModelFactory::Instance().userDetails.InChips(atTable);
+    GameModelFactory::Instance().userDetails.InChips(W::Amount(W::Keyed(items, "AtTable")));
     SetRoundState(GameState::TurnOver);
 }
 
