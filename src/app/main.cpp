@@ -214,7 +214,7 @@ int main(int argc, char** argv)
     std::string serviceProblems;
     auto services = eng::Services::MakeDesktop(
         [](std::string_view key, std::string_view fallback) { return eng::Settings::Get(key, fallback); },
-        serviceProblems);
+        serviceProblems, line.dataDir);
     if (!serviceProblems.empty()) {
         return Fail(serviceProblems, 2);
     }

@@ -57,9 +57,13 @@ TEST(ServicesRewardedVideoTest, ShowEndsAsTheSettingSaysAndReloadsAfter)
         eng::DesktopRewardedVideo video;
         ASSERT_EQ(video.Configure(Settings({{"video.result", c.setting}})), "");
         video.Initialize("game-1");
-        EXPECT_FALSE(video.IsReady("rewardedVideo"));
+        video.Pump();
+        EXPECT_FALSE(video.IsReady("rewardedVideo")) << "initialising loads no placement";
+        video.Load("rewardedVideo");
+        EXPECT_FALSE(video.IsReady("rewardedVideo")) << "a placement loads on a later frame";
         video.Pump();
         ASSERT_TRUE(video.IsReady("rewardedVideo"));
+        EXPECT_FALSE(video.IsReady("interstitial")) << "each placement has its own flag";
 
         std::vector<Result> results;
         video.Show("rewardedVideo", [&](Result r) { results.push_back(r); });
@@ -78,7 +82,12 @@ TEST(ServicesRewardedVideoTest, WithoutVideosAShowFails)
     using Result = eng::RewardedVideoService::ShowResult;
     eng::DesktopRewardedVideo video;
     ASSERT_EQ(video.Configure(Settings({{"video.available", "off"}})), "");
+    video.Load("rewardedVideo");
+    video.Pump();
+    EXPECT_FALSE(video.IsReady("rewardedVideo")) << "nothing loads before initialisation";
     video.Initialize("game-1");
+    video.Pump();
+    video.Load("rewardedVideo");
     video.Pump();
     EXPECT_FALSE(video.IsReady("rewardedVideo"));
     std::optional<Result> result;
@@ -227,6 +236,8 @@ TEST(ServicesBundleTest, DesktopBundleCollectsSettingProblemsAndPumpsEveryServic
     std::optional<eng::AnalyticsService::DependencyStatus> status;
     eng::Services::Current()->Analytics().CheckAndFixDependencies([&](auto s) { status = s; });
     eng::Services::Current()->RewardedVideo().Initialize("game");
+    services->Pump();
+    services->RewardedVideo().Load("rewardedVideo");
     services->Pump();
     EXPECT_EQ(status, eng::AnalyticsService::DependencyStatus::Available);
     EXPECT_TRUE(services->RewardedVideo().IsReady("rewardedVideo"));

@@ -1,10 +1,14 @@
 #include "engine/core/Log.h"
 #include "engine/services/DesktopStore.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +202,111 @@ TEST_F(ServicesStoreTest, BadSettingsAreReportedAndKeepTheirDefaults)
     store.Pump();
     ASSERT_EQ(listener.failures.size(), 1u);
     EXPECT_EQ(listener.failures[0].second, Reason::UserCancelled) << "purchases are cancelled unless asked";
+}
+
+TEST_F(ServicesStoreTest, FailureReasonsMalformedReceiptsAndAStoreThatIsNotReadyFollowTheSettings)
+{
+    struct Case {
+        const char* result;
+        std::optional<Reason> reason; // none: the purchase completes
+    };
+    for (const Case& c : {Case{"SignatureInvalid", Reason::SignatureInvalid},
+                          Case{"DuplicateTransaction", Reason::DuplicateTransaction},
+                          Case{"PurchasingUnavailable", Reason::PurchasingUnavailable}, Case{"malformed", {}}}) {
+        DesktopStore fresh;
+        RecordingListener heard;
+        ASSERT_EQ(fresh.Configure(Settings({{"store.result", c.result}})), "");
+        fresh.Initialize({"chips_1"}, heard);
+        fresh.Pump();
+        fresh.InitiatePurchase("chips_1");
+        fresh.Pump();
+        if (c.reason) {
+            ASSERT_EQ(heard.failures.size(), 1u) << c.result;
+            EXPECT_EQ(heard.failures[0].second, *c.reason) << c.result;
+            continue;
+        }
+        ASSERT_EQ(heard.purchased.size(), 1u);
+        nlohmann::json receipt = nlohmann::json::parse(heard.purchased[0].receipt);
+        EXPECT_FALSE(receipt.contains("Payload")) << "a malformed receipt carries no token";
+        EXPECT_EQ(fresh.PendingPurchases().count("chips_1"), 1u);
+    }
+
+    DesktopStore idle;
+    RecordingListener heard;
+    ASSERT_EQ(idle.Configure(Settings({{"store.init", "notready"}})), "");
+    idle.Initialize({"chips_1"}, heard);
+    for (int frame = 0; frame < 5; ++frame) {
+        idle.Pump();
+    }
+    EXPECT_EQ(heard.initialised, 0);
+    EXPECT_TRUE(heard.initFailures.empty());
+    EXPECT_FALSE(idle.IsInitialized());
+}
+
+TEST(ServicesStoreTransactions, OpenTransactionsComeBackAtEveryInitialisationAndAfterARestartUntilConfirmedOnce)
+{
+    TempDir dir;
+    const std::filesystem::path file = dir / "store-sandbox.json";
+    std::string token;
+    {
+        DesktopStore store;
+        store.SetTransactionFile(file);
+        store.SetPurchaseOutcome(ServiceOutcome::Success);
+        RecordingListener listener;
+        store.Initialize({"chips_1", "chips_2"}, listener);
+        store.Pump();
+        store.InitiatePurchase("chips_1");
+        store.Pump();
+        ASSERT_EQ(listener.purchased.size(), 1u);
+        nlohmann::json receipt = nlohmann::json::parse(listener.purchased[0].receipt);
+        nlohmann::json payload = nlohmann::json::parse(receipt["Payload"].get<std::string>());
+        token = nlohmann::json::parse(payload["json"].get<std::string>())["purchaseToken"];
+
+        // A new initialisation in the same run delivers the open transaction again, with its receipt.
+        store.Initialize({"chips_1", "chips_2"}, listener);
+        store.Pump();
+        ASSERT_EQ(listener.purchased.size(), 2u);
+        EXPECT_EQ(listener.purchased[1].transactionId, listener.purchased[0].transactionId);
+        EXPECT_EQ(listener.purchased[1].receipt, listener.purchased[0].receipt);
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto permissions = std::filesystem::status(file).permissions();
+    EXPECT_EQ(permissions & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the file holds receipts";
+
+    // The next process finds it again, and only after initialisation.
+    DesktopStore restarted;
+    restarted.SetTransactionFile(file);
+    RecordingListener listener;
+    restarted.Initialize({"chips_1", "chips_2"}, listener);
+    EXPECT_TRUE(listener.purchased.empty());
+    restarted.Pump();
+    ASSERT_EQ(listener.purchased.size(), 1u);
+    EXPECT_EQ(listener.purchased[0].definitionId, "chips_1");
+    EXPECT_NE(listener.purchased[0].receipt.find(token), std::string::npos);
+
+    std::vector<std::string> warnings;
+    int listenerId = eng::Log::AddListener([&](eng::Log::Level, const std::string& line) { warnings.push_back(line); });
+    restarted.ConfirmPendingPurchase("chips_1");
+    restarted.ConfirmPendingPurchase("chips_1");
+    eng::Log::RemoveListener(listenerId);
+    EXPECT_TRUE(restarted.PendingPurchases().empty());
+    int refused = 0;
+    for (const std::string& line : warnings) {
+        refused += line.find("no pending transaction of chips_1") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(refused, 1) << "the second confirmation finds nothing to close";
+
+    DesktopStore third;
+    third.SetTransactionFile(file);
+    RecordingListener later;
+    third.Initialize({"chips_1"}, later);
+    third.Pump();
+    EXPECT_TRUE(later.purchased.empty()) << "a confirmed transaction never comes back";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find(token), std::string::npos);
 }
 
 } // namespace

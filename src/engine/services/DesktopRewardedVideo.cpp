@@ -56,12 +56,17 @@ void DesktopRewardedVideo::Initialize(std::string_view gameId)
 
 void DesktopRewardedVideo::Load(std::string_view placementId)
 {
-    answers.Post([this, id = std::string(placementId)] { used.erase(id); });
+    answers.Post([this, id = std::string(placementId)] {
+        // Like the real service: a placement loads only once the service is up and has a video to give.
+        if (initialized && videosAvailable) {
+            readyPlacements.insert(id);
+        }
+    });
 }
 
 bool DesktopRewardedVideo::IsReady(std::string_view placementId) const
 {
-    return initialized && videosAvailable && !showing && used.count(std::string(placementId)) == 0;
+    return !showing && readyPlacements.count(std::string(placementId)) != 0;
 }
 
 void DesktopRewardedVideo::Show(std::string_view placementId, ShowCallback onResult)
@@ -70,7 +75,7 @@ void DesktopRewardedVideo::Show(std::string_view placementId, ShowCallback onRes
     bool ready = IsReady(id);
     if (ready) {
         showing = true;
-        used.insert(id);
+        readyPlacements.erase(id);
         Log::Info("Video sandbox: showing placement " + id + " (sandbox: no advertisement is played)");
     } else {
         Log::Info("Video sandbox: placement " + id + " has no video ready");
@@ -81,7 +86,7 @@ void DesktopRewardedVideo::Show(std::string_view placementId, ShowCallback onRes
             showing = false;
             result = showResult;
             // The service loads the next video of the placement by itself.
-            answers.Post([this, id] { used.erase(id); });
+            Load(id);
         }
         Log::Info("Video sandbox: placement " + id + " ended " + std::string(ResultName(result)));
         if (onResult) {

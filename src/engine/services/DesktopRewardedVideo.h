@@ -9,9 +9,11 @@
 
 namespace eng {
 
-// The desktop stand-in for rewarded videos, like the service's test mode: no advertisement is played;
-// once initialised every placement is ready (and loads again by itself after a show) unless
-// "video.available=off", and a show ends as "video.result=finished|skipped|failed" says (default finished).
+// The desktop stand-in for rewarded videos, like the service's test mode: no advertisement is played.
+// Each placement has its own ready flag: a Load asked after initialisation makes it ready on a later
+// frame (unless "video.available=off"), a show uses it up and the placement loads again by itself; asking
+// whether a placement is ready never loads one. A show ends on a later frame as
+// "video.result=finished|skipped|failed" says (default finished).
 class DesktopRewardedVideo : public RewardedVideoService {
 public:
     // Returns an empty text, or the problems with the settings (those settings keep their defaults).
@@ -32,7 +34,7 @@ private:
     ShowResult showResult = ShowResult::Finished;
     bool initialized = false;
     bool showing = false;
-    std::set<std::string> used; // shown and not loaded again yet
+    std::set<std::string> readyPlacements;
 };
 
 } // namespace eng

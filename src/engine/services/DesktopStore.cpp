@@ -4,8 +4,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <random>
+#include <sstream>
 
 namespace eng {
 
@@ -57,7 +67,62 @@ std::set<std::string> SplitIds(const std::string& text)
     return ids;
 }
 
+std::optional<StoreService::PurchaseFailureReason> ParseReason(std::string_view text)
+{
+    using Reason = StoreService::PurchaseFailureReason;
+    for (Reason reason : {Reason::PurchasingUnavailable, Reason::ExistingPurchasePending, Reason::ProductUnavailable,
+                          Reason::SignatureInvalid, Reason::UserCancelled, Reason::PaymentDeclined,
+                          Reason::DuplicateTransaction, Reason::Unknown}) {
+        if (StoreService::ReasonName(reason) == text) {
+            return reason;
+        }
+    }
+    return std::nullopt;
+}
+
+// Writes the whole text to a fresh file readable by its owner only, then puts it in place in one step, so
+// a crash leaves the old file or the new one, never half of one.
+bool WriteOwnerOnly(const std::filesystem::path& file, const std::string& text, std::string& error)
+{
+    const std::filesystem::path temporary = file.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    std::size_t written = 0;
+    while (ok && written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        written += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) {
+        error = std::strerror(errno);
+    }
+    ::close(fd);
+    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+    }
+    return ok;
+}
+
 } // namespace
+
+void DesktopStore::SetPurchaseOutcome(ServiceOutcome outcome)
+{
+    purchaseOutcome = outcome;
+    failureReason.reset();
+    malformedReceipt = false;
+}
 
 std::string DesktopStore::Configure(const SettingLookup& setting)
 {
@@ -67,16 +132,25 @@ std::string DesktopStore::Configure(const SettingLookup& setting)
     };
     std::string initText = setting("store.init", ServiceOutcomeName(initOutcome));
     std::optional<ServiceOutcome> init = ParseServiceOutcome(initText);
-    if (init && *init != ServiceOutcome::Cancel) {
+    if (initText == "notready") {
+        initNeverAnswers = true;
+    } else if (init && *init != ServiceOutcome::Cancel) {
         initOutcome = *init;
     } else {
-        note(BadSettingMessage("store.init", initText, "success or fail"));
+        note(BadSettingMessage("store.init", initText, "success, fail or notready"));
     }
     std::string resultText = setting("store.result", ServiceOutcomeName(purchaseOutcome));
     if (std::optional<ServiceOutcome> result = ParseServiceOutcome(resultText)) {
-        purchaseOutcome = *result;
+        SetPurchaseOutcome(*result);
+    } else if (resultText == "malformed") {
+        SetPurchaseOutcome(ServiceOutcome::Success);
+        malformedReceipt = true;
+    } else if (std::optional<PurchaseFailureReason> reason = ParseReason(resultText)) {
+        SetPurchaseOutcome(ServiceOutcome::Fail);
+        failureReason = reason;
     } else {
-        note(BadSettingMessage("store.result", resultText, "success, fail or cancel"));
+        note(BadSettingMessage("store.result", resultText,
+                               "success, fail, cancel, malformed or a failure reason such as SignatureInvalid"));
     }
     std::string priceText = setting("store.price", price);
     if (IsDecimal(priceText)) {
@@ -118,6 +192,10 @@ void DesktopStore::Initialize(const std::vector<std::string>& consumableIds, Lis
 {
     listener = &newListener;
     Log::Info("Store sandbox: initialising with " + std::to_string(consumableIds.size()) + " consumable products");
+    if (initNeverAnswers) {
+        Log::Info("Store sandbox: the store is not ready; initialisation will not answer");
+        return;
+    }
     answers.Post([this, ids = consumableIds] {
         if (initOutcome != ServiceOutcome::Success) {
             Log::Info("Store sandbox: initialisation failed (PurchasingUnavailable)");
@@ -144,18 +222,30 @@ void DesktopStore::Initialize(const std::vector<std::string>& consumableIds, Lis
                 continue;
             }
             Product product = MakeProduct(id);
-            if (const Product* old = FindProduct(id); old != nullptr && pending.count(id) != 0) {
-                product.hasReceipt = old->hasReceipt;
-                product.receipt = old->receipt;
-                product.transactionId = old->transactionId;
+            if (auto open = pending.find(id); open != pending.end()) {
+                product.hasReceipt = open->second.hasReceipt;
+                product.receipt = open->second.receipt;
+                product.transactionId = open->second.transactionId;
             }
             rebuilt.push_back(std::move(product));
         }
         products = std::move(rebuilt);
         initialized = true;
         Log::Info("Store sandbox: initialised");
-        if (listener != nullptr) {
-            listener->OnInitialized();
+        if (listener == nullptr) {
+            return;
+        }
+        listener->OnInitialized();
+        // A real store hands every unfinished transaction to the new listener, also after a restart.
+        std::vector<Product> open;
+        for (const auto& [id, purchase] : pending) {
+            if (const Product* product = FindProduct(id)) {
+                open.push_back(*product);
+            }
+        }
+        for (const Product& purchase : open) {
+            Log::Info("Store sandbox: delivering the open transaction of " + purchase.definitionId + " again");
+            Deliver(purchase);
         }
     });
 }
@@ -221,7 +311,7 @@ void DesktopStore::InitiatePurchase(std::string_view definitionId)
         purchaseInProgress = false;
         switch (purchaseOutcome) {
         case ServiceOutcome::Success: Complete(id); break;
-        case ServiceOutcome::Fail: Fail(id, PurchaseFailureReason::PaymentDeclined); break;
+        case ServiceOutcome::Fail: Fail(id, failureReason.value_or(PurchaseFailureReason::PaymentDeclined)); break;
         case ServiceOutcome::Cancel: Fail(id, PurchaseFailureReason::UserCancelled); break;
         }
     });
@@ -250,27 +340,45 @@ void DesktopStore::Complete(const std::string& definitionId)
     }
     ++transactionCount;
     std::string transaction = "SANDBOX." + std::to_string(transactionCount);
-    nlohmann::json inner = {
-        {"orderId", transaction},
-        {"productId", product->storeSpecificId},
-        {"purchaseToken", "sandbox-token-" + std::to_string(transactionCount)},
-    };
-    nlohmann::json payload = {{"json", inner.dump()}, {"signature", ""}};
-    nlohmann::json receipt = {{"Store", "DesktopSandbox"}, {"TransactionID", transaction}, {"Payload", payload.dump()}};
+    nlohmann::json receipt = {{"Store", "DesktopSandbox"}, {"TransactionID", transaction}};
+    if (!malformedReceipt) {
+        nlohmann::json inner = {
+            {"orderId", transaction},
+            {"productId", product->storeSpecificId},
+            {"purchaseToken", "sandbox-token-" + std::to_string(transactionCount) + "-" +
+                                  std::to_string(std::random_device{}() % 900000 + 100000)},
+        };
+        nlohmann::json payload = {{"json", inner.dump()}, {"signature", ""}};
+        receipt["Payload"] = payload.dump();
+    }
     product->hasReceipt = true;
     product->receipt = receipt.dump();
     product->transactionId = transaction;
+    // Open from here on: a process that ends before the listener answers finds it again at the next start.
+    pending[definitionId] = *product;
+    SaveTransactions();
     Log::Info("Store sandbox: purchase of " + definitionId + " completed (sandbox receipt, no payment taken)");
-    if (listener == nullptr) {
+    if (listener != nullptr) {
+        Deliver(*product);
+    }
+}
+
+void DesktopStore::Deliver(const Product& purchase)
+{
+    const std::string id = purchase.definitionId;
+    if (listener->ProcessPurchase(purchase) == ProcessingResult::Pending) {
+        Log::Info("Store sandbox: transaction of " + id + " left pending");
         return;
     }
-    Product delivered = *product;
-    if (listener->ProcessPurchase(delivered) == ProcessingResult::Pending) {
-        pending.insert(definitionId);
-        Log::Info("Store sandbox: transaction of " + definitionId + " left pending");
-    } else {
-        Log::Info("Store sandbox: transaction of " + definitionId + " finished");
+    if (pending.erase(id) != 0) {
+        SaveTransactions();
     }
+    if (Product* product = Find(id)) {
+        product->hasReceipt = false;
+        product->receipt.clear();
+        product->transactionId.clear();
+    }
+    Log::Info("Store sandbox: transaction of " + id + " finished");
 }
 
 void DesktopStore::ConfirmPendingPurchase(std::string_view definitionId)
@@ -280,6 +388,7 @@ void DesktopStore::ConfirmPendingPurchase(std::string_view definitionId)
         Log::Warning("Store sandbox: no pending transaction of " + id + " to confirm");
         return;
     }
+    SaveTransactions();
     if (Product* product = Find(id)) {
         product->hasReceipt = false;
         product->receipt.clear();
@@ -291,6 +400,69 @@ void DesktopStore::ConfirmPendingPurchase(std::string_view definitionId)
 void DesktopStore::Pump()
 {
     answers.Pump();
+}
+
+std::set<std::string> DesktopStore::PendingPurchases() const
+{
+    std::set<std::string> ids;
+    for (const auto& [id, purchase] : pending) {
+        ids.insert(id);
+    }
+    return ids;
+}
+
+void DesktopStore::SetTransactionFile(std::filesystem::path file)
+{
+    transactionFile = std::move(file);
+    LoadTransactions();
+}
+
+void DesktopStore::LoadTransactions()
+{
+    std::ifstream in(transactionFile);
+    if (!in) {
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    // The file holds receipts: a damaged one is reported without its content.
+    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!document.is_object() || !document.contains("open") || !document["open"].is_array()) {
+        Log::Warning("Store sandbox: the transaction file " + transactionFile.string() + " is damaged; ignored");
+        return;
+    }
+    transactionCount = std::max(transactionCount, document.value("transactions", 0));
+    for (const nlohmann::json& entry : document["open"]) {
+        if (!entry.is_object() || !entry.contains("definitionId") || !entry["definitionId"].is_string()) {
+            continue;
+        }
+        Product purchase = MakeProduct(entry["definitionId"].get<std::string>());
+        purchase.storeSpecificId = entry.value("storeSpecificId", purchase.definitionId);
+        purchase.transactionId = entry.value("transactionId", "");
+        purchase.receipt = entry.value("receipt", "");
+        purchase.hasReceipt = !purchase.receipt.empty();
+        pending[purchase.definitionId] = std::move(purchase);
+    }
+    Log::Info("Store sandbox: " + std::to_string(pending.size()) + " open transactions read back");
+}
+
+void DesktopStore::SaveTransactions() const
+{
+    if (transactionFile.empty()) {
+        return;
+    }
+    nlohmann::json open = nlohmann::json::array();
+    for (const auto& [id, purchase] : pending) {
+        open.push_back({{"definitionId", id},
+                        {"storeSpecificId", purchase.storeSpecificId},
+                        {"transactionId", purchase.transactionId},
+                        {"receipt", purchase.receipt}});
+    }
+    nlohmann::json document = {{"transactions", transactionCount}, {"open", open}};
+    std::string error;
+    if (!WriteOwnerOnly(transactionFile, document.dump(), error)) {
+        Log::Error("Store sandbox: cannot write the transaction file " + transactionFile.string() + ": " + error);
+    }
 }
 
 } // namespace eng

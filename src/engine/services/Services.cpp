@@ -37,7 +37,8 @@ Services::~Services()
     currentServices.compare_exchange_strong(self, nullptr);
 }
 
-std::unique_ptr<Services> Services::MakeDesktop(const SettingLookup& setting, std::string& problems)
+std::unique_ptr<Services> Services::MakeDesktop(const SettingLookup& setting, std::string& problems,
+                                               const std::filesystem::path& dataDir)
 {
     auto analytics = std::make_unique<DesktopAnalytics>();
     auto store = std::make_unique<DesktopStore>();
@@ -51,6 +52,9 @@ std::unique_ptr<Services> Services::MakeDesktop(const SettingLookup& setting, st
         if (!problem.empty()) {
             problems += problems.empty() ? problem : "; " + problem;
         }
+    }
+    if (!dataDir.empty()) {
+        store->SetTransactionFile(dataDir / StoreTransactionFileName);
     }
     return std::make_unique<Services>(std::move(analytics), std::move(store), std::move(video), std::move(facebook),
                                       std::move(share));

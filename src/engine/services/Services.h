@@ -7,6 +7,7 @@
 #include "engine/services/ShareSheet.h"
 #include "engine/services/StoreService.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,11 @@ public:
     ~Services();
 
     // The desktop stand-ins, configured from the settings; problems lists the settings that were not
-    // valid (empty when all were), which the caller reports.
-    static std::unique_ptr<Services> MakeDesktop(const SettingLookup& setting, std::string& problems);
+    // valid (empty when all were), which the caller reports. With a data folder the store keeps its open
+    // transactions there across runs.
+    static std::unique_ptr<Services> MakeDesktop(const SettingLookup& setting, std::string& problems,
+                                                 const std::filesystem::path& dataDir = {});
+    static constexpr const char* StoreTransactionFileName = "store-sandbox.json";
 
     AnalyticsService& Analytics() { return *analytics; }
     StoreService& Store() { return *store; }
