@@ -26,6 +26,8 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "store/AdManager.h"
+#include "store/CorvaneIAP.h"
 
 #include <array>
 
@@ -86,6 +88,8 @@ void GameManager::OnCreate()
     RollingNumberManager::Wire(*this);
     FirebaseManager::Wire(*this);
     FtueManager::Wire(*this);
+    CorvaneIAP::Wire(*this);
+    AdManager::Wire(*this);
     WireApplicationHooks();
     storeHost = eng::Settings::Get("store.host", storeHost);
     offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);

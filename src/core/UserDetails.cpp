@@ -15,8 +15,6 @@ UserDetails::UserDetails(std::string_view defaultString)
 {
     const std::string na(defaultString);
     isGiftToAllEnabled = true;
-    purchasedProduct.clear();
-    adnetworkOnDisconnected = "";
     // fbId is still empty here, so this writes the guest key back.
     Name(PlayerPrefData::GetStringValue(Keys::UserName, na));
     guestId = PlayerPrefData::GetStringValue(Keys::GuestId, na);

@@ -121,10 +121,9 @@ public:
     std::int32_t gainXP = 0;
     std::int32_t rewardVideoChips = 0;
     std::string iapSaleType;
-    // Completed store purchases the lobby server has not confirmed yet; reported again after sign-in.
-    std::vector<eng::StoreService::Product> purchasedProduct;
-    // Ad network of a finished rewarded video whose report waits for the next games list; empty when none.
-    std::string adnetworkOnDisconnected;
+    // Completed purchases waiting for the lobby's acknowledgement, and finished videos whose report is not
+    // written yet, live in the whole-run store component and advertisement manager: this record is
+    // rebuilt at every launch-scene load, and a purchase or a video must survive that.
 
 private:
     std::string FacebookOrGuestKey(std::string_view guestKey, std::string_view facebookKey) const;

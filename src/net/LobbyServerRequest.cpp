@@ -234,14 +234,17 @@ void LobbyServerRequest::WatchVideoAddInit(const std::string& rewardKind)
     Send("watchInit#" + Clean(rewardKind) + ":" + ActiveScreenName());
 }
 
-void LobbyServerRequest::WatchVideoEnd(const std::string& rewardKind, const std::string& adNetworkName)
+bool LobbyServerRequest::WatchVideoEnd(const std::string& rewardKind, const std::string& adNetworkName)
 {
     if (IsOpen()) {
         Send("WatchVid#" + Clean(rewardKind) + ":" + ActiveScreenName() + ":" + Clean(adNetworkName));
-        return;
+        // A write that failed has closed the connection already.
+        if (IsOpen() && GetSocketState() != SocketState::Disconnected) {
+            return true;
+        }
     }
     eng::Log::Info(">>>> WatchVideo complete call will be sent to server on next login >>>>");
-    User().adnetworkOnDisconnected = adNetworkName;
+    return false;
 }
 
 void LobbyServerRequest::RequestVideoRewardChips()

@@ -43,7 +43,8 @@ public:
     void ReloadChips(std::int64_t chips, std::int64_t coins, const std::string& type);
     void RequestShopData();
     void WatchVideoAddInit(const std::string& rewardKind);
-    void WatchVideoEnd(const std::string& rewardKind, const std::string& adNetworkName);
+    // True when the line was written; otherwise the caller keeps the report for the next games list.
+    bool WatchVideoEnd(const std::string& rewardKind, const std::string& adNetworkName);
     void RequestVideoRewardChips();
     void SendFirebaseToken(bool isRefresh);
     void SendFTUEEvent(const std::string& eventType, const std::string& eventName);

@@ -201,16 +201,7 @@ void LobbyServerResponse::LeavePause()
 
 void LobbyServerResponse::ReportPendingPurchases(bool oneAtATime)
 {
-    const Hooks& hooks = Services();
-    if (!hooks.reportPurchase) {
-        return;
-    }
-    // A report may confirm and remove its product at once, so walk a copy.
-    const std::vector<eng::StoreService::Product> pending = User().purchasedProduct;
-    for (const eng::StoreService::Product& product : pending) {
-        if (oneAtATime && hooks.isPurchaseReportInProgress && hooks.isPurchaseReportInProgress()) {
-            continue;
-        }
-        hooks.reportPurchase(product);
+    if (Services().reportPendingPurchases) {
+        Services().reportPendingPurchases(oneAtATime);
     }
 }

@@ -33,16 +33,18 @@ class UserDetails;
 class LobbyServerResponse : public ServerResponseBase {
 public:
     struct Hooks {
-        // Store component: report one unconfirmed purchase to the lobby again; whether a report is on its
-        // way; clear that flag; confirm the first unconfirmed purchase of a store product id (removing it
-        // from UserDetails::purchasedProduct); start the store with GameData::iapProductIds.
-        std::function<void(const eng::StoreService::Product&)> reportPurchase;
-        std::function<bool()> isPurchaseReportInProgress;
+        // Store component: report every unconfirmed purchase to the lobby again (with `oneAtATime` only
+        // while no report is on its way); clear the report-on-its-way flag; confirm the first unconfirmed
+        // purchase of a store product id (removing it from the pending list); start the store with
+        // GameData::iapProductIds.
+        std::function<void(bool oneAtATime)> reportPendingPurchases;
         std::function<void()> clearPurchaseReportInProgress;
         std::function<void(const std::string& storeProductId)> confirmPurchase;
         std::function<void()> startStore;
-        // Advertisement manager: start with GameData's ad orders.
+        // Advertisement manager: start with GameData's ad orders; write the video reports that wait for
+        // a connection.
         std::function<void()> startAdManager;
+        std::function<void()> reportPendingVideos;
         // Level-up popup: fill it (reward chips, league index, league bonus, auto-hide) before screen LevelUp
         // is shown.
         std::function<void(std::int32_t chips, std::int32_t leagueIndex, std::int32_t leagueBonus, bool autoHide)>

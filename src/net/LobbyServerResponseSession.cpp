@@ -243,13 +243,8 @@ bool LobbyServerResponse::OnGamesData(std::string_view line)
     const bool isOnline = manager == nullptr || manager->isOnline;
     if (user.sessionId != "NA" && isOnline) {
         ReportPendingPurchases(true);
-        if (!user.adnetworkOnDisconnected.empty()) {
-            // Taken out first: a report that cannot be sent keeps the name again.
-            const std::string network = std::move(user.adnetworkOnDisconnected);
-            user.adnetworkOnDisconnected.clear();
-            if (LobbyServerRequest* lobby = Lobby()) {
-                lobby->WatchVideoEnd("chips", network);
-            }
+        if (Services().reportPendingVideos) {
+            Services().reportPendingVideos();
         }
     }
 

@@ -86,6 +86,8 @@ public:
     SocketState GetSocketState() const { return socketState; }
     const std::string& SocketName() const { return socketName; }
     bool IsOpen() const { return socketReady.load(); }
+    // Changes whenever the socket is opened or closed: a value taken while open names that one socket.
+    std::uint64_t Generation() const { return generation.load(); }
     // Lines received and not yet interpreted (benches and tests).
     std::size_t QueuedLineCount() const;
     // Reads completed by the reader since construction (tests that must see separate reads).

@@ -256,7 +256,6 @@ TEST_F(UserDetailsTest, ReloadStartsFromFreshModels)
     user.chips = 900;
     user.StoreBalances();
     user.chips = 1234;
-    user.purchasedProduct.push_back(eng::StoreService::Product{});
     root.gameData.gameBetData[GameManager::GameType::SixDice].push_back(
         GameBetData("DicePoker", "4526", "10.0.0.2", "GID:1,ante:10,PL:5,MAX_BT:10,maxRounds:0,LVL:1"));
     root.serverModel.LobbyIP = "10.1.2.3";
@@ -269,7 +268,6 @@ TEST_F(UserDetailsTest, ReloadStartsFromFreshModels)
     EXPECT_EQ(user.fbId, "10203040506070");
     EXPECT_EQ(user.Name(), "Ann");
     EXPECT_EQ(user.chips, 900);
-    EXPECT_TRUE(user.purchasedProduct.empty());
     EXPECT_TRUE(root.gameData.gameBetData.empty());
     EXPECT_EQ(root.serverModel.LobbyIP, "10.1.2.3");
     EXPECT_EQ(root.serverModel.maxTryCountToDisconnect, 5);

@@ -179,9 +179,8 @@ TEST_F(LobbyRequestTest, ExitLobbyForgetsTheSessionAndEntersExit)
 TEST_F(LobbyRequestTest, FinishedVideoWaitsWhileTheLobbyIsClosed)
 {
     lobby().CloseSocketConnection();
-    lobby().WatchVideoEnd("chips", "CorvaneAdsController");
+    EXPECT_FALSE(lobby().WatchVideoEnd("chips", "CorvaneAdsController")) << "the caller keeps the report";
     EXPECT_TRUE(log.Has(">>>> WatchVideo complete call will be sent to server on next login >>>>"));
-    EXPECT_EQ(user().adnetworkOnDisconnected, "CorvaneAdsController");
     EXPECT_TRUE(server.WaitClientClosed());
 }
 

@@ -86,11 +86,8 @@ using SessionTest = LobbyResponseTest;
 
 TEST_F(SessionTest, FirstGuestSignInAcknowledgesFillsTheProfileAndReportsPendingPurchases)
 {
-    eng::StoreService::Product product;
-    product.definitionId = "chips_1";
-    User().purchasedProduct.push_back(product);
-    std::vector<std::string> reported;
-    Hooks().reportPurchase = [&](const eng::StoreService::Product& p) { reported.push_back(p.definitionId); };
+    std::vector<bool> reported; // oneAtATime of each report round
+    Hooks().reportPendingPurchases = [&](bool oneAtATime) { reported.push_back(oneAtATime); };
 
     Interpret(GuestAnswer(Bonus{.kind = "DFB"}));
 
@@ -112,7 +109,7 @@ TEST_F(SessionTest, FirstGuestSignInAcknowledgesFillsTheProfileAndReportsPending
     EXPECT_EQ(User().refCode, "REF1");
     EXPECT_EQ(User().refereeChips, 2000);
     EXPECT_TRUE(Data().isAmateurEnabled);
-    EXPECT_EQ(reported, std::vector<std::string>{"chips_1"});
+    EXPECT_EQ(reported, std::vector<bool>{false}) << "a sign-in reports every pending purchase";
     EXPECT_EQ(Events(), (std::vector<std::string>{"UpdateHudDetails", "UpdateBonusTimer", "ChangeAvatar",
                                                   "ResponseReceivedFromLobby:gstLoginSuc"}));
 }
@@ -336,25 +333,15 @@ TEST_F(SessionTest, GamesListKeepsTheServersOrderAndSkipsLevelsWithoutAUsableSer
 TEST_F(SessionTest, GamesListAfterAResumeCatchesUpOnePurchaseReportAndTheVideoReport)
 {
     User().sessionId = "resumed-1234";
-    eng::StoreService::Product first;
-    first.definitionId = "chips_1";
-    eng::StoreService::Product second;
-    second.definitionId = "chips_2";
-    User().purchasedProduct = {first, second};
-    User().adnetworkOnDisconnected = "AdNetX";
-    bool reportOnItsWay = false;
-    std::vector<std::string> reported;
-    Hooks().isPurchaseReportInProgress = [&] { return reportOnItsWay; };
-    Hooks().reportPurchase = [&](const eng::StoreService::Product& p) {
-        reported.push_back(p.definitionId);
-        reportOnItsWay = true;
-    };
+    std::vector<bool> reported;
+    int videoRounds = 0;
+    Hooks().reportPendingPurchases = [&](bool oneAtATime) { reported.push_back(oneAtATime); };
+    Hooks().reportPendingVideos = [&] { ++videoRounds; };
 
     Interpret(GamesList);
 
-    EXPECT_EQ(reported, std::vector<std::string>{"chips_1"});
-    server.ExpectMatch("WatchVid#chips:[A-Za-z]+:AdNetX");
-    EXPECT_EQ(User().adnetworkOnDisconnected, "");
+    EXPECT_EQ(reported, std::vector<bool>{true}) << "a games list reports one purchase at a time";
+    EXPECT_EQ(videoRounds, 1);
     EXPECT_EQ(User().sessionId, "resumed-1234");
 }
 
@@ -362,20 +349,15 @@ TEST_F(SessionTest, SimulatedOfflineGamesListSendsNothingAndFilesTheOfflineLevel
 {
     manager->isOnline = false;
     User().sessionId = "earlier-5678";
-    eng::StoreService::Product product;
-    product.definitionId = "chips_1";
-    User().purchasedProduct = {product};
-    User().adnetworkOnDisconnected = "AdNetX";
     int reports = 0;
-    Hooks().reportPurchase = [&](const eng::StoreService::Product&) { ++reports; };
+    Hooks().reportPendingPurchases = [&](bool) { ++reports; };
+    Hooks().reportPendingVideos = [&] { ++reports; };
     std::string slotsEntry;
     Hooks().readSlotsGamesEntry = [&](std::string_view entry) { slotsEntry = std::string(entry); };
 
     Interpret(manager->OfflineGamesDataLine());
 
-    EXPECT_EQ(reports, 0);
-    EXPECT_FALSE(log.Has("WatchVid#"));
-    EXPECT_EQ(User().adnetworkOnDisconnected, "AdNetX") << "kept for the next online games list";
+    EXPECT_EQ(reports, 0) << "nothing would reach a server";
     const auto& sixDice = Data().gameBetData.at(GameManager::GameType::SixDice);
     ASSERT_EQ(sixDice.size(), 1u);
     EXPECT_EQ(sixDice[0].gdid, 1001);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/ADIDS.h"
+#include "store/AdNetworksFactory.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameManager;
+
+// The advertisement manager of the plug-in layer: builds one controller per network the lobby switches on,
+// shows a rewarded video on the first network that has one ready and reports finished videos to the lobby.
+// A plain shared object made on first use and kept for the whole run.
+//
+// Contract: a finished video's report waits in a first-in first-out list until its line is actually
+// written to the lobby connection; a rebuild of the networks, a lost connection or a scene load loses none.
+class AdManager {
+public:
+    static constexpr const char* RewardKind = "chips";
+
+    static AdManager& Instance();
+    // A fresh manager (a new game world in the same process).
+    static void ResetInstance();
+    // Fills the lobby interpreter's advertisement hooks.
+    static void Wire(GameManager& gameManager);
+
+    AdManager() = default;
+    AdManager(const AdManager&) = delete;
+    AdManager& operator=(const AdManager&) = delete;
+    ~AdManager();
+
+    // Builds the networks from GameData::videoAdsOrder and nativeAdsOrder (a new factory every time).
+    void Init();
+    bool IsVideoAdAvailable();
+    void ShowVideoAd();
+    void ShowBanner();
+    void HideBanner();
+    void ShowInterstitial();
+    bool IsInterstitialAvailable();
+
+    // Writes the waiting video reports, oldest first, while the lobby connection takes them.
+    void SendPendingVideoReports();
+    const std::deque<std::string>& PendingVideoReports() const { return pendingVideoReports; }
+    const AdNetworksFactory* Networks() const { return adNetworksHolder.get(); }
+
+    bool stopShowingAds = false;
+    PluginManager::Ads::ADIDS adids;
+    std::function<void(bool success, const std::string& networkName)> OnVideoComplete;
+    std::function<void()> OnInterstitialClosed;
+
+private:
+    enum class Kind { Banner, Interstitial, Video, Native };
+    void InstantiateAdNetworks(Kind kind, const std::vector<std::string>& keys);
+    void Subscribe(PluginManager::IAdBase& network);
+    void Unsubscribe(PluginManager::IAdBase& network);
+    // Drops the previous networks; one still showing a video stays subscribed until its result.
+    void RetireNetworks();
+
+    void OnRewardVideoComplete(bool success, const std::string& networkName);
+    void OnVideoAdDismissed(PluginManager::IAdBase& network);
+    void OnVideoAdFailed(PluginManager::IAdBase& network, const std::string& error);
+    void OnInterstitialAdDisplayed(PluginManager::IAdBase& network);
+
+    std::unique_ptr<AdNetworksFactory> adNetworksHolder;
+    std::vector<std::shared_ptr<PluginManager::IAdBase>> retiring;
+    std::deque<std::string> pendingVideoReports;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "engine/services/StoreService.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class GameManager;
+class ShopData;
+
+// The store component: starts the in-app purchase service with the lobby's product ids, keeps the price
+// map, starts purchases and reports every completed purchase to the lobby server. A purchase is finished in
+// two halves: the store completes it, the client reports it; only the lobby's acknowledgement confirms the
+// store transaction. One persistent object ("CorvaneIAP") for the whole run, so that a purchase waiting for
+// its acknowledgement survives every scene load.
+//
+// Contract: the store answers only inside its Pump, on the main thread. A transaction the store delivers
+// more than once (every initialisation hands the open ones over again, also after a restart) is kept once,
+// by its transaction id, and reported only when it was not known yet.
+class CorvaneIAP : public Singleton<CorvaneIAP>, public eng::StoreService::Listener {
+public:
+    // A completed purchase waiting for the lobby's acknowledgement, with what its report carries.
+    struct PendingPurchase {
+        eng::StoreService::Product product;
+        std::string saleType;
+        // Read from the receipt; none while the receipt has not carried one.
+        std::optional<std::string> purchaseToken;
+    };
+
+    static constexpr const char* ObjectName = "CorvaneIAP";
+    // Settings key prefix of the sale type of the last purchase started per product: a transaction the
+    // store hands over again after a restart is reported with its own sale type.
+    static constexpr std::string_view SaleTypeKeyPrefix = "IapSaleType.";
+
+    // The store component, made on its own persistent object on first use; null when no App runs.
+    static CorvaneIAP* Instance();
+    // Fills the lobby interpreter's store hooks.
+    static void Wire(GameManager& gameManager);
+
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+    // Registers GameData::iapProductIds as consumables and starts the initialisation.
+    void Init();
+    bool IsInitialized() const { return controller != nullptr && extensions; }
+    // Opens the purchase sheet for the product; false (after its log line) when it cannot open.
+    bool PurchaseProduct(const std::string& productId);
+    void SendPurchaseStatusToSever(const PendingPurchase& purchase);
+    // Confirms the oldest pending purchase of the store product id (the acknowledgement names no
+    // transaction) and drops it from the pending list.
+    void ConfirmPendingPurchase(const std::string& storeSpecificId);
+    void RestorePurchases();
+
+    // The buy steps shared by the shop's rows, its best-buy offer and the sale popup: guarded by
+    // GameManager::shopClicked, announces the purchase ("iapInit") and opens the sheet. False when the tap
+    // did nothing or the sheet could not open (shopClicked is clear again then).
+    bool Buy(const ShopData& item, const std::string& saleType, const std::string& analyticsEvent);
+
+    // Every pending purchase reported again; with oneAtATime only while no report is on its way.
+    void ReportPendingPurchases(bool oneAtATime);
+    // A report was written to the lobby connection that is still open and its acknowledgement is awaited.
+    bool isIapRequestSentToServer() const;
+    void ClearReportInProgress() { reportConnection.reset(); }
+    const std::vector<PendingPurchase>& PurchasedProduct() const { return purchasedProduct; }
+
+    // The currency code and price of a store product id from GameData::productPriceDetails.
+    static std::optional<std::pair<std::string, std::string>> PricePair(const std::string& bundleIdentifier);
+    // The purchase token inside a platform receipt (Payload -> json -> purchaseToken); none when the receipt
+    // does not have that shape. Logs its steps, never the receipt or the token.
+    static std::optional<std::string> ReadPurchaseToken(const std::string& receipt);
+    // The device's local time as "yyyyMMddHHmmss".
+    static std::string LocalTimeStamp();
+
+    // The store's answers.
+    void OnInitialized() override;
+    void OnInitializeFailed(eng::StoreService::InitFailureReason reason) override;
+    eng::StoreService::ProcessingResult ProcessPurchase(const eng::StoreService::Product& product) override;
+    void OnPurchaseFailed(const eng::StoreService::Product& product,
+                          eng::StoreService::PurchaseFailureReason reason) override;
+
+private:
+    static eng::StoreService* Service();
+
+    // The purchase service's controller and extension provider, held once initialisation succeeded.
+    eng::StoreService* controller = nullptr;
+    bool extensions = false;
+    std::vector<PendingPurchase> purchasedProduct;
+    // Transactions the lobby acknowledged while the store could not be told; confirmed when it hands
+    // them over again.
+    std::set<std::string> acknowledgedTransactions;
+    // The lobby connection (its generation) that carries the report being acknowledged.
+    std::optional<std::uint64_t> reportConnection;
+};
