@@ -1,0 +1,43 @@
+#include "store/Sale.h"
+
+#include "core/GameData.h"
+#include "core/GameModelFactory.h"
+#include "core/MiscHelper.h"
+#include "core/ShopData.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Object.h"
+#include "store/CorvaneIAP.h"
+#include "store/StoreWidgets.h"
+
+#include <cmath>
+
+ENG_REGISTER_COMPONENT(Sale);
+
+void Sale::OnShow()
+{
+    PopupMenuBase::OnShow();
+    const auto& sale = GameModelFactory::Instance().gameData.saleData;
+    if (!sale) {
+        return;
+    }
+    eng::Object& root = GetObject();
+    StoreWidgets::SetText(root, "PopupBG/Old/Value", MiscHelper::ToKiloFormat(sale->quantity));
+    StoreWidgets::SetText(root, "PopupBG/New/Value", MiscHelper::ToKiloFormat(sale->totalQuantity));
+    StoreWidgets::SetText(root, "PopupBG/New/Shadow", MiscHelper::ToKiloFormat(sale->totalQuantity));
+    StoreWidgets::SetText(root, "PopupBG/ForJust", "For just " + StoreWidgets::PriceLabel(sale->bundleIdentifier, "INR ?"));
+    StoreWidgets::SetText(root, "PopupBG/Percentage",
+                          std::to_string(static_cast<long long>(std::lround(sale->bonusPercentage))) + "%");
+}
+
+void Sale::OnClick(const std::string& name)
+{
+    PopupMenuBase::OnClick(name);
+    if (name != "Buy") {
+        return;
+    }
+    const auto& sale = GameModelFactory::Instance().gameData.saleData;
+    CorvaneIAP* store = CorvaneIAP::Instance();
+    if (sale && store != nullptr) {
+        store->Buy(*sale, "sale", "");
+    }
+}

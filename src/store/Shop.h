@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/CustomEventManager.h"
+#include "core/PopupMenuBase.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+#include <vector>
+
+class ShopData;
+
+namespace eng {
+class Object;
+}
+
+// The shop popup: the lobby's chip and coin packs as rows with their store prices, the best-buy offer and
+// the player's balance, with a tab per currency. A buy tap starts one store purchase at a time.
+//
+// Rows are children of "View/Content" of each scroll view, made from the shopItem prefab when first
+// needed and reused on every filling. A row buys from the list it was filled from, whatever tab is shown
+// when it is tapped.
+class Shop : public PopupMenuBase {
+public:
+    static constexpr const char* ChipsTab = "Chips";
+    static constexpr const char* CoinsTab = "Coins";
+
+    void ReadProperties(eng::Properties& properties) override;
+    void OnCreate() override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnClick(const std::string& name) override;
+    void OnToggle(bool value, const std::string& toggleName) override;
+    void GoBack() override;
+
+    void PopulateStoreItems();
+    void SetBonusDetails();
+    void UpdateCurrentAmountInUI();
+    // A pack row's buy button, named by its row index, of the chip list or the coin list.
+    void BuyHandler(const std::string& name, bool chipList);
+
+    // The row prefab and the sprite of each row's icon, by row index.
+    std::string shopItem = "ShopRow";
+    std::vector<std::string> chipsStackIcons;
+    eng::Ref<eng::Object> chipsScrollView;
+    eng::Ref<eng::Object> coinsScrollView;
+    eng::Ref<eng::Object> specialOffer;
+    eng::Ref<eng::Object> currentAmount;
+
+    // Which list the balance and the best-buy picture show: the chip tab's state.
+    static bool isChipTab;
+
+private:
+    void FillList(eng::Object* scrollView, const std::vector<ShopData>& items, bool chipList);
+    void SetItemDetails(eng::Object& row, const ShopData& item, int index, bool chipList);
+    void OnLobbyResponse(const CustomEventManager::Args& args);
+};
