@@ -65,6 +65,8 @@ void GameManager::ResetSharedObjects()
     Singleton<GameManager>::ResetRecord();
     Singleton<PopupQueueManager>::ResetRecord();
     RollingNumberManager::ResetInstance();
+    Singleton<CorvaneIAP>::ResetRecord();
+    AdManager::ResetInstance();
 }
 
 void GameManager::ReadProperties(eng::Properties& properties)

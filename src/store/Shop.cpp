@@ -132,6 +132,7 @@ void Shop::FillList(eng::Object* scrollView, const std::vector<ShopData>& items,
                 return;
             }
         }
+        row->SetName(std::to_string(i));
         row->SetActive(true);
         SetItemDetails(*row, items[i], static_cast<int>(i), chipList);
     }

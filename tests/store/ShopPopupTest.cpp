@@ -1,0 +1,178 @@
+#include "StoreWorld.h"
+#include "engine/RenderTestSupport.h"
+
+#include "core/GameData.h"
+#include "core/MiscHelper.h"
+#include "core/ShopData.h"
+#include "core/UserDetails.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "store/CorvaneIAP.h"
+#include "store/Shop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Screens = ScreenManager::UIScreens;
+std::string K(std::int64_t amount)
+{
+    return MiscHelper::ToKiloFormat(amount);
+}
+using State = GameManager::GameState;
+constexpr const char* ShopPath = "Canvas/Popups/ShopPopup";
+constexpr const char* ChipRows = "Canvas/Popups/ShopPopup/PopupBG/Content/ChipsScroll/View/Content";
+constexpr const char* CoinRows = "Canvas/Popups/ShopPopup/PopupBG/Content/CoinsScroll/View/Content";
+constexpr const char* Offer = "Canvas/Popups/ShopPopup/PopupBG/Content/Offer";
+
+// The lobby with a catalogue of four chip packs, two coin packs, a best buy and a sale, a store that knows
+// every product but the last chip pack, and snapshots where STORE_SNAPSHOTS points (a temporary folder
+// otherwise).
+class ShopPopupTest : public ::testing::Test {
+protected:
+    ShopPopupTest()
+    {
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        SocketManager::ResetInstance();
+        Shop::isChipTab = false;
+        store.OpenLobby();
+        GameData& data = GameModelFactory::Instance().gameData;
+        data.shopChipsData = {ShopData("chips_1:10000:0:12000:0"), ShopData("chips_2:50000:10:65000:15"),
+                              ShopData("chips_3:250000:20:350000:0"), ShopData("chips_4:1000000:30:1500000:25")};
+        data.shopCoinsData = {ShopData("coins_1:50:0:60:0"), ShopData("coins_2:500:10:650:0")};
+        data.shopBestBuyData = {ShopData("best_1:5000000:150:12500000:0")};
+        data.saleData = ShopData("sale_1:2000000:100:4000000:0");
+        data.iapProductIds = {"chips_1", "chips_2", "chips_3", "coins_1", "coins_2", "best_1", "sale_1"};
+        GameModelFactory::Instance().userDetails.Chips(1234567);
+        GameModelFactory::Instance().userDetails.Coins(420);
+    }
+    ~ShopPopupTest() override { SocketManager::ResetInstance(); }
+
+    void StartStore(const std::string& result = "success")
+    {
+        store.store->SetPrice("INR", "80.00");
+        ASSERT_EQ(store.store->Configure([&](std::string_view key, std::string_view fallback) {
+            return key == "store.result" ? result : std::string(fallback);
+        }), "");
+        CorvaneIAP::Instance()->Init();
+        store.Frames(2);
+        ASSERT_TRUE(CorvaneIAP::Instance()->IsInitialized());
+    }
+    void Snap(const std::string& name)
+    {
+        const char* dir = std::getenv("STORE_SNAPSHOTS");
+        const std::filesystem::path file = std::filesystem::path(dir != nullptr ? dir : snapshots.Path().string()) / name;
+        // This lobby plays offline, so its offline panel would stand over the popup; online it is hidden.
+        store.At("OfflineCanvas/OfflineGame").SetActive(false);
+        store.Frames(1);
+        screen.Snap(file);
+    }
+    GameManager& Game() { return *GameManager::Existing(); }
+
+    TempDir snapshots;
+    OffscreenWorld screen{{1920, 1080}};
+    StoreWorld store{screen.world};
+};
+
+TEST_F(ShopPopupTest, RowsShowStorePricesBonusTagsAndTheBestBuyOnBothTabs)
+{
+    StartStore();
+    store.Show(Screens::Shop);
+    ASSERT_TRUE(store.At(ShopPath).ActiveInHierarchy());
+    EXPECT_TRUE(Shop::isChipTab) << "the chip tab is on at the first show";
+    EXPECT_EQ(store.TextAt(std::string(ChipRows) + "/0/Info"), K(10000) + " + League Bonus = " + K(12000));
+    EXPECT_EQ(store.TextAt(std::string(ChipRows) + "/0/0/Text"), "INR 80.00");
+    EXPECT_FALSE(store.At(std::string(ChipRows) + "/0/Tag").ActiveSelf());
+    EXPECT_TRUE(store.At(std::string(ChipRows) + "/1/Tag").ActiveSelf());
+    EXPECT_EQ(store.TextAt(std::string(ChipRows) + "/1/Tag/Percent"), "15%");
+    EXPECT_EQ(store.TextAt(std::string(ChipRows) + "/3/3/Text"), "Loading") << "the store does not sell chips_4";
+    EXPECT_EQ(store.TextAt(std::string(Offer) + "/Quantity"), K(5000000));
+    EXPECT_EQ(store.TextAt(std::string(Offer) + "/BonusPercent"), "+150% FREE");
+    EXPECT_EQ(store.TextAt(std::string(Offer) + "/PriceBG/New"), "INR 80.00");
+    EXPECT_EQ(store.TextAt("Canvas/Popups/ShopPopup/PopupBG/Content/CurrentBG/Amount"), K(1234567));
+    Snap("shop-chips.png");
+
+    store.Click("Canvas/Popups/ShopPopup/PopupBG/Content/Tabs/Coins");
+    EXPECT_FALSE(Shop::isChipTab);
+    EXPECT_FALSE(store.At("Canvas/Popups/ShopPopup/PopupBG/Content/ChipsScroll").ActiveSelf());
+    EXPECT_TRUE(store.At("Canvas/Popups/ShopPopup/PopupBG/Content/CoinsScroll").ActiveSelf());
+    EXPECT_EQ(store.TextAt(std::string(CoinRows) + "/1/Info"), K(500) + " + League Bonus = " + K(650));
+    EXPECT_EQ(store.TextAt("Canvas/Popups/ShopPopup/PopupBG/Content/CurrentBG/Amount"), K(420));
+    EXPECT_TRUE(store.At(std::string(Offer) + "/CoinImage").ActiveSelf());
+    store.Frames(2);
+    Snap("shop-coins.png");
+}
+
+TEST_F(ShopPopupTest, ARowBuysFromItsOwnListOnceAndAPackWithoutAPriceCannotBeBought)
+{
+    StartStore();
+    store.Show(Screens::Shop);
+    // A chip row bought while the coin tab is on still buys the chip pack it shows.
+    store.Click("Canvas/Popups/ShopPopup/PopupBG/Content/Tabs/Coins");
+    Shop* shop = store.At(ShopPath).GetComponent<Shop>();
+    shop->BuyHandler("1", true);
+    EXPECT_TRUE(Game().shopClicked);
+    EXPECT_EQ(Game().GetGameState(), State::Pause);
+    shop->BuyHandler("0", false);
+    store.Frames(2);
+    ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u) << "the second tap found a purchase running";
+    EXPECT_EQ(CorvaneIAP::Instance()->PurchasedProduct()[0].product.definitionId, "chips_2");
+    EXPECT_EQ(CorvaneIAP::Instance()->PurchasedProduct()[0].saleType, "shop");
+
+    Game().shopClicked = false;
+    const std::string noPrice = std::string(ChipRows) + "/3/3";
+    store.Click("Canvas/Popups/ShopPopup/PopupBG/Content/Tabs/Chips");
+    store.Click(noPrice);
+    EXPECT_FALSE(Game().shopClicked) << "a row without a price does nothing";
+}
+
+TEST_F(ShopPopupTest, ABuyThatCannotOpenTheSheetClearsTheGuardAndLeavesTheStateAlone)
+{
+    // The store never answers its initialisation: every buy stops at "not initialised".
+    ASSERT_EQ(store.store->Configure([](std::string_view key, std::string_view fallback) {
+        return key == "store.init" ? std::string("notready") : std::string(fallback);
+    }), "");
+    CorvaneIAP::Instance()->Init();
+    store.Frames(2);
+    Game().SetGameState(State::MainMenu);
+    store.Show(Screens::Shop);
+    EXPECT_EQ(store.TextAt(std::string(Offer) + "/PriceBG/New"), "Loading");
+    screen.world.ClearLog();
+    store.Click(std::string(Offer) + "/OfferBuy");
+    EXPECT_TRUE(screen.world.LogContains("[CorvaneIAP] - PurchaseProduct best_1 FAIL. 'CorvaneIAP' Not initialized."));
+    EXPECT_FALSE(Game().shopClicked) << "a later tap must still work";
+    EXPECT_EQ(Game().GetGameState(), State::MainMenu);
+}
+
+TEST_F(ShopPopupTest, SaleAndVideoRewardShowTheirOffers)
+{
+    StartStore();
+    store.Show(Screens::Sale);
+    const std::string sale = "Canvas/Popups/SalePopup/PopupBG/";
+    EXPECT_EQ(store.TextAt(sale + "Old/Value"), K(2000000));
+    EXPECT_EQ(store.TextAt(sale + "New/Value"), K(4000000));
+    EXPECT_EQ(store.TextAt(sale + "ForJust"), "For just INR 80.00");
+    EXPECT_EQ(store.TextAt(sale + "Percentage"), "100%");
+    Snap("sale.png");
+    store.Click(sale + "Buy");
+    store.Frames(2);
+    ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u);
+    EXPECT_EQ(CorvaneIAP::Instance()->PurchasedProduct()[0].saleType, "sale");
+    ScreenManager::Instance()->GoBack();
+    store.Frames(30);
+
+    GameModelFactory::Instance().userDetails.rewardVideoChips = 2500;
+    store.Show(Screens::VideoReward);
+    EXPECT_EQ(store.TextAt("Canvas/Popups/VideoRewardPopup/PopupBG/Content/Chip/Value"), MiscHelper::ToKiloFormat(std::int32_t{2500}));
+    EXPECT_FALSE(store.At("Canvas/Popups/VideoRewardPopup/PopupBG/Content/WatchVideo").GetComponent<eng::Button>()->IsInteractable())
+        << "no network is built, so no video is ready";
+    Snap("video-reward.png");
+}
+
+} // namespace

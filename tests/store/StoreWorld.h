@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/ScreenManager.h"
+#include "engine/core/Object.h"
+#include "engine/services/DesktopAnalytics.h"
+#include "engine/services/DesktopFacebook.h"
+#include "engine/services/DesktopRewardedVideo.h"
+#include "engine/services/DesktopShareSheet.h"
+#include "engine/services/DesktopStore.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "net/SocketManager.h"
+#include "support/HeadlessWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The real lobby scene over a launch object, with the desktop store and video stand-ins installed and
+// pumped every frame as the application does.
+class StoreWorld {
+public:
+    explicit StoreWorld(HeadlessWorld& headless) : world(headless)
+    {
+        auto storeService = std::make_unique<eng::DesktopStore>();
+        auto videoService = std::make_unique<eng::DesktopRewardedVideo>();
+        store = storeService.get();
+        video = videoService.get();
+        services = std::make_unique<eng::Services>(std::make_unique<eng::DesktopAnalytics>(), std::move(storeService),
+                                                   std::move(videoService), std::make_unique<eng::DesktopFacebook>(),
+                                                   std::make_unique<eng::DesktopShareSheet>());
+        scope = std::make_unique<eng::Services::Scope>(*services);
+    }
+
+    // A launch object and the lobby scene, online.
+    void OpenLobby()
+    {
+        constexpr const char* launch = R"({ "objects": [ { "name": "GameManager", "components": [
+            { "type": "GameManager", "properties": { "isOnline": false } }, { "type": "ScreenManager" }, { "type": "PopupQueueManager" } ] } ] })";
+        ASSERT_TRUE(world.LoadSceneText(launch, "Launch"));
+        Frames(1);
+        ASSERT_TRUE(world.LoadScene("Lobby"));
+        Frames(2);
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            services->Pump();
+            world.Step();
+        }
+    }
+
+    eng::Object& At(const std::string& path)
+    {
+        eng::Object* object = world.Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        static eng::Object missing("missing");
+        return object != nullptr ? *object : missing;
+    }
+    std::string TextAt(const std::string& path)
+    {
+        eng::Text* text = At(path).GetComponent<eng::Text>();
+        return text != nullptr ? text->GetText() : std::string("<no text>");
+    }
+    bool Click(const std::string& path)
+    {
+        std::string error;
+        const bool clicked = eng::UiSystem::For(world.App()).Click(At(path), error);
+        Frames(1);
+        return clicked;
+    }
+    void Show(ScreenManager::UIScreens screen)
+    {
+        ScreenManager::Instance()->ShowUIScreen(screen);
+        Frames(20);
+    }
+
+    HeadlessWorld& world;
+    eng::DesktopStore* store = nullptr;
+    eng::DesktopRewardedVideo* video = nullptr;
+    std::unique_ptr<eng::Services> services;
+    std::unique_ptr<eng::Services::Scope> scope;
+};
