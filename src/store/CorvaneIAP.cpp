@@ -24,12 +24,6 @@ namespace {
 
 using Product = eng::StoreService::Product;
 
-LobbyServerRequest* ReadyLobby()
-{
-    LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get();
-    return lobby != nullptr && lobby->IsOpen() ? lobby : nullptr;
-}
-
 // One level of the receipt: the text under key of a JSON object, or none.
 std::optional<std::string> TextField(const std::string& json, const char* key)
 {
@@ -281,8 +275,21 @@ bool CorvaneIAP::isIapRequestSentToServer() const
     return reportConnection && lobby != nullptr && lobby->Generation() == *reportConnection;
 }
 
+LobbyServerRequest* CorvaneIAP::ReadyLobby() const
+{
+    LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get();
+    if (lobby == nullptr || !lobby->IsOpen() || !sessionConnection || lobby->Generation() != *sessionConnection) {
+        return nullptr;
+    }
+    return lobby;
+}
+
 void CorvaneIAP::ReportPendingPurchases(bool oneAtATime)
 {
+    // Called by the lobby's session answers: from here on this connection carries the player's session.
+    if (const LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get(); lobby != nullptr && lobby->IsOpen()) {
+        sessionConnection = lobby->Generation();
+    }
     // A report may be acknowledged and removed at once, so walk a copy.
     const std::vector<PendingPurchase> pending = purchasedProduct;
     for (const PendingPurchase& purchase : pending) {

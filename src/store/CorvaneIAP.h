@@ -12,6 +12,7 @@
 #include <vector>
 
 class GameManager;
+class LobbyServerRequest;
 class ShopData;
 
 // The store component: starts the in-app purchase service with the lobby's product ids, keeps the price
@@ -86,6 +87,9 @@ public:
 
 private:
     static eng::StoreService* Service();
+    // The lobby connection when it is open and has answered a sign-in or a resume: a report written to a
+    // connection without a session would reach no account.
+    LobbyServerRequest* ReadyLobby() const;
 
     // The purchase service's controller and extension provider, held once initialisation succeeded.
     eng::StoreService* controller = nullptr;
@@ -94,6 +98,8 @@ private:
     // Transactions the lobby acknowledged while the store could not be told; confirmed when it hands
     // them over again.
     std::set<std::string> acknowledgedTransactions;
-    // The lobby connection (its generation) that carries the report being acknowledged.
+    // The lobby connection (its generation) that carries the report being acknowledged, and the one that
+    // carries the player's session.
     std::optional<std::uint64_t> reportConnection;
+    std::optional<std::uint64_t> sessionConnection;
 };

@@ -1,0 +1,273 @@
+#include "core/LaunchWorld.h"
+#include "StoreWorld.h"
+#include "support/LobbyLines.h"
+#include "support/TempDir.h"
+
+#include "core/GameData.h"
+#include "core/PopupQueueManager.h"
+#include "core/PopupWindow.h"
+#include "core/ShopData.h"
+#include "core/UserDetails.h"
+#include "engine/core/SceneManager.h"
+#include "store/AdManager.h"
+#include "store/CorvaneIAP.h"
+#include "store/Shop.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using State = GameManager::GameState;
+constexpr const char* RowZeroBuy = "Canvas/Popups/ShopPopup/PopupBG/Content/ChipsScroll/View/Content/0/0";
+constexpr const char* CartLine = "CartData#Chips@chips_1:10000:0:12000:0,chips_2:50000:10:65000:0"
+                                 "$Coins@coins_1:50:0:60:0$BestBuy@best_1:5000000:150:12500000:0";
+constexpr const char* ProductIdsLine = "IAPProductIds#chips_1,chips_2,coins_1,best_1";
+
+HeadlessWorld::Options RoadOptions(const std::filesystem::path& dataDir)
+{
+    HeadlessWorld::Options options = FreshLaunchOptions();
+    CorvaneIAP::ResetRecord();
+    AdManager::ResetInstance();
+    Shop::isChipTab = false;
+    options.fixedStep = 0.0166;
+    options.settings["lobby.host"] = "127.0.0.1";
+    (void)dataDir;
+    return options;
+}
+
+// One run of the client (a process): the real launch scene against the scripted lobby on the lobby port,
+// with the desktop store keeping its open transactions in a folder that outlives the run.
+class ClientRun {
+public:
+    ClientRun(ScriptedServer& server, const std::filesystem::path& storeFolder)
+        : lobby(server), world(RoadOptions(storeFolder)), stand(world)
+    {
+        stand.store->SetTransactionFile(storeFolder / eng::Services::StoreTransactionFileName);
+        stand.store->SetPurchaseOutcome(eng::ServiceOutcome::Success);
+        stand.video->SetAvailable(true);
+        EXPECT_TRUE(world.LoadScene("GameLaunch"));
+    }
+    ~ClientRun() { SocketManager::ResetInstance(); }
+
+    void Run(double seconds)
+    {
+        for (double done = 0; done < seconds; done += 0.0166) {
+            stand.Frames(1);
+        }
+    }
+    // Sends a line and waits (running no frames) until the client's reader has taken it in, then lets
+    // the client interpret it.
+    void Deliver(const std::string& line)
+    {
+        SocketCommunicationBase& connection = *SocketManager::Instance().lobbySocket;
+        const auto before = connection.ReadCount();
+        lobby.SendLine(line);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (connection.ReadCount() == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_GT(connection.ReadCount(), before) << "the client never read " << line;
+        Run(0.1);
+    }
+    void SignIn(const std::string& userCode)
+    {
+        Deliver("verUpgrade#NO");
+        ASSERT_FALSE(lobby.ExpectMatch("gstSignIn#.*").empty());
+        Deliver(GuestSignInAnswer());
+        ASSERT_EQ(lobby.ExpectLine("loginAck#"), "loginAck#");
+        ASSERT_FALSE(lobby.ExpectMatch("LRData#" + userCode).empty());
+    }
+    // Launch to the lobby scene: connection, sign-in, the store's products and catalogue, the league
+    // answer that opens the lobby.
+    void ToLobby(const std::string& userCode)
+    {
+        Run(4.2);
+        ASSERT_TRUE(lobby.WaitForClient());
+        Run(0.2);
+        ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+        Run(13);
+        SignIn(userCode);
+        Deliver(ProductIdsLine);
+        Deliver(CartLine);
+        Deliver("LRDAck#");
+        Run(3);
+        ASSERT_EQ(world.Scenes().ActiveSceneName(), "Lobby");
+        ASSERT_TRUE(CorvaneIAP::Instance()->IsInitialized());
+    }
+    // A sign-in answer on the open connection (the lobby's answer to a resumed or a new session).
+    void SignInAnswer(const std::string& userCode)
+    {
+        Deliver(GuestSignInAnswer());
+        ASSERT_EQ(lobby.ExpectLine("loginAck#"), "loginAck#");
+        ASSERT_EQ(lobby.ExpectLine("LRData#" + userCode), "LRData#" + userCode);
+    }
+    // The lobby drops the connection; the client resumes it at once (a purchase holds the game paused).
+    void DropAndResume()
+    {
+        // Frames without the store's answers: it must not complete before the client saw the loss.
+        const std::size_t clients = lobby.ClientCount();
+        lobby.CloseClient();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (lobby.ClientCount() == clients && std::chrono::steady_clock::now() < deadline) {
+            world.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(lobby.WaitForClient());
+        for (int frame = 0; frame < 300 && lobby.PendingLines() == 0; ++frame) {
+            world.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    std::string ExpectReport(const std::string& saleType)
+    {
+        return lobby.ExpectMatch("iapUpdate#chips_1:UC42_[0-9]{14}:INR:80\\.00:Success:SANDBOX\\.[0-9]+:"
+                                 "sandbox-token-[0-9-]+:" + saleType + ":NA");
+    }
+    void ExpectNoReport()
+    {
+        Run(0.5);
+        while (std::optional<std::string> line = lobby.NextLine(std::chrono::milliseconds(200))) {
+            EXPECT_EQ(line->rfind("iapUpdate#", 0), std::string::npos) << *line;
+        }
+    }
+    GameManager& Game() { return *GameManager::Existing(); }
+
+    ScriptedServer& lobby;
+    HeadlessWorld world;
+    StoreWorld stand;
+};
+
+class StoreMoneyRoadLobbyPort : public ::testing::Test {
+protected:
+    StoreMoneyRoadLobbyPort()
+    {
+        lobby.Reply("pulse#", "pulse#");
+        lobby.Ignore("pntoken#.*");
+    }
+
+    // Every log line of a run: neither a purchase token nor a receipt.
+    static void ExpectNoSecretsLogged(const ClientRun& run)
+    {
+        for (const std::string& line : run.world.LogLines()) {
+            EXPECT_EQ(line.find("sandbox-token-"), std::string::npos) << line;
+            EXPECT_EQ(line.find("purchaseToken"), std::string::npos) << line;
+            EXPECT_EQ(line.find("DesktopSandbox"), std::string::npos) << line;
+        }
+    }
+
+    TempDir storeFolder;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+};
+
+TEST_F(StoreMoneyRoadLobbyPort, APurchaseIsReportedOncePerSessionAndConfirmedOnlyOnTheServersSuccess)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Shop);
+    run.Run(0.5);
+    ASSERT_TRUE(run.stand.At(RowZeroBuy).ActiveInHierarchy());
+
+    // The buy goes out; the connection closes before the store completes.
+    std::string error;
+    ASSERT_TRUE(eng::UiSystem::For(run.world.App()).Click(run.stand.At(RowZeroBuy), error)) << error;
+    ASSERT_FALSE(lobby.ExpectMatch("iapInit#chips_1:UC42_[0-9]{14}:INR:80\\.00:shop:NA").empty());
+    EXPECT_EQ(run.Game().GetGameState(), State::Pause);
+    run.DropAndResume();
+    ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+    run.Run(0.5);
+    ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u) << "the store completed the purchase";
+    run.ExpectNoReport();
+    EXPECT_EQ(run.stand.store->PendingPurchases().count("chips_1"), 1u) << "nothing is confirmed";
+
+    // Signed in again: exactly one report, with the purchase's own sale type.
+    GameModelFactory::Instance().userDetails.iapSaleType = "bestbuy";
+    run.SignInAnswer("UC42");
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    run.Deliver("GamesData#SESSION0001");
+    run.ExpectNoReport();
+
+    // A refusal confirms nothing; the purchase is reported again at the next sign-in.
+    run.Deliver("iapUpdateAck#Fail:chips_1");
+    const auto& dialogs = PopupQueueManager::Existing()->Dialogs();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()->message, "Purchase Failed");
+    EXPECT_EQ(run.stand.store->PendingPurchases().count("chips_1"), 1u);
+    run.SignInAnswer("UC42");
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    run.ExpectNoReport();
+
+    // The success confirms the transaction exactly once; it is never reported again.
+    run.world.ClearLog();
+    run.Deliver("iapUpdateAck#success:chips_1");
+    EXPECT_TRUE(run.stand.store->PendingPurchases().empty());
+    EXPECT_EQ(run.world.LogCount("pending transaction of chips_1 confirmed"), 1);
+    EXPECT_TRUE(CorvaneIAP::Instance()->PurchasedProduct().empty());
+    EXPECT_NE(run.Game().GetGameState(), State::Pause);
+    run.SignInAnswer("UC42");
+    run.Deliver(ProductIdsLine);
+    run.ExpectNoReport();
+    ExpectNoSecretsLogged(run);
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, AnOpenPurchaseSurvivesALaunchSceneReloadAndARestartReportedOnceEachTime)
+{
+    {
+        ClientRun run(lobby, storeFolder.Path());
+        run.ToLobby("NA");
+        // Bought while the lobby is away: the store completes, nothing can be reported.
+        ASSERT_TRUE(CorvaneIAP::Instance()->Buy(GameModelFactory::Instance().gameData.shopChipsData.front(), "shop", ""));
+        ASSERT_FALSE(lobby.ExpectMatch("iapInit#chips_1:.*").empty());
+        run.DropAndResume();
+        ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+        run.Run(0.5);
+        ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u);
+
+        // The switch to online play reloads the launch scene: start-up runs again on a new connection.
+        run.Game().SetGameState(State::MainMenu);
+        SocketManager::Instance().lobbySocket->CloseSocketConnection();
+        run.Game().LoadScene(GameManager::SceneLaunch, true);
+        run.Run(0.2);
+        ASSERT_EQ(run.world.Scenes().ActiveSceneName(), "GameLaunch");
+        ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u) << "the pending purchase outlives the reload";
+        run.Run(4.2);
+        ASSERT_TRUE(lobby.WaitForClient());
+        run.Run(0.2);
+        ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+        run.SignIn(".*");
+        ASSERT_FALSE(run.ExpectReport("shop").empty());
+        // The store hands the open transaction over again at the new initialisation: known, not reported.
+        run.Deliver(ProductIdsLine);
+        run.Run(0.3);
+        run.Deliver("GamesData#SESSION0001");
+        run.ExpectNoReport();
+        EXPECT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u);
+        ExpectNoSecretsLogged(run);
+    }
+    // A new process: the store delivers the purchase again once it is initialised.
+    ClientRun restarted(lobby, storeFolder.Path());
+    restarted.Run(4.2);
+    ASSERT_TRUE(lobby.WaitForClient());
+    restarted.Run(0.2);
+    ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+    restarted.SignIn(".*");
+    restarted.ExpectNoReport();
+    restarted.Deliver(ProductIdsLine);
+    restarted.Run(0.3);
+    ASSERT_FALSE(restarted.ExpectReport("shop").empty());
+    restarted.Deliver("GamesData#SESSION0001");
+    restarted.ExpectNoReport();
+    restarted.Deliver("iapUpdateAck#success:chips_1");
+    EXPECT_TRUE(restarted.stand.store->PendingPurchases().empty());
+    ExpectNoSecretsLogged(restarted);
+    lobby.AllowUnread();
+}
+
+} // namespace
