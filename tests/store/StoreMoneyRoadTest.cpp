@@ -190,7 +190,7 @@ TEST_F(StoreMoneyRoadLobbyPort, APurchaseIsReportedOncePerSessionAndConfirmedOnl
     GameModelFactory::Instance().userDetails.iapSaleType = "bestbuy";
     run.SignInAnswer("UC42");
     ASSERT_FALSE(run.ExpectReport("shop").empty());
-    run.Deliver("GamesData#SESSION0001");
+    run.Deliver(ResumedGamesList);
     run.ExpectNoReport();
 
     // A refusal confirms nothing; the purchase is reported again at the next sign-in.
@@ -246,7 +246,7 @@ TEST_F(StoreMoneyRoadLobbyPort, AnOpenPurchaseSurvivesALaunchSceneReloadAndARest
         // The store hands the open transaction over again at the new initialisation: known, not reported.
         run.Deliver(ProductIdsLine);
         run.Run(0.3);
-        run.Deliver("GamesData#SESSION0001");
+        run.Deliver(ResumedGamesList);
         run.ExpectNoReport();
         EXPECT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u);
         ExpectNoSecretsLogged(run);
@@ -262,7 +262,7 @@ TEST_F(StoreMoneyRoadLobbyPort, AnOpenPurchaseSurvivesALaunchSceneReloadAndARest
     restarted.Deliver(ProductIdsLine);
     restarted.Run(0.3);
     ASSERT_FALSE(restarted.ExpectReport("shop").empty());
-    restarted.Deliver("GamesData#SESSION0001");
+    restarted.Deliver(ResumedGamesList);
     restarted.ExpectNoReport();
     restarted.Deliver("iapUpdateAck#success:chips_1");
     EXPECT_TRUE(restarted.stand.store->PendingPurchases().empty());

@@ -20,6 +20,11 @@
 #include <memory>
 #include <string>
 
+// A games list of one Six Dice level that follows a known session.
+inline constexpr const char* ResumedGamesList =
+    "GamesData#sid:SESSION0001*SixDice@GID:1,GC:M,dspName:Low,ante:2000,bet1:10000,bet2:0,bet3:0,bet4:0,PL:5,"
+    "MAX_BT:500000,maxRounds:0,entryAmt:0,LVL:1,LG:Bronze*sd@sname:SixDice,port:4524,address:10.0.0.5";
+
 // The real lobby scene over a launch object, with the desktop store and video stand-ins installed and
 // pumped every frame as the application does.
 class StoreWorld {
