@@ -6,6 +6,7 @@
 #include "core/PopupWindow.h"
 #include "core/ScreenManager.h"
 #include "core/UIScreen.h"
+#include "net/LobbyServerResponse.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -221,6 +222,26 @@ TEST_F(WiringTest, BackKeyClosesThePopupAfterItsAnimationAndOnlyOnce)
     EXPECT_FALSE(world.Find("Canvas/Settings")->ActiveSelf());
     EXPECT_TRUE(world.Find("Canvas/Main")->ActiveSelf());
     EXPECT_EQ(screens->ActiveScreen(), ScreenManager::UIScreens::MainMenu);
+}
+
+TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScreens)
+{
+    // The game manager of the launch object fills the lobby interpreter's store and video hooks.
+    const LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
+    EXPECT_TRUE(hooks.startStore);
+    EXPECT_TRUE(hooks.reportPendingPurchases);
+    EXPECT_TRUE(hooks.clearPurchaseReportInProgress);
+    EXPECT_TRUE(hooks.confirmPurchase);
+    EXPECT_TRUE(hooks.startAdManager);
+    EXPECT_TRUE(hooks.reportPendingVideos);
+
+    // The header bar, the table screens and the low-balance dialog open these by screen id.
+    ASSERT_TRUE(world.LoadScene("Lobby"));
+    world.Step(2);
+    using Screens = ScreenManager::UIScreens;
+    for (Screens screen : {Screens::Shop, Screens::Sale, Screens::VideoReward, Screens::AdBanner}) {
+        EXPECT_NE(screens->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
+    }
 }
 
 TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)
