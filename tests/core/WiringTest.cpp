@@ -242,6 +242,10 @@ TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScr
     for (Screens screen : {Screens::Shop, Screens::Sale, Screens::VideoReward, Screens::AdBanner}) {
         EXPECT_NE(screens->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
     }
+    // The table's shop button opens the table scene's own shop.
+    ASSERT_TRUE(world.LoadScene("SixDice"));
+    world.Step(2);
+    EXPECT_NE(screens->GetScreenObject(Screens::Shop), nullptr);
 }
 
 TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)

@@ -176,3 +176,23 @@ TEST_F(ShopPopupTest, SaleAndVideoRewardShowTheirOffers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShopPopupTest, AtATableTheShopShowsTheTableChips)
+{
+    StartStore();
+    GameModelFactory::Instance().userDetails.InChips(48000);
+    ASSERT_TRUE(screen.world.LoadScene("SixDice"));
+    store.Frames(3);
+    store.Show(Screens::Shop);
+    ASSERT_TRUE(store.At("StoreCanvas/ShopPopup").ActiveInHierarchy());
+    EXPECT_EQ(store.TextAt("StoreCanvas/ShopPopup/PopupBG/Content/CurrentBG/Amount"), K(48000));
+    EXPECT_EQ(store.TextAt("StoreCanvas/ShopPopup/PopupBG/Content/ChipsScroll/View/Content/0/0/Text"), "INR 80.00");
+    const char* dir = std::getenv("STORE_SNAPSHOTS");
+    if (dir != nullptr) {
+        screen.Snap(std::filesystem::path(dir) / "shop-table.png");
+    }
+}
+
+} // namespace
