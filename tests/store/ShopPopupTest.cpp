@@ -2,6 +2,7 @@
 #include "engine/RenderTestSupport.h"
 
 #include "core/GameData.h"
+#include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ShopData.h"
 #include "core/UserDetails.h"
@@ -193,6 +194,40 @@ TEST_F(ShopPopupTest, AtATableTheShopShowsTheTableChips)
     if (dir != nullptr) {
         screen.Snap(std::filesystem::path(dir) / "shop-table.png");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShopPopupTest, TheInHouseBannerOpensOnlyWebLinks)
+{
+    std::vector<std::string> opened;
+    Game().services.openUrl = [&](const std::string& url) { opened.push_back(url); };
+    GameData& data = GameModelFactory::Instance().gameData;
+    struct Case {
+        const char* link;
+        bool opens;
+    };
+    for (const Case& c : {Case{"https://example.com/offer", true}, Case{"http://example.com/a", true},
+                          Case{"file:///etc/passwd", false}, Case{"intent://x#Intent;end", false}}) {
+        SCOPED_TRACE(c.link);
+        LobbyModel::AdRotatorDetails advertisement;
+        advertisement.redirectionURL = c.link;
+        data.adRotatorDetails = {advertisement};
+        data.inhouseAdIndex = 0;
+        opened.clear();
+        store.Show(Screens::AdBanner);
+        store.Click("Canvas/Popups/AdBannerPopup/PopupBG/Banner");
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        ScreenManager::Instance()->GoBack();
+        store.Frames(30);
+    }
+    data.inhouseAdIndex = 3;
+    opened.clear();
+    store.Show(Screens::AdBanner);
+    store.Click("Canvas/Popups/AdBannerPopup/PopupBG/Banner");
+    EXPECT_TRUE(opened.empty()) << "an index outside the list opens nothing";
 }
 
 } // namespace
