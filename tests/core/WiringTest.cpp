@@ -242,10 +242,12 @@ TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScr
     for (Screens screen : {Screens::Shop, Screens::Sale, Screens::VideoReward, Screens::AdBanner}) {
         EXPECT_NE(screens->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
     }
-    // The table's shop button opens the table scene's own shop.
-    ASSERT_TRUE(world.LoadScene("SixDice"));
-    world.Step(2);
-    EXPECT_NE(screens->GetScreenObject(Screens::Shop), nullptr);
+    // The tables' shop buttons open the table scene's own shop.
+    for (const char* table : {"SixDice", "DicePoker"}) {
+        ASSERT_TRUE(world.LoadScene(table));
+        world.Step(2);
+        EXPECT_NE(screens->GetScreenObject(Screens::Shop), nullptr) << table;
+    }
 }
 
 TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)
