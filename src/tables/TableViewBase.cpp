@@ -10,6 +10,7 @@
 #include "core/PopupQueueManager.h"
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
+#include "lobby/TimedBonus.h"
 #include "engine/assets/Properties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -230,6 +231,9 @@ void TableViewBase::OnShow()
 void TableViewBase::OnHide()
 {
     Subscribe(false);
+    if (timedBonus) {
+        timedBonus->RemoveListerners();
+    }
 }
 
 void TableViewBase::Subscribe(bool add)
@@ -299,6 +303,9 @@ void TableViewBase::OnFrame()
             const auto seconds = static_cast<long long>(std::trunc(startTimer.GetCurrentSeconds()));
             label->SetText("Game starts in " + std::to_string(seconds) + " sec");
         }
+    }
+    if (timedBonus) {
+        timedBonus->Update();
     }
 }
 

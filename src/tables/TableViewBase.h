@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,8 +164,8 @@ public:
     std::vector<eng::Ref<eng::Text>> betText;
     // The mover on the view's own object.
     ObjectMovementHelper* objectMovementHelper = nullptr;
-    // The table's bonus button, made by the game view; may be empty.
-    eng::Ref<TimedBonus> timedBonus;
+    // The table's bonus button, made by the game view; may be empty. Stepped by the base's frame step.
+    std::unique_ptr<TimedBonus> timedBonus;
     eng::Ref<eng::Text> userChips;
     eng::Ref<eng::Text> userCoins;
     eng::Ref<eng::Object> dealerMessage;

@@ -26,6 +26,7 @@
 #include "tables/GameServerRequest.h"
 #include "tables/sixdice/SixDiceGameController.h"
 #include "tables/sixdice/SixDiceGameData.h"
+#include "lobby/TimedBonus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,6 +269,9 @@ void SixDiceTableView::OnCreate()
     }
     settingsPanel = eng::Ref<eng::Object>(self.FindChild("SettingsInGame"));
     dealerMessage = eng::Ref<eng::Object>(self.Find("Table/DealerMsg"));
+    if (eng::Object* bonus = self.FindChild("Bonus")) {
+        timedBonus = std::make_unique<TimedBonus>(*bonus);
+    }
     if (!Online()) {
         SetActive(self.FindChild("Bonus"), false);
         SetActive(self.Find("Buttons/Chat"), false);

@@ -1,0 +1,202 @@
+#include "lobby/BonusUI.h"
+
+#include "core/FirebaseManager.h"
+#include "core/FtueManager.h"
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/LobbyModel.h"
+#include "core/MiscHelper.h"
+#include "core/ScreenManager.h"
+#include "lobby/LobbyAnalytics.h"
+#include "lobby/TimedBonus.h"
+#include "net/LobbyServerResponse.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <limits>
+
+ENG_REGISTER_COMPONENT(BonusUI);
+
+namespace {
+
+using Screens = ScreenManager::UIScreens;
+using Fb = FirebaseManager::EventName;
+using Ftue = FtueManager::EventName;
+
+constexpr const char* ChipsPath = "PopupBG/Content/BonusLayout/ChipsBG";
+
+UserDetails& User()
+{
+    return GameModelFactory::Instance().userDetails;
+}
+
+bool IsOnline()
+{
+    const GameManager* manager = GameManager::Existing();
+    return manager != nullptr && manager->isOnline;
+}
+
+} // namespace
+
+BonusUI* BonusUI::Existing()
+{
+    const ScreenManager* screens = ScreenManager::Instance();
+    eng::Object* object = screens != nullptr ? screens->GetScreenObject(Screens::Bonus) : nullptr;
+    return object != nullptr ? object->GetComponent<BonusUI>() : nullptr;
+}
+
+void BonusUI::OnCreate()
+{
+    PopupMenuBase::OnCreate();
+    LobbyModel::Instance().presenter.showBonus = [](bool sendCollectRequest) {
+        if (BonusUI* popup = Existing()) {
+            popup->ShowPendingBonus(sendCollectRequest);
+        } else {
+            eng::Log::Warning("No bonus popup in this scene for the pending bonus");
+        }
+    };
+    LobbyServerResponse::Services().bonusPopupSendsCollect = [] {
+        if (BonusUI* popup = Existing()) {
+            popup->shouldSendGrabBonus = true;
+            popup->isPendingBonus = false;
+        }
+    };
+}
+
+void BonusUI::OnDestroyed()
+{
+    // The hooks find the popup of the scene at each call; nothing of this object is left in them.
+    PopupMenuBase::OnDestroyed();
+}
+
+void BonusUI::ShowTimedBonus()
+{
+    BonusUI* popup = Existing();
+    LobbyModel& model = LobbyModel::Instance();
+    if (popup == nullptr || model.currentBonus) {
+        // Shown after the bonus on screen, or in the lobby when this scene has no popup; acknowledged once.
+        const std::int64_t chips = std::clamp<std::int64_t>(User().bonusChips, 0, std::numeric_limits<std::int32_t>::max());
+        model.AddPendingBonus(LobbyModel::BonusData(LobbyModel::BonusType::Hourly, static_cast<std::int32_t>(chips),
+                                                    User().bonusCoins));
+        eng::Log::Info("The timed bonus waits for the bonus popup");
+        return;
+    }
+    popup->isPendingBonus = false;
+    popup->shouldSendGrabBonus = true;
+    popup->Open();
+}
+
+void BonusUI::ShowPendingBonus(bool sendCollectRequest)
+{
+    isPendingBonus = true;
+    shouldSendGrabBonus = sendCollectRequest;
+    Open();
+}
+
+void BonusUI::Open()
+{
+    if (ScreenManager* screens = ScreenManager::Instance()) {
+        screens->ShowUIScreen(Screens::Bonus);
+    }
+}
+
+void BonusUI::OnShow()
+{
+    PopupMenuBase::OnShow();
+    shown = Amount{User().bonusChips, User().bonusCoins};
+    collected = false;
+    eng::Object& self = GetObject();
+    if (thisScreen == Screens::WelcomeBonus) {
+        if (eng::Object* text = self.Find("PopupBG/Content/BonusText")) {
+            if (auto* label = text->GetComponent<eng::Text>()) {
+                label->SetText("Hello Friend,\nWelcome to Vantrel Casino. Please collect a bonus gift of " +
+                               MiscHelper::ToKiloFormat(shown.chips) + " chips.\nEnjoy your game!");
+            }
+        }
+        return;
+    }
+    ShowAmount();
+}
+
+void BonusUI::ShowAmount()
+{
+    eng::Object& self = GetObject();
+    if (eng::Object* chipsBackground = self.Find(ChipsPath)) {
+        chipsBackground->SetActive(shown.chips > 0);
+        if (eng::Object* text = chipsBackground->FindChild("Text")) {
+            if (auto* label = text->GetComponent<eng::Text>()) {
+                label->SetText(MiscHelper::ToKiloFormat(shown.chips));
+            }
+        }
+    }
+    if (eng::Object* coins = self.Find("PopupBG/Content/BonusLayout/CoinsBG")) {
+        coins->SetActive(false);
+    }
+}
+
+bool BonusUI::InLobby() const
+{
+    const GameManager* manager = GameManager::Existing();
+    return manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby;
+}
+
+void BonusUI::OnClick(const std::string& name)
+{
+    PopupMenuBase::OnClick(name);
+    if (name == "Collect") {
+        if (InLobby()) {
+            LobbyAnalytics::Log(Fb::Lobby_Bonus_popup_collect);
+            LobbyAnalytics::SendFtue(Ftue::Lobby_Bonus_popup_collect);
+        }
+        GoBack();
+    } else if ((name == "Close" || name == "Back") && InLobby()) {
+        LobbyAnalytics::Log(Fb::Lobby_bonus_popup_close);
+    }
+}
+
+void BonusUI::GoBack()
+{
+    // One close collects once: further taps and the back key wait for the popup to go.
+    if (collected || IsClosing()) {
+        return;
+    }
+    CollectBonus();
+    if (!InLobby()) {
+        PopupMenuBase::GoBack();
+        return;
+    }
+    Invoke(LobbyCloseDelay, [this] { PopupMenuBase::GoBack(); });
+}
+
+void BonusUI::CollectBonus()
+{
+    collected = true;
+    if (!IsOnline()) {
+        return;
+    }
+    PlayEffect(CollectSound);
+    UserDetails& user = User();
+    const std::int64_t before = user.Chips();
+    user.Chips(before + shown.chips);
+    user.Coins(user.Coins() + shown.coins);
+    user.bonusChips = 0;
+    user.bonusCoins = 0;
+    shown = Amount{};
+    eng::Vec3 start{};
+    if (eng::Object* chips = GetObject().Find(std::string(ChipsPath) + "/Chips")) {
+        start = chips->Position();
+    }
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ShowRewardCollection,
+                                          {start, before, user.Chips()});
+    if (shouldSendGrabBonus) {
+        TimedBonus::SendToLobby(GrabBonusRequest);
+    }
+    if (isPendingBonus) {
+        isPendingBonus = false;
+        LobbyModel::Instance().PendingBonusCollected();
+    }
+}

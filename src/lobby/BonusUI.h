@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/PopupMenuBase.h"
+
+#include <cstdint>
+#include <string>
+
+// The bonus popup: shows the chips of a timed bonus or of a pending daily, hourly, login or referral bonus;
+// closing it in any way collects the bonus (balance, chip flight into the header, "grabBonus#").
+//
+// Contract: the popup collects the amount it showed, taken when it opened, so a later answer that writes
+// UserDetails bonusChips cannot change what this popup credits. A timed bonus that arrives while a pending
+// bonus is on screen (or in a scene without this popup) joins the lobby model's pending bonuses and opens
+// after those before it. Whether collecting sends "grabBonus#" is decided by each opening: always for a
+// timed bonus, per kind for a pending one.
+class BonusUI : public PopupMenuBase {
+public:
+    static constexpr const char* CollectSound = "Audio/daily_bonus_coins";
+    static constexpr const char* GrabBonusRequest = "grabBonus#";
+    static constexpr float LobbyCloseDelay = 0.55f;
+
+    // Points the lobby model's bonus presenter and the interpreter's referee-bonus hook at this popup.
+    void OnCreate() override;
+    void OnShow() override;
+    void OnClick(const std::string& name) override;
+    void GoBack() override;
+    void OnDestroyed() override;
+
+    void CollectBonus();
+
+    // The popup of the running scene, or null (a scene without one).
+    static BonusUI* Existing();
+    // The lobby granted the timed bonus (UserDetails bonusChips and bonusCoins): open the popup, or keep
+    // the bonus as a pending one while a pending bonus is on screen or the scene has no popup.
+    static void ShowTimedBonus();
+    // A pending bonus of the lobby model (its amounts already in UserDetails).
+    void ShowPendingBonus(bool sendCollectRequest);
+
+    bool shouldSendGrabBonus = true;
+    bool isPendingBonus = false;
+
+private:
+    struct Amount {
+        std::int64_t chips = 0;
+        std::int32_t coins = 0;
+    };
+    void Open();
+    void ShowAmount();
+    bool InLobby() const;
+
+    Amount shown;
+    // The shown bonus was collected; the popup is on its way out.
+    bool collected = false;
+};

@@ -1,0 +1,126 @@
+#include "lobby/FreeChips.h"
+
+#include "core/GameModelFactory.h"
+#include "core/MiscHelper.h"
+#include "core/ScreenManager.h"
+#include "lobby/HudUI.h"
+#include "lobby/LobbyAnalytics.h"
+#include "lobby/TimedBonus.h"
+#include "net/LobbyServerRequest.h"
+#include "net/ServerResponseBase.h"
+#include "net/SocketManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+#include <any>
+
+ENG_REGISTER_COMPONENT(FreeChips);
+
+namespace {
+
+using Events = CustomEventManager::CustomEvents;
+using Fb = FirebaseManager::EventName;
+
+template <class T>
+eng::Ref<T> ComponentAt(eng::Object& root, const char* path)
+{
+    eng::Object* object = root.Find(path);
+    return eng::Ref<T>(object != nullptr ? object->GetComponent<T>() : nullptr);
+}
+
+} // namespace
+
+FreeChips::FreeChips() = default;
+FreeChips::~FreeChips() = default;
+
+void FreeChips::OnCreate()
+{
+    PopupMenuBase::OnCreate();
+    eng::Object& self = GetObject();
+    if (eng::Object* button = self.Find("PopupBG/Content/ConvertCoins/ConvertCoins")) {
+        timedBonus = std::make_unique<TimedBonus>(*button);
+    }
+    watchVideo = ComponentAt<eng::Button>(self, "PopupBG/Content/WatchVideo/WatchVideo");
+    videoReward = ComponentAt<eng::Text>(self, "PopupBG/Content/WatchVideo/Amount");
+    referFriendReward = ComponentAt<eng::Text>(self, "PopupBG/Content/ReferFriends/Amount");
+    GameData& data = GameModelFactory::Instance().gameData;
+    if (data.videoRewardChips == 0) {
+        data.videoRewardChips = DefaultVideoRewardChips;
+    }
+}
+
+void FreeChips::OnShow()
+{
+    PopupMenuBase::OnShow();
+    if (auto& lobby = SocketManager::Instance().lobbySocket) {
+        lobby->RequestVideoRewardChips();
+    }
+    ShowVideoReward();
+    // Rewarded videos come with the advertisement manager; until one is ready the button stays off.
+    if (eng::Button* button = watchVideo.Get()) {
+        button->SetInteractable(false);
+    }
+    if (timedBonus) {
+        timedBonus->Rebind();
+    }
+    if (!listening) {
+        listening = true;
+        CustomEventManager::Instance().AddListener(Events::ResponseReceivedFromLobby,
+                                                   CustomEventManager::Listener::Of(this, &FreeChips::ResponseReceivedFromServer));
+    }
+}
+
+void FreeChips::OnHide()
+{
+    PopupMenuBase::OnHide();
+    if (listening) {
+        listening = false;
+        CustomEventManager::Instance().RemoveListener(Events::ResponseReceivedFromLobby,
+                                                      CustomEventManager::Listener::Of(this, &FreeChips::ResponseReceivedFromServer));
+    }
+    if (timedBonus) {
+        timedBonus->RemoveListerners();
+    }
+}
+
+void FreeChips::OnFrame()
+{
+    if (timedBonus) {
+        timedBonus->Update();
+    }
+}
+
+void FreeChips::ResponseReceivedFromServer(const CustomEventManager::Args& args)
+{
+    const std::string* command = args.empty() ? nullptr : std::any_cast<std::string>(&args[0]);
+    if (command != nullptr && *command == ServerResponseBase::VideoRewardChips) {
+        ShowVideoReward();
+    }
+}
+
+void FreeChips::ShowVideoReward()
+{
+    if (eng::Text* label = videoReward.Get()) {
+        label->SetText(MiscHelper::ToKiloFormat(GameModelFactory::Instance().gameData.videoRewardChips));
+    }
+}
+
+void FreeChips::OnClick(const std::string& name)
+{
+    PopupMenuBase::OnClick(name);
+    if (name == "WatchVideo") {
+        LobbyAnalytics::Log(Fb::L_FC_popup_WV_button);
+        eng::Log::Info("FreeChips: no rewarded video is ready");
+    } else if (name == "ConvertCoins") {
+        LobbyAnalytics::Log(Fb::L_FC_popup_collect);
+    } else if (name == "ReferFriends") {
+        LobbyAnalytics::Log(Fb::L_FC_popup_RF_button);
+        HudUI::OpenScreen(ScreenManager::UIScreens::AddFriend);
+    } else if (name == "Close" || name == "Back") {
+        LobbyAnalytics::Log(Fb::L_FC_popup_close);
+    }
+}
