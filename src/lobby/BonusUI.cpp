@@ -77,7 +77,7 @@ void BonusUI::ShowTimedBonus()
 {
     BonusUI* popup = Existing();
     LobbyModel& model = LobbyModel::Instance();
-    if (popup == nullptr || model.currentBonus) {
+    if (popup == nullptr || popup->IsShowingPendingBonus()) {
         // Shown after the bonus on screen, or in the lobby when this scene has no popup; acknowledged once.
         const std::int64_t chips = std::clamp<std::int64_t>(User().bonusChips, 0, std::numeric_limits<std::int32_t>::max());
         model.AddPendingBonus(LobbyModel::BonusData(LobbyModel::BonusType::Hourly, static_cast<std::int32_t>(chips),
@@ -90,8 +90,18 @@ void BonusUI::ShowTimedBonus()
     popup->Open();
 }
 
+bool BonusUI::IsShowingPendingBonus() const
+{
+    return GetObject().ActiveInHierarchy() && isPendingBonus && !collected;
+}
+
 void BonusUI::ShowPendingBonus(bool sendCollectRequest)
 {
+    if (GetObject().ActiveInHierarchy() && !collected) {
+        // A timed bonus is on screen: the pending one opens once it has been collected.
+        waitingPending = WaitingPending{sendCollectRequest, Amount{User().bonusChips, User().bonusCoins}};
+        return;
+    }
     isPendingBonus = true;
     shouldSendGrabBonus = sendCollectRequest;
     Open();
@@ -165,6 +175,10 @@ void BonusUI::GoBack()
         return;
     }
     CollectBonus();
+    if (!collected) {
+        // Collecting opened the popup again with the next bonus.
+        return;
+    }
     if (!InLobby()) {
         PopupMenuBase::GoBack();
         return;
@@ -198,5 +212,11 @@ void BonusUI::CollectBonus()
     if (isPendingBonus) {
         isPendingBonus = false;
         LobbyModel::Instance().PendingBonusCollected();
+    } else if (waitingPending) {
+        const WaitingPending next = *waitingPending;
+        waitingPending.reset();
+        user.bonusChips = next.amount.chips;
+        user.bonusCoins = next.amount.coins;
+        ShowPendingBonus(next.sendCollectRequest);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/PopupMenuBase.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The bonus popup: shows the chips of a timed bonus or of a pending daily, hourly, login or referral bonus;
@@ -11,7 +12,7 @@
 // Contract: the popup collects the amount it showed, taken when it opened, so a later answer that writes
 // UserDetails bonusChips cannot change what this popup credits. A timed bonus that arrives while a pending
 // bonus is on screen (or in a scene without this popup) joins the lobby model's pending bonuses and opens
-// after those before it. Whether collecting sends "grabBonus#" is decided by each opening: always for a
+// after those before it; a pending bonus that comes while a timed one is on screen opens after it. Whether collecting sends "grabBonus#" is decided by each opening: always for a
 // timed bonus, per kind for a pending one.
 class BonusUI : public PopupMenuBase {
 public:
@@ -34,7 +35,9 @@ public:
     // the bonus as a pending one while a pending bonus is on screen or the scene has no popup.
     static void ShowTimedBonus();
     // A pending bonus of the lobby model (its amounts already in UserDetails).
+    // A timed bonus on screen keeps a pending one waiting until it is collected.
     void ShowPendingBonus(bool sendCollectRequest);
+    bool IsShowingPendingBonus() const;
 
     bool shouldSendGrabBonus = true;
     bool isPendingBonus = false;
@@ -48,7 +51,13 @@ private:
     void ShowAmount();
     bool InLobby() const;
 
+    struct WaitingPending {
+        bool sendCollectRequest = true;
+        Amount amount;
+    };
+
     Amount shown;
+    std::optional<WaitingPending> waitingPending;
     // The shown bonus was collected; the popup is on its way out.
     bool collected = false;
 };

@@ -149,12 +149,12 @@ void HudUI::OnFirstFrame()
         eng::Ref<HudUI> handle(this);
         toggle->onValueChanged.AddListener([handle](bool isOn) {
             if (HudUI* hud = handle.Get()) {
+                hud->ShowSwitchKnob(isOn);
                 hud->OnOnlineToggle(isOn);
             }
         });
         // The scene's default is not the player's choice: no toggle reaction, no analytics.
-        const bool on = IsOnline() && manager != nullptr && !manager->isUserOptedOffline;
-        toggle->SetIsOnWithoutNotify(on);
+        SetOnlineSwitch(IsOnline() && manager != nullptr && !manager->isUserOptedOffline);
     }
     if (IsOnline() && manager != nullptr && !manager->isUserOptedOffline) {
         const auto league = static_cast<std::size_t>(std::max(1, user.currentLeague) - 1);
@@ -225,6 +225,22 @@ void HudUI::WireButtons()
                 }
             });
         }
+    }
+}
+
+void HudUI::SetOnlineSwitch(bool isOn)
+{
+    if (eng::Toggle* toggle = onlineSlider.Get()) {
+        toggle->SetIsOnWithoutNotify(isOn);
+    }
+    ShowSwitchKnob(isOn);
+}
+
+void HudUI::ShowSwitchKnob(bool isOn)
+{
+    // The knob carries the "ONLINE" label: it goes with the switch's state, not only its picture.
+    if (eng::Object* toggle = onlineSlider ? &onlineSlider->GetObject() : nullptr) {
+        SetActiveAt(*toggle, "Knob", isOn);
     }
 }
 
@@ -348,9 +364,7 @@ void HudUI::OnReloadLobbyGames(const CustomEventManager::Args& args)
 {
     (void)args;
     ShowOfflineTooltip();
-    if (eng::Toggle* toggle = onlineSlider.Get()) {
-        toggle->SetIsOnWithoutNotify(false);
-    }
+    SetOnlineSwitch(false);
 }
 
 void HudUI::ShowOfflineTooltip()

@@ -118,6 +118,9 @@ private:
     void OnScreenChanged(const CustomEventManager::Args& args);
     void OnUpdateBonusTimer(const CustomEventManager::Args& args);
     void MakeTimedBonus();
+    // Sets the online switch without its change reaction.
+    void SetOnlineSwitch(bool isOn);
+    void ShowSwitchKnob(bool isOn);
     void WireButtons();
     void ShowOfflineTooltip();
     void ShowFacebookPicture();

@@ -141,9 +141,7 @@ void HudUI::OnOnlineToggle(bool isOn)
             if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
                 popups->SetPopup(2.0f, "No internet connection", "DISCONNECTION");
             }
-            if (eng::Toggle* toggle = onlineSlider.Get()) {
-                toggle->SetIsOnWithoutNotify(false);
-            }
+            SetOnlineSwitch(false);
         }
     } else {
         LobbyAnalytics::Log(Fb::Lobby_online_to_offline);
