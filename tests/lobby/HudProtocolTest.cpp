@@ -1,0 +1,191 @@
+// The header bar against a scripted lobby: what the sign-in answers put in it, how the balance, level and
+// experience follow the lobby's answers, and the timed bonus from the sign-in answer to "grabBonusAck".
+#include "HudTestWorld.h"
+
+#include "lobby/BonusUI.h"
+#include "lobby/TimedBonus.h"
+
+#include "engine/ui/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A sign-in answer: "gstLoginSuc" (23 positional fields) or the Facebook "SignIn" (21), with the bonus
+// time `timer` ("a:b:c").
+std::string SignInAnswer(bool facebook, const std::string& timer)
+{
+    std::vector<std::string> f(facebook ? 21 : 23, "f:0");
+    f[0] = facebook ? "name:FacebookPlayerLongName" : "name:Player7";
+    f[1] = "sid:sess123456";
+    if (facebook) {
+        f[3] = "chips:90000";
+        f[4] = "coins:7";
+        f[5] = "uc:FBUC1";
+        f[9] = "bt:HB";
+        f[10] = "tm:" + timer;
+        f[20] = "lb:0:0:0";
+    } else {
+        f[3] = "chips:150000";
+        f[4] = "coins:20";
+        f[5] = "uc:UC42";
+        f[6] = "gstId:G99";
+        f[9] = "bt:HB";
+        f[10] = "tm:" + timer;
+        f[22] = "lb:0:0:0";
+    }
+    std::string line = facebook ? "SignIn#S0*" : "gstLoginSuc#S0*";
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        line += (i == 0 ? "" : ",") + f[i];
+    }
+    return line + ",Amateur:Enable";
+}
+
+class HudProtocolTest : public ::testing::Test {
+protected:
+    std::string BonusLabel() { return hud.Label(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus/Text"); }
+    bool CollectMarkShown() { return hud.Shown(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus/Collect"); }
+    std::string Chips() { return hud.Label(std::string(HudTestWorld::Hud) + "HudBG/ChipsBG/Chips"); }
+    // The guest sign-in and the two acknowledgements it brings.
+    void SignIn(const std::string& timer)
+    {
+        hud.Answer(SignInAnswer(false, timer));
+        hud.server.ExpectLine("loginAck#");
+        hud.server.ExpectLine("LRData#NA");
+    }
+    // The label a fresh countdown of `seconds` shows within its first second.
+    static bool StartsAt(const std::string& label, int seconds)
+    {
+        return label == "BONUS IN\n" + TimedBonus::TimeLeftText(static_cast<float>(seconds)) ||
+               label == "BONUS IN\n" + TimedBonus::TimeLeftText(static_cast<float>(seconds) - 0.5f);
+    }
+
+    HudTestWorld hud{true};
+};
+
+TEST(HudSignInTest, GuestAndFacebookSignInFillTheHeader)
+{
+    struct Case {
+        bool facebook;
+        std::string name;
+        std::string chips;
+        bool facebookIconShown;
+    };
+    for (const Case& c : {Case{false, "Player7", "150K", true}, Case{true, "FacebookPlay", "90K", false}}) {
+        SCOPED_TRACE(c.name);
+        HudTestWorld world(true);
+        if (c.facebook) {
+            HudTestWorld::User().SetFBID("1234567890");
+        }
+        world.OpenLobby();
+        world.Answer(SignInAnswer(c.facebook, "0:5:30"));
+        world.world.Step();
+        EXPECT_EQ(world.Label(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/Name"), c.name);
+        EXPECT_EQ(world.Label(std::string(HudTestWorld::Hud) + "HudBG/ChipsBG/Chips"), c.chips);
+        EXPECT_EQ(world.Shown(std::string(HudTestWorld::Hud) + "Footer/Layout/Facebook"), c.facebookIconShown);
+        // The countdown from the answer's "0:5:30": five minutes thirty, prefixed.
+        EXPECT_EQ(world.Label(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus/Text").rfind("BONUS IN\n05:", 0), 0u);
+    }
+}
+
+TEST_F(HudProtocolTest, BalanceLevelAndExperienceFollowTheLobby)
+{
+    hud.OpenLobby();
+    SignIn("0:30:0");
+    hud.Answer("playerInfo#lv:7,nl:8,lg:2,nlg:3,xp:30,rxp:70,lxp:120,lgx:0,mn:1,mx:10,rlx:0");
+    EXPECT_EQ(hud.Label(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/Bar/LvlBG/Lvl"), "7");
+    const auto* bar = hud.Find(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/Bar/FillImage")->GetComponent<eng::Image>();
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 0.25f);
+
+    hud.Answer("ACCOUNT_DATA#a:b:c:d:e:4321.7:65");
+    EXPECT_EQ(Chips(), "4,321");
+    hud.Answer("LLUP#DName:Player7,NextLvl:9@LvlChBns:10000,LvlCoBns:0");
+    EXPECT_EQ(hud.Label(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/Bar/LvlBG/Lvl"), "9");
+    hud.Answer("UXP#a:b:c:25.9");
+    EXPECT_TRUE(hud.Shown(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/GainXP"));
+    EXPECT_EQ(hud.Label(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/GainXP"), "+25 XP");
+    hud.world.Advance(3.2);
+    EXPECT_FALSE(hud.Shown(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/GainXP"));
+}
+
+TEST_F(HudProtocolTest, TheBonusCycleFromTheSignInToTheAcknowledgement)
+{
+    hud.OpenLobby();
+    SignIn("0:0:5");
+    EXPECT_TRUE(StartsAt(BonusLabel(), 5)) << BonusLabel();
+    EXPECT_FALSE(hud.Interactable(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus"));
+    hud.world.Advance(5.5);
+    EXPECT_TRUE(CollectMarkShown());
+    EXPECT_TRUE(hud.Interactable(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus"));
+
+    ASSERT_TRUE(hud.Click(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus"));
+    hud.server.ExpectLine("deliverBns#");
+    hud.Answer("DeliverBns#success@150000@20@25000@0@0:1:0");
+    hud.world.Step(2);
+    ASSERT_TRUE(hud.Shown(HudTestWorld::Bonus));
+    EXPECT_EQ(hud.Label(std::string(HudTestWorld::Bonus) + "PopupBG/Content/BonusLayout/ChipsBG/Text"), "25K");
+    EXPECT_FALSE(hud.Shown(std::string(HudTestWorld::Bonus) + "PopupBG/Content/BonusLayout/CoinsBG"));
+    EXPECT_FALSE(CollectMarkShown());
+    EXPECT_TRUE(StartsAt(BonusLabel(), 60)) << BonusLabel();
+
+    ASSERT_TRUE(hud.Click(std::string(HudTestWorld::Bonus) + "PopupBG/Collect"));
+    hud.server.ExpectLine("grabBonus#");
+    EXPECT_EQ(HudTestWorld::User().Chips(), 175000);
+    EXPECT_TRUE(hud.Shown(std::string(HudTestWorld::Hud) + "RewardCollectionEffect"));
+    // A second tap while the popup goes collects nothing more.
+    hud.Click(std::string(HudTestWorld::Bonus) + "PopupBG/Close");
+    hud.world.Advance(2.5);
+    EXPECT_FALSE(hud.Shown(HudTestWorld::Bonus));
+    EXPECT_FALSE(hud.Shown(std::string(HudTestWorld::Hud) + "RewardCollectionEffect"));
+    EXPECT_EQ(Chips(), "175K");
+    EXPECT_EQ(HudTestWorld::User().Chips(), 175000);
+
+    hud.Answer("grabBonusAck#c:175000,x:0,co:20");
+    EXPECT_EQ(Chips(), "175K");
+    EXPECT_FALSE(hud.server.NextLine(200ms).has_value()) << "collected once, acknowledged once";
+}
+
+TEST_F(HudProtocolTest, ARefusedOrUnreadableAnswerLeavesNoPopup)
+{
+    hud.OpenLobby();
+    SignIn("0:0:1");
+    hud.world.Advance(1.5);
+    // Refused with a new time: the countdown restarts from it.
+    hud.Click(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus");
+    hud.server.ExpectLine("deliverBns#");
+    hud.Answer("DeliverBns#fail@0:2:0");
+    hud.world.Step();
+    EXPECT_FALSE(hud.Shown(HudTestWorld::Bonus));
+    EXPECT_TRUE(StartsAt(BonusLabel(), 120)) << BonusLabel();
+    EXPECT_FALSE(CollectMarkShown());
+}
+
+TEST_F(HudProtocolTest, HidingAndShowingTheBarKeepsThePrefixAndTheCollectMark)
+{
+    hud.OpenLobby();
+    SignIn("0:0:3");
+    eng::Object* bar = hud.Find("Canvas/Lobby/Hud");
+    bar->SetActive(false);
+    hud.world.Step();
+    bar->SetActive(true);
+    hud.world.Step(2);
+    EXPECT_EQ(BonusLabel().rfind("BONUS IN\n", 0), 0u) << BonusLabel();
+    hud.world.Advance(3.5);
+    EXPECT_TRUE(CollectMarkShown());
+}
+
+TEST_F(HudProtocolTest, TheFirstFrameSetsTheSwitchWithoutActingOnIt)
+{
+    hud.game->CurrentGameType(GameManager::GameType::SixDice);
+    hud.OpenLobby();
+    EXPECT_EQ(hud.game->CurrentGameType(), GameManager::GameType::SixDice);
+    EXPECT_FALSE(hud.world.LogContains("Lobby_offline_to_online"));
+    EXPECT_TRUE(hud.Shown(std::string(HudTestWorld::Hud) + "Footer/OnlineToggle/Knob"));
+}
+
+} // namespace
