@@ -52,6 +52,11 @@ BonusUI* BonusUI::Existing()
 void BonusUI::OnCreate()
 {
     PopupMenuBase::OnCreate();
+    Wire();
+}
+
+void BonusUI::Wire()
+{
     LobbyModel::Instance().presenter.showBonus = [](bool sendCollectRequest) {
         if (BonusUI* popup = Existing()) {
             popup->ShowPendingBonus(sendCollectRequest);
@@ -65,12 +70,6 @@ void BonusUI::OnCreate()
             popup->isPendingBonus = false;
         }
     };
-}
-
-void BonusUI::OnDestroyed()
-{
-    // The hooks find the popup of the scene at each call; nothing of this object is left in them.
-    PopupMenuBase::OnDestroyed();
 }
 
 void BonusUI::ShowTimedBonus()

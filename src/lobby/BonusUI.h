@@ -20,15 +20,17 @@ public:
     static constexpr const char* GrabBonusRequest = "grabBonus#";
     static constexpr float LobbyCloseDelay = 0.55f;
 
-    // Points the lobby model's bonus presenter and the interpreter's referee-bonus hook at this popup.
     void OnCreate() override;
     void OnShow() override;
     void OnClick(const std::string& name) override;
     void GoBack() override;
-    void OnDestroyed() override;
 
     void CollectBonus();
 
+    // Points the lobby model's bonus presenter and the interpreter's referee-bonus hook at the popup of the
+    // running scene, found at each call (the popup need not have been shown yet). The header bar wires
+    // them when the lobby is created.
+    static void Wire();
     // The popup of the running scene, or null (a scene without one).
     static BonusUI* Existing();
     // The lobby granted the timed bonus (UserDetails bonusChips and bonusCoins): open the popup, or keep

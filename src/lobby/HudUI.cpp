@@ -6,6 +6,7 @@
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ObjectMovementHelper.h"
+#include "lobby/BonusUI.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerResponse.h"
 #include "net/ServerResponseBase.h"
@@ -111,6 +112,7 @@ void HudUI::ReadProperties(eng::Properties& properties)
 
 void HudUI::OnCreate()
 {
+    BonusUI::Wire();
     eng::Object& self = GetObject();
     playerName = ComponentAt<eng::Text>(self, "HudBG/PlayerIcon/Name");
     chips = ComponentAt<eng::Text>(self, "HudBG/ChipsBG/Chips");
@@ -137,9 +139,9 @@ void HudUI::OnFirstFrame()
     }
     UpdateHudDetails();
     if (manager != nullptr && manager->isLobbyWidgetAnimationComplete) {
-        LobbyModel::Instance().ShowPendingBonus();
+        RequestPendingBonus();
     } else {
-        Invoke(1.0, [] { LobbyModel::Instance().ShowPendingBonus(); });
+        Invoke(1.0, [this] { RequestPendingBonus(); });
     }
     if (!timedBonus) {
         MakeTimedBonus();
@@ -404,11 +406,29 @@ void HudUI::OnShowXPOnLobby(const CustomEventManager::Args& args)
     });
 }
 
+void HudUI::RequestPendingBonus()
+{
+    const ScreenManager* screens = ScreenManager::Instance();
+    if (screens != nullptr && screens->ActiveScreen() != Screens::MainMenu) {
+        // Showing the main menu closes every popup: the bonus waits for it.
+        pendingBonusWaiting = true;
+        return;
+    }
+    LobbyModel::Instance().ShowPendingBonus();
+}
+
 void HudUI::OnScreenChanged(const CustomEventManager::Args& args)
 {
     const Screens* screen = args.empty() ? nullptr : std::any_cast<Screens>(&args[0]);
-    if (screen != nullptr && *screen == Screens::MainMenu && timedBonus) {
+    if (screen == nullptr || *screen != Screens::MainMenu) {
+        return;
+    }
+    if (timedBonus) {
         timedBonus->Rebind();
+    }
+    if (pendingBonusWaiting) {
+        pendingBonusWaiting = false;
+        LobbyModel::Instance().ShowPendingBonus();
     }
 }
 

@@ -118,6 +118,8 @@ private:
     void OnScreenChanged(const CustomEventManager::Args& args);
     void OnUpdateBonusTimer(const CustomEventManager::Args& args);
     void MakeTimedBonus();
+    // The oldest pending bonus, once the main menu is the active screen.
+    void RequestPendingBonus();
     // Sets the online switch without its change reaction.
     void SetOnlineSwitch(bool isOn);
     void ShowSwitchKnob(bool isOn);
@@ -130,6 +132,7 @@ private:
     static bool IsDeveloperButton(std::string_view name);
 
     bool subscribed = false;
+    bool pendingBonusWaiting = false;
     int tooltipInvoke = 0;
     int xpInvoke = 0;
     // The downloaded pictures of the current in-house entry (sprite names; empty until downloaded).
