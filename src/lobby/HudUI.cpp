@@ -138,10 +138,13 @@ void HudUI::OnFirstFrame()
         objectMovementHelper = &self.AddComponent<ObjectMovementHelper>();
     }
     UpdateHudDetails();
+    // The offline defaults may have changed the balance since the bar was shown.
+    EnableReloadButton();
+    const auto showPendingBonus = [this] { WhenMainMenuShown([] { LobbyModel::Instance().ShowPendingBonus(); }); };
     if (manager != nullptr && manager->isLobbyWidgetAnimationComplete) {
-        RequestPendingBonus();
+        showPendingBonus();
     } else {
-        Invoke(1.0, [this] { RequestPendingBonus(); });
+        Invoke(1.0, showPendingBonus);
     }
     if (!timedBonus) {
         MakeTimedBonus();
@@ -166,9 +169,9 @@ void HudUI::OnFirstFrame()
             }
         }
     }
-    showRateuspopUp();
+    WhenMainMenuShown([this] { showRateuspopUp(); });
     UpdateAvatar();
-    ShowLevelUp();
+    WhenMainMenuShown([this] { ShowLevelUp(); });
     ChooseInhouseAd();
     if (!IsOnline() && manager != nullptr && !manager->isOfflinetooltipShown) {
         ShowOfflineTooltip();
@@ -406,15 +409,15 @@ void HudUI::OnShowXPOnLobby(const CustomEventManager::Args& args)
     });
 }
 
-void HudUI::RequestPendingBonus()
+void HudUI::WhenMainMenuShown(std::function<void()> action)
 {
     const ScreenManager* screens = ScreenManager::Instance();
     if (screens != nullptr && screens->ActiveScreen() != Screens::MainMenu) {
-        // Showing the main menu closes every popup: the bonus waits for it.
-        pendingBonusWaiting = true;
+        // Showing the main menu closes every popup: what opens one waits for it.
+        waitingForMainMenu.push_back(std::move(action));
         return;
     }
-    LobbyModel::Instance().ShowPendingBonus();
+    action();
 }
 
 void HudUI::OnScreenChanged(const CustomEventManager::Args& args)
@@ -426,9 +429,10 @@ void HudUI::OnScreenChanged(const CustomEventManager::Args& args)
     if (timedBonus) {
         timedBonus->Rebind();
     }
-    if (pendingBonusWaiting) {
-        pendingBonusWaiting = false;
-        LobbyModel::Instance().ShowPendingBonus();
+    std::vector<std::function<void()>> actions;
+    actions.swap(waitingForMainMenu);
+    for (const auto& action : actions) {
+        action();
     }
 }
 

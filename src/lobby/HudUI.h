@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,8 +119,8 @@ private:
     void OnScreenChanged(const CustomEventManager::Args& args);
     void OnUpdateBonusTimer(const CustomEventManager::Args& args);
     void MakeTimedBonus();
-    // The oldest pending bonus, once the main menu is the active screen.
-    void RequestPendingBonus();
+    // Runs the action now when the main menu is the active screen, else once it becomes active.
+    void WhenMainMenuShown(std::function<void()> action);
     // Sets the online switch without its change reaction.
     void SetOnlineSwitch(bool isOn);
     void ShowSwitchKnob(bool isOn);
@@ -132,7 +133,7 @@ private:
     static bool IsDeveloperButton(std::string_view name);
 
     bool subscribed = false;
-    bool pendingBonusWaiting = false;
+    std::vector<std::function<void()>> waitingForMainMenu;
     int tooltipInvoke = 0;
     int xpInvoke = 0;
     // The downloaded pictures of the current in-house entry (sprite names; empty until downloaded).

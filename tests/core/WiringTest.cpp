@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
+#include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/PopupMenuBase.h"
 #include "core/PopupQueueManager.h"
@@ -269,6 +270,25 @@ TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)
     MiscHelper::AddListener(button, [&](const std::string& name) { calls.push_back(name); }, "Gift_2");
     button.onClick.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"plain", "Gift_2"}));
+}
+
+TEST(LobbySceneWiring, TheLobbyWiresTheBonusPopupHooksItself)
+{
+    GameManager::ResetSharedObjects();
+    GameModelFactory::ResetInstance();
+    LobbyModel::ResetInstance();
+    LobbyServerResponse::Services() = {};
+    HeadlessWorld world;
+    eng::Object& root = eng::Object::Create("Managers");
+    root.AddComponent<GameManager>();
+    root.AddComponent<ScreenManager>();
+    root.DontDestroyOnLoad();
+    ASSERT_TRUE(world.LoadScene("Lobby"));
+    world.Step();
+    // The pending bonuses of the lobby model and the interpreter's referee bonus reach the bonus popup.
+    EXPECT_TRUE(LobbyModel::Instance().presenter.showBonus);
+    EXPECT_TRUE(LobbyServerResponse::Services().bonusPopupSendsCollect);
+    LobbyServerResponse::Services() = {};
 }
 
 } // namespace
