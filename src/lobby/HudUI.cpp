@@ -463,6 +463,12 @@ void HudUI::UpdateHudDetails(const CustomEventManager::Args& args)
     }
     const GameData& data = GameModelFactory::Instance().gameData;
     SetActiveAt(GetObject(), "Footer/Sale", IsSaleShown(IsOnline(), data.saleData.has_value(), data.saleLimit, user.Chips()));
+    // The reload follows the balance it shows.
+    if (eng::Object* reload = GetObject().Find("HudBG/ChipsBG/ReloadChips")) {
+        if (auto* button = reload->GetComponent<eng::Button>()) {
+            button->SetInteractable(user.Chips() < ReloadLimit);
+        }
+    }
 }
 
 void HudUI::UpdateAvatar(const CustomEventManager::Args& args)
@@ -495,11 +501,7 @@ void HudUI::EnableReloadButton()
     const bool online = IsOnline();
     SetActiveAt(self, "HudBG/ChipsBG/AddChips", online);
     SetActiveAt(self, "HudBG/ChipsBG/ReloadChips", !online);
-    if (eng::Object* reload = self.Find("HudBG/ChipsBG/ReloadChips")) {
-        if (auto* button = reload->GetComponent<eng::Button>()) {
-            button->SetInteractable(User().Chips() < ReloadLimit);
-        }
-    }
+    UpdateHudDetails();
     EnableFooterIcons();
 }
 
