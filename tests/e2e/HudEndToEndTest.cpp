@@ -56,8 +56,7 @@ TEST_F(HudEndToEndLobbyPort, OnlineABonusWaitedOutIsCollectedIntoTheBalance)
         "waittext 175K 2\n"
         "waittext \"BONUS IN\" 2\n"
         "quit\n";
-    // Inside a test namespace only loopback is up; the device counts as online all the same.
-    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on");
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
     const RunResult result = casino.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Request URL is    : deliverBns#"), std::string::npos) << result.output;
