@@ -167,6 +167,27 @@ TEST_F(HudOnlineTest, FooterIconsOpenTheirScreensOnceTheyExist)
     hud.server.ExpectLine("VideoReward#NA");
 }
 
+TEST_F(HudOnlineTest, OnlyWebAddressesOfTheAdvertisementsAreTaken)
+{
+    GameData& data = GameModelFactory::Instance().gameData;
+    LobbyModel::AdRotatorDetails local;
+    local.logoURL = "file:///etc/passwd";
+    local.redirectionURL = "https://ads.example/local";
+    LobbyModel::AdRotatorDetails web;
+    web.logoURL = "https://ads.example/logo.png";
+    web.redirectionURL = "javascript:alert(1)";
+    data.adRotatorDetails = {local, web};
+    hud.OpenLobby();
+    EXPECT_TRUE(data.enableAdrotator);
+    EXPECT_EQ(data.inhouseAdIndex, 1);
+    // The slot stays hidden until the logo has been downloaded.
+    EXPECT_FALSE(hud.Shown(HudPath("NativeAd")));
+
+    data.adRotatorDetails = {local};
+    hud.OpenLobby();
+    EXPECT_FALSE(data.enableAdrotator);
+}
+
 TEST_F(HudOnlineTest, TheSaleIconFollowsTheLimit)
 {
     GameData& data = GameModelFactory::Instance().gameData;

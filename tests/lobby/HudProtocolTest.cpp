@@ -165,6 +165,17 @@ TEST_F(HudProtocolTest, ARefusedOrUnreadableAnswerLeavesNoPopup)
     EXPECT_FALSE(CollectMarkShown());
 }
 
+TEST_F(HudProtocolTest, ANegativeBonusTimeEndsTheCountdownAtOnce)
+{
+    HudTestWorld::User().SetFBID("1234567890");
+    hud.OpenLobby();
+    // The Facebook answer's "-1" counts -1440 seconds: the bonus is due at the next step.
+    hud.Answer(SignInAnswer(true, "-1:0:0"));
+    hud.world.Step(2);
+    EXPECT_TRUE(CollectMarkShown());
+    EXPECT_TRUE(hud.Interactable(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus"));
+}
+
 TEST_F(HudProtocolTest, HidingAndShowingTheBarKeepsThePrefixAndTheCollectMark)
 {
     hud.OpenLobby();
