@@ -4,11 +4,13 @@
 
 #include "core/GameData.h"
 #include "core/PlayerPrefData.h"
+#include "core/PopupWindow.h"
 #include "core/ShopData.h"
 #include "core/UIScreen.h"
 #include "lobby/TimedBonus.h"
 
 #include "engine/ui/InputField.h"
+#include "engine/ui/Toggle.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,24 @@ TEST_F(HudOnlineTest, OnlyWebAddressesOfTheAdvertisementsAreTaken)
     data.adRotatorDetails = {local};
     hud.OpenLobby();
     EXPECT_FALSE(data.enableAdrotator);
+}
+
+TEST_F(HudOnlineTest, SwitchingOffPlaysOfflineAndTheBonusButtonReadsOffline)
+{
+    hud.OpenLobby();
+    auto* toggle = hud.Find(HudPath("Footer/OnlineToggle"))->GetComponent<eng::Toggle>();
+    ASSERT_TRUE(toggle->IsOn());
+    ASSERT_TRUE(toggle->Press());
+    hud.world.Step(3);
+    EXPECT_FALSE(hud.game->isOnline);
+    EXPECT_TRUE(hud.game->isUserOptedOffline);
+    EXPECT_TRUE(hud.world.LogContains("Lobby_online_to_offline") || !hud.game->firebaseManager);
+    EXPECT_FALSE(hud.Shown(HudPath("Footer/OnlineToggle/Knob")));
+    EXPECT_EQ(hud.Label(HudPath("HudBG/DeliverBonus/Text")), "Offline");
+    EXPECT_TRUE(hud.Shown(HudPath("HudBG/ChipsBG/ReloadChips")));
+    for (const PopupWindow* dialog : PopupQueueManager::Instance()->Dialogs()) {
+        EXPECT_NE(dialog->title, "NETWORK") << "the player chose offline play";
+    }
 }
 
 TEST_F(HudOnlineTest, TheSaleIconFollowsTheLimit)
