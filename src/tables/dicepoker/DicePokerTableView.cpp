@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/TimedBonus.h"
 #include "net/WireGrammar.h"
 #include "tables/BetManager.h"
 #include "tables/GameServerRequest.h"
@@ -116,6 +117,9 @@ void DicePokerTableView::OnCreate()
     }
     changeDealer = eng::Ref<eng::Object>(self.Find("TableBG/ChangeDealer"));
     dealerMessage = eng::Ref<eng::Object>(self.Find("TableBG/DealerMsg"));
+    if (eng::Object* bonus = self.Find("Panel/Bonus")) {
+        timedBonus = std::make_unique<TimedBonus>(*bonus);
+    }
 
     TableViewBase::OnCreate();
 }
