@@ -9,9 +9,9 @@
 #include "net/LobbyServerRequest.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
+#include "store/AdManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -60,9 +60,8 @@ void FreeChips::OnShow()
         lobby->RequestVideoRewardChips();
     }
     ShowVideoReward();
-    // Rewarded videos come with the advertisement manager; until one is ready the button stays off.
     if (eng::Button* button = watchVideo.Get()) {
-        button->SetInteractable(false);
+        button->SetInteractable(AdManager::Instance().IsVideoAdAvailable());
     }
     if (timedBonus) {
         timedBonus->Rebind();
@@ -114,7 +113,7 @@ void FreeChips::OnClick(const std::string& name)
     PopupMenuBase::OnClick(name);
     if (name == "WatchVideo") {
         LobbyAnalytics::Log(Fb::L_FC_popup_WV_button);
-        eng::Log::Info("FreeChips: no rewarded video is ready");
+        AdManager::Instance().ShowVideoAd();
     } else if (name == "ConvertCoins") {
         LobbyAnalytics::Log(Fb::L_FC_popup_collect);
     } else if (name == "ReferFriends") {
