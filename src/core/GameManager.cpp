@@ -14,6 +14,7 @@
 #include "core/TimerPool.h"
 #include "core/UIScreen.h"
 #include "net/SocketManager.h"
+#include "slots/SlotsLobbyReader.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -92,6 +93,7 @@ void GameManager::OnCreate()
     FtueManager::Wire(*this);
     CorvaneIAP::Wire(*this);
     AdManager::Wire(*this);
+    SlotsLobbyReader::Wire(*this);
     WireApplicationHooks();
     storeHost = eng::Settings::Get("store.host", storeHost);
     offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);

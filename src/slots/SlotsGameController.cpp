@@ -1,0 +1,687 @@
+#include "slots/SlotsGameController.h"
+
+#include "core/AudioManager.h"
+#include "core/FirebaseManager.h"
+#include "core/FtueManager.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/LobbyModel.h"
+#include "core/PlayerPrefData.h"
+#include "core/ScreenManager.h"
+#include "core/TimerPool.h"
+#include "core/UserDetails.h"
+#include "net/LobbyServerResponse.h"
+#include "net/ServerResponseBase.h"
+#include "net/SocketManager.h"
+#include "slots/SlotsMachineView.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <any>
+
+ENG_REGISTER_COMPONENT(SlotsGameController);
+
+namespace {
+
+using Events = CustomEventManager::CustomEvents;
+using Suit = SlotsGameData::Suit;
+
+UserDetails& User()
+{
+    return GameModelFactory::Instance().userDetails;
+}
+
+GameData& Data()
+{
+    return GameModelFactory::Instance().gameData;
+}
+
+bool IsOnline()
+{
+    const GameManager* manager = GameManager::Existing();
+    return manager == nullptr || manager->isOnline;
+}
+
+void StopLoopingSound()
+{
+    if (AudioManager* audio = AudioManager::Existing()) {
+        audio->StopLoopSFX();
+    }
+}
+
+void SetGameWinInfo(std::string_view value)
+{
+    PlayerPrefData::SetStringValue(PlayerPrefData::GameWinInfo, value);
+}
+
+} // namespace
+
+SlotsGameController::SlotsGameController()
+    : drawIndex([](int count) { return eng::Random::Range(0, count); })
+{
+}
+
+SlotsGameController::~SlotsGameController()
+{
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+std::string_view SlotsGameController::StateName(State state)
+{
+    switch (state) {
+    case State::Enter: return "Enter";
+    case State::StartSpin: return "StartSpin";
+    case State::Spinning: return "Spinning";
+    case State::Result: return "Result";
+    case State::PostResult: return "PostResult";
+    case State::EndSpin: return "EndSpin";
+    case State::Exit: return "Exit";
+    case State::Reconnected: return "Reconnected";
+    }
+    return "Unknown";
+}
+
+void SlotsGameController::OnCreate()
+{
+    instance = this;
+}
+
+void SlotsGameController::OnFirstFrame()
+{
+    GameData& gameData = Data();
+    gameData.InitSlotsGameData();
+    data = gameData.slotsGameData.get();
+    slotLineResults.clear();
+    if (View() == nullptr) {
+        eng::Log::Warning("Slots: no slot screen on " + GetObject().Name() + "; the spins are not shown");
+    }
+    SetGameState(State::Enter);
+}
+
+void SlotsGameController::OnShow()
+{
+    CustomEventManager& events = CustomEventManager::Instance();
+    events.AddListener(Events::ResponseReceivedFromLobby,
+                       CustomEventManager::Listener::Of(this, &SlotsGameController::ResponseReceivedFromServer));
+    events.AddListener(Events::OnGameStateChanged,
+                       CustomEventManager::Listener::Of(this, &SlotsGameController::OnGameStateChanged));
+    events.AddListener(Events::OnLevelUpClosed,
+                       CustomEventManager::Listener::Of(this, &SlotsGameController::OnLevelUpClosed));
+    spinTimeOutTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::Pool);
+}
+
+void SlotsGameController::OnHide()
+{
+    CustomEventManager& events = CustomEventManager::Instance();
+    events.RemoveListener(Events::ResponseReceivedFromLobby,
+                          CustomEventManager::Listener::Of(this, &SlotsGameController::ResponseReceivedFromServer));
+    events.RemoveListener(Events::OnGameStateChanged,
+                          CustomEventManager::Listener::Of(this, &SlotsGameController::OnGameStateChanged));
+    events.RemoveListener(Events::OnLevelUpClosed,
+                          CustomEventManager::Listener::Of(this, &SlotsGameController::OnLevelUpClosed));
+    if (spinTimeOutTimer) {
+        spinTimeOutTimer.CancelTimer();
+        TimerPool::Instance().ReleaseTimer(spinTimeOutTimer);
+    }
+    spinTimeOutTimer.Reset();
+    StopLoopingSound();
+}
+
+void SlotsGameController::OnDestroyed()
+{
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+SlotsMachineView* SlotsGameController::View() const
+{
+    for (const auto& component : GetObject().Components()) {
+        if (auto* view = dynamic_cast<SlotsMachineView*>(component.get())) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+// --- states ----------------------------------------------------------------------------------------------
+
+void SlotsGameController::SetGameState(State state)
+{
+    eng::Log::Info("Slots State: " + std::string(StateName(gameState)) + " --> " + std::string(StateName(state)));
+    gameState = state;
+    OnEnterState(state);
+}
+
+void SlotsGameController::OnEnterState(State state)
+{
+    SlotsMachineView* view = View();
+    switch (state) {
+    case State::Enter:
+        userChips = User().Chips();
+        InitBetLimits();
+        SetWinAmount(0);
+        if (view != nullptr) {
+            view->UpdateChips();
+        }
+        break;
+    case State::StartSpin:
+        if (!HasEnoughChips()) {
+            SetGameState(State::EndSpin);
+        } else {
+            StartSpinNow();
+        }
+        break;
+    case State::Spinning: {
+        eng::Ref<SlotsGameController> self(this);
+        spinTimeOutTimer.StartTimer(ResultTimeOutSeconds, true, [self] {
+            if (SlotsGameController* controller = self.Get()) {
+                controller->OnResultTimedOut();
+            }
+        });
+        break;
+    }
+    case State::Result:
+        slotLineResults.assign(data->slotLineResults.begin(), data->slotLineResults.end());
+        if (slotLineResults.empty()) {
+            SetGameWinInfo("NA");
+            ShowRedLines();
+        } else {
+            SetGameWinInfo("win");
+            if (view != nullptr) {
+                view->SetLineMarkerColour(SlotsMachineView::LineMarkerColour::White);
+            }
+        }
+        ShowResult();
+        break;
+    case State::PostResult:
+        if (IsOnline()) {
+            SetWinAmount(data->winAmount);
+        }
+        IncrementChips(winAmount, true);
+        if (view != nullptr) {
+            view->OnPostResult();
+        }
+        break;
+    case State::EndSpin:
+        resultReceived = false;
+        data->ClearDataForNewSpin();
+        SetMinMaxBools();
+        if (showLevelUp) {
+            ShowLevelUp();
+        } else if (view != nullptr) {
+            view->DoSpinOrAutoSpin();
+        }
+        break;
+    case State::Exit:
+        StopLoopingSound();
+        if (GameManager* manager = GameManager::Existing()) {
+            manager->EnableLoadingPanel(true);
+            Data().ClearSlotsGameData();
+            manager->SetGameState(GameManager::GameState::MainMenu);
+        } else {
+            Data().ClearSlotsGameData();
+        }
+        break;
+    case State::Reconnected:
+        MatchChipsToBackendValue();
+        SetGameState(State::EndSpin);
+        break;
+    }
+}
+
+void SlotsGameController::StartSpinNow()
+{
+    SlotsMachineView* view = View();
+    // A spin starts from a clean model: nothing of a timed-out or cancelled spin may leak into it.
+    const bool freeSpin = data->freeSpin;
+    data->ClearForSpinStart();
+    resultReceived = false;
+    awaitingResult = true;
+    if (view != nullptr) {
+        view->StartSpin();
+    }
+    SetWinAmount(0);
+    const bool online = IsOnline();
+    if (!freeSpin) {
+        IncrementChips(-(betAmount * SlotsGameData::Lines), false);
+        // Offline the charge is written at once, so leaving while the reels turn does not make it free.
+        if (!online) {
+            MatchChipsToBackendValue();
+        }
+        if (view != nullptr && view->isAutoSpin && view->autoSpinCounter < Data().autoSpinCounter) {
+            ++view->autoSpinCounter;
+        }
+    }
+    const std::int32_t autoSpinCount = view != nullptr ? view->autoSpinCounter : 0;
+    if (online) {
+        const std::string stake = std::to_string(freeSpin ? data->previousBetAmount : betAmount);
+        const std::string line = "slotBetting#" + stake + "," + std::to_string(autoSpinCount) + "," +
+                                 SocketCommunicationBase::CleanText(User().UserCode()) + (freeSpin ? ",freeSpin" : "");
+        data->freeSpin = false;
+        if (auto& lobby = SocketManager::Instance().lobbySocket) {
+            lobby->Send(line);
+        } else {
+            eng::Log::Warning("Slots: no lobby connection for " + line);
+        }
+    } else {
+        SlotsCards();
+    }
+    if (eng::Object* counter = GetObject().Find(AutoSpinCountPath)) {
+        if (auto* text = counter->GetComponent<eng::Text>()) {
+            text->SetText(std::to_string(autoSpinCount) + "/" + std::to_string(Data().autoSpinCounter));
+        }
+    }
+    SetGameState(State::Spinning);
+}
+
+// --- entry points ----------------------------------------------------------------------------------------
+
+void SlotsGameController::OnClickSpin()
+{
+    const bool abandonedSpin = gameState == State::Spinning && !awaitingResult && !resultReceived;
+    if (gameState != State::Enter && gameState != State::EndSpin && !abandonedSpin) {
+        eng::Log::Warning("Slots: a spin asked for in state " + std::string(StateName(gameState)) + " is ignored");
+        return;
+    }
+    SetGameState(State::StartSpin);
+}
+
+void SlotsGameController::OnClickLeave()
+{
+    if (GameManager* manager = GameManager::Existing()) {
+        if (manager->firebaseManager) {
+            manager->firebaseManager->LogEvent(FirebaseManager::EventName::Slots_leavegame_popup_leave);
+        }
+        if (manager->ftueManager) {
+            manager->ftueManager->sendUserActionsToServer("FTUE", FtueManager::EventName::Slots_Leave_btn_click);
+        }
+    }
+    SetGameState(State::Exit);
+}
+
+void SlotsGameController::OnSlotsStopped()
+{
+    if (gameState != State::Spinning || !resultReceived) {
+        eng::Log::Warning("Slots: reels stopped without a result to show");
+        return;
+    }
+    SetGameState(State::Result);
+}
+
+void SlotsGameController::OnResultLineDrawComplete()
+{
+    eng::Ref<SlotsGameController> self(this);
+    Invoke(LinePauseSeconds, [self] {
+        if (SlotsGameController* controller = self.Get()) {
+            if (SlotsMachineView* view = controller->View()) {
+                view->HideResult();
+            }
+            controller->ShowResult();
+        }
+    });
+}
+
+void SlotsGameController::OnResultGratificationsComplete()
+{
+    SetGameState(State::PostResult);
+}
+
+void SlotsGameController::OnPostResultEnd()
+{
+    SetGameState(State::EndSpin);
+}
+
+void SlotsGameController::OnResultTimedOut()
+{
+    if (!awaitingResult) {
+        return;
+    }
+    eng::Log::Warning("Slots: no result within " + std::to_string(static_cast<int>(ResultTimeOutSeconds)) +
+                      " s; the spin is cancelled");
+    awaitingResult = false;
+    if (SlotsMachineView* view = View()) {
+        view->EnableCancelSpin();
+    }
+}
+
+// --- result ----------------------------------------------------------------------------------------------
+
+void SlotsGameController::ShowRedLines()
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || !manager->isSlotsRedLineEnable || !data->slotCards ||
+        PlayerPrefData::GetIntValue(PlayerPrefData::IsInvalidSlotsSwitchEnabled, 0) > 0) {
+        return;
+    }
+    data->slotLineResults.clear();
+    if (SlotsMachineView* view = View()) {
+        view->SetLineMarkerColour(SlotsMachineView::LineMarkerColour::Red);
+    }
+    const std::vector<std::string_view> nothing(RedLineCards.begin(), RedLineCards.end());
+    for (std::int32_t line = 1; line <= SlotsGameData::Lines; ++line) {
+        data->AddSlotLineResult(line, "ONE_PAIR", 0, nothing);
+    }
+    slotLineResults.assign(data->slotLineResults.begin(), data->slotLineResults.end());
+    PlayerPrefData::SetIntValue(PlayerPrefData::IsInvalidSlotsSwitchEnabled, manager->slotInvalidRedLineCnt + 1);
+}
+
+void SlotsGameController::ShowResult()
+{
+    SlotsMachineView* view = View();
+    const bool online = IsOnline();
+    if (!slotLineResults.empty()) {
+        const SlotsGameData::SlotLineResult line = slotLineResults.front();
+        slotLineResults.pop_front();
+        winAmount += online ? line.winAmount : GetWinAmount(line.result);
+        if (view != nullptr) {
+            view->ShowResult(&line);
+        }
+        return;
+    }
+    if (online) {
+        winAmount = data->winAmount;
+    }
+    if (winAmount <= 0) {
+        SetGameWinInfo("NA");
+        SetGameState(State::PostResult);
+        return;
+    }
+    if (view != nullptr) {
+        view->ShowWinEffect(data->winType);
+        view->ShowResult(nullptr);
+    }
+}
+
+// --- balance and stake -----------------------------------------------------------------------------------
+
+void SlotsGameController::SetBetAmount(std::int64_t amount)
+{
+    betAmount = amount;
+    SetMinMaxBools();
+    if (SlotsMachineView* view = View()) {
+        view->UpdateBetAmount();
+    }
+}
+
+void SlotsGameController::SetWinAmount(std::int64_t amount)
+{
+    winAmount = amount;
+    if (SlotsMachineView* view = View()) {
+        view->UpdateWinAmount();
+    }
+}
+
+void SlotsGameController::IncrementChips(std::int64_t amount, bool matchChips)
+{
+    const std::int64_t from = userChips;
+    userChips += amount;
+    SlotsMachineView* view = View();
+    eng::Ref<SlotsGameController> self(this);
+    auto counted = [self, matchChips] {
+        SlotsGameController* controller = self.Get();
+        if (controller != nullptr && matchChips) {
+            controller->MatchChipsToBackendValue();
+        }
+    };
+    if (view != nullptr) {
+        view->UpdateChips(from, userChips, counted);
+    } else {
+        counted();
+    }
+}
+
+void SlotsGameController::MatchChipsToBackendValue()
+{
+    if (IsOnline()) {
+        userChips = User().Chips();
+    } else {
+        User().Chips(userChips);
+    }
+    if (gameState != State::StartSpin && gameState != State::Spinning) {
+        if (SlotsMachineView* view = View()) {
+            view->UpdateChips();
+        }
+    }
+}
+
+void SlotsGameController::AddUserChips(std::int64_t value)
+{
+    userChips += value;
+    SetMinMaxBools();
+    if (SlotsMachineView* view = View()) {
+        view->UpdateChips();
+        view->SetButtonsOnPurchaseSuccess();
+    }
+}
+
+void SlotsGameController::InitBetLimits()
+{
+    const std::vector<SlotsGameData::SlotsBetData>& rows = data->slotsBetData;
+    if (!rows.empty()) {
+        // A league outside the rows received plays at the nearest row.
+        const std::int64_t last = static_cast<std::int64_t>(rows.size()) - 1;
+        const std::int64_t index = std::clamp<std::int64_t>(User().currentLeague - 1, 0, last);
+        const SlotsGameData::SlotsBetData& row = rows[static_cast<std::size_t>(index)];
+        minBet = row.minBet;
+        maxBet = row.maxBet;
+        defaultBet = row.defaultBet;
+    }
+    if (userChips < defaultBet * SlotsGameData::Lines) {
+        SetMinBet();
+    } else {
+        SetBetAmount(defaultBet);
+    }
+}
+
+void SlotsGameController::SetMinBet()
+{
+    if (userChips < minBet * SlotsGameData::Lines) {
+        if (SlotsMachineView* view = View()) {
+            view->ShowNotEnoughChipsPopup(false);
+        }
+        return;
+    }
+    SetBetAmount(minBet);
+}
+
+void SlotsGameController::IncrementBet(bool isIncrementing)
+{
+    const std::int64_t next = betAmount + data->GetBetIncrementValue(betAmount, isIncrementing);
+    if (next < minBet) {
+        return;
+    }
+    // A decrement is always allowed down to the minimum, even from a stake that is not affordable.
+    if (next <= maxBet && (next <= Cap() || next < betAmount)) {
+        SetBetAmount(next);
+    }
+}
+
+std::int64_t SlotsGameController::MaxAffordableBet() const
+{
+    const std::int64_t highest = std::min(maxBet, Cap());
+    const std::int64_t step = data->GetBetIncrementValue(highest, true);
+    // Without a usable step the highest stake stands as it is; a stake of 0 would spin for nothing.
+    const std::int64_t rounded = step > 0 ? (highest / step) * step : highest;
+    return std::max(rounded, minBet);
+}
+
+void SlotsGameController::SetMaxBet()
+{
+    if (Cap() < minBet) {
+        if (SlotsMachineView* view = View()) {
+            view->ShowNotEnoughChipsPopup(false);
+        }
+        return;
+    }
+    SetBetAmount(MaxAffordableBet());
+}
+
+bool SlotsGameController::IsMinBet() const
+{
+    return betAmount == minBet;
+}
+
+bool SlotsGameController::IsMaxBet() const
+{
+    if (betAmount == maxBet) {
+        return true;
+    }
+    const std::int64_t cap = Cap();
+    const std::int64_t step = data->GetBetIncrementValue(betAmount, true);
+    if (cap + step - betAmount > maxBet) {
+        return false;
+    }
+    if (maxBet > cap) {
+        return betAmount + step > cap;
+    }
+    return cap >= minBet && betAmount == MaxAffordableBet();
+}
+
+void SlotsGameController::SetMinMaxBools()
+{
+    isMinBet = IsMinBet();
+    isMaxBet = IsMaxBet();
+}
+
+bool SlotsGameController::HasEnoughChips()
+{
+    if (betAmount < minBet) {
+        betAmount = minBet;
+    }
+    if (userChips >= betAmount * SlotsGameData::Lines || data->freeSpin) {
+        return true;
+    }
+    isMinBet = true;
+    isMaxBet = true;
+    if (SlotsMachineView* view = View()) {
+        view->ShowNotEnoughChipsPopup(userChips >= minBet * SlotsGameData::Lines);
+        view->ResetButtons();
+    }
+    return false;
+}
+
+std::int64_t SlotsGameController::GetWinAmount(Suit hand) const
+{
+    return SlotsGameData::Multiplier(hand) * betAmount;
+}
+
+// --- lobby and game state --------------------------------------------------------------------------------
+
+void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::Args& args)
+{
+    if (args.empty() || args[0].type() != typeid(std::string) || data == nullptr) {
+        return;
+    }
+    using R = ServerResponseBase;
+    const std::string& command = std::any_cast<const std::string&>(args[0]);
+    SlotsMachineView* view = View();
+    if (command == R::SlotCardsResult) {
+        if (!awaitingResult) {
+            eng::Log::Warning("Slots: a result arrived while no spin waits for one; ignored");
+            return;
+        }
+        if (data->slotCards) {
+            selectedCards = *data->slotCards;
+            for (int reel = 0; reel < SlotsGameData::Reels && view != nullptr; ++reel) {
+                std::array<std::string, SlotsGameData::Rows> column;
+                for (int row = 0; row < SlotsGameData::Rows; ++row) {
+                    column[static_cast<std::size_t>(row)] =
+                        selectedCards[static_cast<std::size_t>(row)][static_cast<std::size_t>(reel)];
+                }
+                view->SetReelCardsAndSpinTime(reel, column, data->reelTime[static_cast<std::size_t>(reel)]);
+            }
+        }
+        resultReceived = true;
+        awaitingResult = false;
+        spinTimeOutTimer.CancelTimer();
+    } else if (command == R::GamesData) {
+        if (gameState == State::EndSpin || (gameState == State::Spinning && !resultReceived)) {
+            awaitingResult = false;
+            spinTimeOutTimer.CancelTimer();
+            // What the server balance grew by since the spin was charged.
+            SetWinAmount(User().Chips() - userChips);
+            if (view != nullptr) {
+                view->EnableCancelSpin();
+            }
+            SetGameState(State::Reconnected);
+        }
+    } else if (command == R::ReloadChips) {
+        userChips = User().Chips();
+        SetMinMaxBools();
+        if (view != nullptr) {
+            view->UpdateChips();
+            view->SetButtonsOnPurchaseSuccess();
+        }
+    } else if (command == R::LevelUp) {
+        showLevelUp = true;
+    }
+}
+
+void SlotsGameController::OnGameStateChanged(const CustomEventManager::Args&)
+{
+    const GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || manager->GetGameState() != GameManager::GameState::Disconnected) {
+        return;
+    }
+    spinTimeOutTimer.CancelTimer();
+    if (awaitingResult) {
+        awaitingResult = false;
+        if (SlotsMachineView* view = View()) {
+            view->EnableCancelSpin();
+        }
+    }
+}
+
+void SlotsGameController::OnLevelUpClosed(const CustomEventManager::Args&)
+{
+    if (SlotsMachineView* view = View()) {
+        view->DoSpinOrAutoSpin();
+    }
+}
+
+void SlotsGameController::ShowLevelUp()
+{
+    showLevelUp = false;
+    LobbyModel& lobby = LobbyModel::Instance();
+    const LobbyModel::LevelUpData* pending = lobby.GetPendingLevelUpData();
+    ScreenManager* screens = ScreenManager::Instance();
+    if (pending == nullptr || screens == nullptr) {
+        // Nothing to show, so no popup will close: the spin cycle goes on at once.
+        if (SlotsMachineView* view = View()) {
+            view->DoSpinOrAutoSpin();
+        }
+        return;
+    }
+    std::int32_t leagueIndex = -1;
+    std::int32_t leagueReward = -1;
+    if (lastLeagueIndex < pending->LeagueIndex) {
+        leagueIndex = pending->LeagueIndex;
+        leagueReward = pending->LeagueReward;
+        lastLeagueIndex = leagueIndex;
+    }
+    if (const auto& fill = LobbyServerResponse::Services().fillLevelUpPopup) {
+        fill(pending->RewardChips, leagueIndex, leagueReward, true);
+    }
+    // Shown here, so the lobby's header must not show the same level-up again.
+    lobby.ClearLevelUpData();
+    screens->ShowUIScreen(ScreenManager::UIScreens::LevelUp);
+}
+
+void SlotsGameController::HandToLobby(const std::string& line)
+{
+    GameManager* manager = GameManager::Existing();
+    if (manager != nullptr && manager->services.interpretLobbyLine) {
+        manager->services.interpretLobbyLine(line);
+    } else {
+        eng::Log::Warning("Slots: no lobby interpreter for " + line);
+    }
+}
