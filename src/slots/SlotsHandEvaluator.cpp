@@ -1,8 +1,7 @@
 #include "slots/SlotsHandEvaluator.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -16,43 +15,62 @@ constexpr int ScatterValue = -1;
 constexpr int JokerSuit = 4;
 constexpr int ScatterSuit = 5;
 
+// The deck in build order: for the suits "h", "d", "s", "c" the values 1 to 13, then "jc" and "sc"; "c"
+// gets a second "sc".
+constexpr std::array<std::string_view, SlotsHandEvaluator::DeckSize> Codes = {
+    "h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8",
+    "h9", "h10", "h11", "h12", "h13", "jc", "sc", "d1",
+    "d2", "d3", "d4", "d5", "d6", "d7", "d8", "d9",
+    "d10", "d11", "d12", "d13", "jc", "sc", "s1", "s2",
+    "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10",
+    "s11", "s12", "s13", "jc", "sc", "c1", "c2", "c3",
+    "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11",
+    "c12", "c13", "jc", "sc", "sc",
+};
+
 struct Card {
-    std::string code;
     int value = 0;
     int suit = 0;
-    // Place of the code in character-code order among all codes (equal codes share it).
+    // Place of the code in character-code order among the distinct codes (equal codes share it).
     int order = 0;
 };
 
-std::vector<Card> BuildDeck()
+constexpr Card MakeCard(std::size_t id)
 {
-    std::vector<Card> deck;
-    constexpr std::array<const char*, 4> letters = {"h", "d", "s", "c"};
-    for (int s = 0; s < 4; ++s) {
-        for (int value = 1; value <= 13; ++value) {
-            deck.push_back({letters[static_cast<std::size_t>(s)] + std::to_string(value), value, s, 0});
+    const std::string_view code = Codes[id];
+    Card card;
+    if (code == "jc") {
+        card = {JokerValue, JokerSuit, 0};
+    } else if (code == "sc") {
+        card = {ScatterValue, ScatterSuit, 0};
+    } else {
+        int value = 0;
+        for (char digit : code.substr(1)) {
+            value = value * 10 + (digit - '0');
         }
-        deck.push_back({"jc", JokerValue, JokerSuit, 0});
-        deck.push_back({"sc", ScatterValue, ScatterSuit, 0});
+        const std::string_view letters = "hdsc";
+        card = {value, static_cast<int>(letters.find(code.front())), 0};
     }
-    deck.push_back({"sc", ScatterValue, ScatterSuit, 0});
-    std::vector<std::string> codes;
-    for (const Card& card : deck) {
-        codes.push_back(card.code);
+    for (std::size_t other = 0; other < Codes.size(); ++other) {
+        bool firstOfItsCode = true;
+        for (std::size_t before = 0; before < other; ++before) {
+            firstOfItsCode = firstOfItsCode && Codes[before] != Codes[other];
+        }
+        card.order += firstOfItsCode && Codes[other] < code ? 1 : 0;
     }
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    for (Card& card : deck) {
-        card.order = static_cast<int>(std::lower_bound(codes.begin(), codes.end(), card.code) - codes.begin());
+    return card;
+}
+
+constexpr std::array<Card, SlotsHandEvaluator::DeckSize> MakeDeck()
+{
+    std::array<Card, SlotsHandEvaluator::DeckSize> deck{};
+    for (std::size_t id = 0; id < deck.size(); ++id) {
+        deck[id] = MakeCard(id);
     }
     return deck;
 }
 
-const std::vector<Card>& Deck()
-{
-    static const std::vector<Card> deck = BuildDeck();
-    return deck;
-}
+constexpr std::array<Card, SlotsHandEvaluator::DeckSize> Deck = MakeDeck();
 
 // Ascending insertion sort of the first `count` values (the library sort trips GCC's bounds check on
 // five-element arrays).
@@ -80,32 +98,30 @@ class Line {
 public:
     explicit Line(const std::array<CardId, 5>& ids)
     {
-        const std::vector<Card>& deck = Deck();
-        sorted = ids;
-        // Insertion sort: five cards, by character code.
-        for (int i = 1; i < 5; ++i) {
-            const CardId held = sorted[static_cast<std::size_t>(i)];
-            int j = i - 1;
-            while (j >= 0 && deck[sorted[static_cast<std::size_t>(j)]].order > deck[held].order) {
-                sorted[static_cast<std::size_t>(j + 1)] = sorted[static_cast<std::size_t>(j)];
-                --j;
-            }
-            sorted[static_cast<std::size_t>(j + 1)] = held;
+        // Sorted by character code with a branch-free network over (order, id) keys.
+        std::array<unsigned, 5> keys{};
+        for (std::size_t i = 0; i < 5; ++i) {
+            keys[i] = static_cast<unsigned>(Deck[ids[i]].order) << 8 | ids[i];
         }
-        for (int i = 0; i < 5; ++i) {
-            const Card& card = deck[sorted[static_cast<std::size_t>(i)]];
-            values[static_cast<std::size_t>(i)] = card.value;
-            suits[static_cast<std::size_t>(i)] = card.suit;
+        constexpr std::array<std::array<std::size_t, 2>, 9> network = {
+            {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3}, {0, 2}, {1, 4}, {1, 3}, {1, 2}}};
+        for (const auto& [a, b] : network) {
+            const unsigned low = std::min(keys[a], keys[b]);
+            keys[b] = std::max(keys[a], keys[b]);
+            keys[a] = low;
+        }
+        unsigned seenMask = 0;
+        for (std::size_t i = 0; i < 5; ++i) {
+            sorted[i] = static_cast<CardId>(keys[i] & 0xFF);
+            const Card& card = Deck[sorted[i]];
+            values[i] = card.value;
+            suits[i] = card.suit;
             jokers += card.value == JokerValue ? 1 : 0;
             scatters += card.value == ScatterValue ? 1 : 0;
-            if (card.value > 0) {
-                ++counts[static_cast<std::size_t>(card.value)];
-            }
-            bool seen = false;
-            for (int d = 0; d < distinctCount; ++d) {
-                seen = seen || distinct[static_cast<std::size_t>(d)] == card.value;
-            }
-            if (!seen) {
+            counts[static_cast<std::size_t>(card.value + 1)] += 1;
+            const unsigned bit = 1u << (card.value + 1);
+            if ((seenMask & bit) == 0) {
+                seenMask |= bit;
                 distinct[static_cast<std::size_t>(distinctCount++)] = card.value;
             }
         }
@@ -126,7 +142,8 @@ public:
     int jokers = 0;
 
 private:
-    int Count(int value) const { return value > 0 ? counts[static_cast<std::size_t>(value)] : 0; }
+    // Occurrences among the value cards (a joker's 0 and a scatter's -1 count none).
+    int Count(int value) const { return value > 0 ? counts[static_cast<std::size_t>(value + 1)] : 0; }
 
     void AddCardsOf(Classified& out, int value) const
     {
@@ -304,7 +321,8 @@ private:
 
     std::array<int, 5> values{};
     std::array<int, 5> suits{};
-    std::array<int, 14> counts{};
+    // By value + 1: scatters, jokers, then the values 1 to 13.
+    std::array<int, 15> counts{};
     std::array<int, 5> distinct{};
     int distinctCount = 0;
     int scatters = 0;
@@ -314,15 +332,13 @@ private:
 
 std::string_view SlotsHandEvaluator::CardCode(CardId card)
 {
-    const std::vector<Card>& deck = Deck();
-    return card < deck.size() ? std::string_view(deck[card].code) : std::string_view();
+    return card < Codes.size() ? Codes[card] : std::string_view();
 }
 
 std::optional<SlotsHandEvaluator::CardId> SlotsHandEvaluator::FindCard(std::string_view code)
 {
-    const std::vector<Card>& deck = Deck();
-    for (std::size_t i = 0; i < deck.size(); ++i) {
-        if (deck[i].code == code) {
+    for (std::size_t i = 0; i < Codes.size(); ++i) {
+        if (Codes[i] == code) {
             return static_cast<CardId>(i);
         }
     }
@@ -331,8 +347,7 @@ std::optional<SlotsHandEvaluator::CardId> SlotsHandEvaluator::FindCard(std::stri
 
 int SlotsHandEvaluator::CardValue(CardId card)
 {
-    const std::vector<Card>& deck = Deck();
-    return card < deck.size() ? deck[card].value : ScatterValue;
+    return card < Deck.size() ? Deck[card].value : ScatterValue;
 }
 
 SlotsHandEvaluator::Hand SlotsHandEvaluator::Evaluate(const std::array<CardId, 5>& cards)
