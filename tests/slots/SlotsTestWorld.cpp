@@ -1,0 +1,314 @@
+#include "slots/SlotsTestWorld.h"
+
+#include "core/LobbyModel.h"
+#include "net/LobbyServerRequest.h"
+#include "net/LobbyServerResponse.h"
+#include "net/SocketManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+ENG_REGISTER_COMPONENT(ScriptedSlotsView);
+
+namespace {
+
+using Effect = SlotsGameData::WinEffect;
+using State = SlotsGameController::State;
+
+constexpr float LineDrawSeconds = 0.5f + 0.7f;
+constexpr float HandEffectSeconds = 3.08f;
+constexpr float WinCountSeconds = 1.0f + 3.2f;
+constexpr float FreeSpinBannerSeconds = 3.5f;
+constexpr float NextSpinSeconds = 2.0f;
+
+GameData& Data()
+{
+    return GameModelFactory::Instance().gameData;
+}
+
+bool FreeSpinPending()
+{
+    const auto& model = Data().slotsGameData;
+    return model && model->freeSpin;
+}
+
+} // namespace
+
+SlotsGameController* ScriptedSlotsView::Controller() const
+{
+    return GetObject().GetComponent<SlotsGameController>();
+}
+
+void ScriptedSlotsView::StartSpin()
+{
+    calls.push_back("StartSpin");
+    spinButtonsOn = false;
+    CancelInvoke(nextSpin);
+}
+
+void ScriptedSlotsView::UpdateWinAmount()
+{
+    calls.push_back("Win " + std::to_string(Controller()->winAmount));
+}
+
+void ScriptedSlotsView::UpdateChips()
+{
+    calls.push_back("Chips " + std::to_string(Controller()->userChips));
+}
+
+void ScriptedSlotsView::UpdateChips(std::int64_t from, std::int64_t to, std::function<void()> counted)
+{
+    calls.push_back("Count " + std::to_string(from) + ">" + std::to_string(to));
+    Invoke(0.6, std::move(counted));
+}
+
+void ScriptedSlotsView::UpdateBetAmount()
+{
+    calls.push_back("Bet " + std::to_string(Controller()->betAmount * SlotsGameData::Lines));
+}
+
+void ScriptedSlotsView::ShowNotEnoughChipsPopup(bool hasMinimum)
+{
+    calls.push_back(hasMinimum ? "LowBalance lower" : "LowBalance leave");
+    SetAutoSpin(false);
+    spinButtonsOn = hasMinimum;
+}
+
+void ScriptedSlotsView::ResetButtons()
+{
+    calls.push_back("ResetButtons");
+    SetAutoSpin(false);
+    spinButtonsOn = true;
+}
+
+void ScriptedSlotsView::SetReelCardsAndSpinTime(int reel, const std::array<std::string, SlotsGameData::Rows>& cards,
+                                                float spinTime)
+{
+    calls.push_back("Reel " + std::to_string(reel) + " " + cards[0] + "," + cards[1] + "," + cards[2]);
+    if (reel == SlotsGameData::Reels - 1) {
+        reelsStop = Invoke(spinTime, [this] {
+            reelsStop = -1;
+            Controller()->OnSlotsStopped();
+        });
+    }
+}
+
+void ScriptedSlotsView::ShowResult(const SlotsGameData::SlotLineResult* line)
+{
+    if (line == nullptr) {
+        return;
+    }
+    calls.push_back("Line " + std::string(SlotsGameData::SuitWireName(line->result)));
+    const bool effect = line->result != SlotsGameData::Suit::OnePair;
+    Invoke(LineDrawSeconds + (effect ? HandEffectSeconds : 0.0f), [this] { Controller()->OnResultLineDrawComplete(); });
+}
+
+void ScriptedSlotsView::HideResult()
+{
+    calls.push_back("HideResult");
+}
+
+void ScriptedSlotsView::SetLineMarkerColour(LineMarkerColour colour)
+{
+    calls.push_back(colour == LineMarkerColour::Red ? "Marker Red" : "Marker White");
+}
+
+void ScriptedSlotsView::ShowWinEffect(SlotsGameData::WinEffect effect)
+{
+    calls.push_back("WinEffect " + std::string(SlotsGameData::WinEffectName(effect)));
+    if (effect == Effect::FreeSpins) {
+        return;
+    }
+    Invoke(WinCountSeconds, [this] { Controller()->OnResultGratificationsComplete(); });
+}
+
+void ScriptedSlotsView::OnPostResult()
+{
+    const bool free = FreeSpinPending();
+    if (free) {
+        ShowWinEffect(Effect::FreeSpins);
+    }
+    Invoke(free ? FreeSpinBannerSeconds : 0.0f, [this] { Controller()->OnPostResultEnd(); });
+}
+
+void ScriptedSlotsView::DoSpinOrAutoSpin()
+{
+    calls.push_back("DoSpinOrAutoSpin");
+    const GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || manager->GetGameState() != GameManager::GameState::InGame) {
+        return;
+    }
+    const bool due = (isAutoSpin && autoSpinCounter < Data().autoSpinCounter) || FreeSpinPending();
+    if (!due) {
+        SetAutoSpin(false);
+        spinButtonsOn = true;
+        return;
+    }
+    CancelInvoke(nextSpin);
+    nextSpin = Invoke(NextSpinSeconds, [this] {
+        nextSpin = -1;
+        if (!isAutoSpin && !FreeSpinPending()) {
+            spinButtonsOn = true;
+        } else {
+            Controller()->OnClickSpin();
+        }
+    });
+}
+
+void ScriptedSlotsView::EnableCancelSpin()
+{
+    calls.push_back("EnableCancelSpin");
+    cancelSpin = true;
+}
+
+void ScriptedSlotsView::SetButtonsOnPurchaseSuccess()
+{
+    const State state = Controller()->GetGameState();
+    const bool spinRuns = state == State::Spinning || state == State::Result || state == State::PostResult;
+    calls.push_back(spinRuns ? "ButtonsKept" : "ButtonsOn");
+    spinButtonsOn = spinButtonsOn || !spinRuns;
+}
+
+void ScriptedSlotsView::OnFrame()
+{
+    if (!cancelSpin) {
+        return;
+    }
+    cancelSpin = false;
+    CancelInvoke(reelsStop);
+    reelsStop = -1;
+    DoSpinOrAutoSpin();
+}
+
+void ScriptedSlotsView::SetAutoSpin(bool on)
+{
+    isAutoSpin = on;
+    if (!on) {
+        autoSpinCounter = 0;
+        return;
+    }
+    const State state = Controller()->GetGameState();
+    if (state == State::Enter || state == State::EndSpin) {
+        Controller()->OnClickSpin();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+std::string SlotScene(bool online)
+{
+    return std::string(R"({ "objects": [
+      { "name": "GameManager", "components": [ { "type": "GameManager", "properties": { "isOnline": )") +
+           (online ? "true" : "false") + R"( } }, { "type": "PopupQueueManager" } ] },
+      { "name": "SlotsGameView", "components": [ { "type": "ScriptedSlotsView" }, { "type": "SlotsGameController" } ],
+        "children": [ { "name": "HUD", "children": [ { "name": "Footer", "children": [ { "name": "Right", "children": [
+          { "name": "StopAutoSpin", "children": [ { "name": "AutoSpinCount", "components": [ { "type": "Text" } ] } ] }
+        ] } ] } ] } ] }
+    ] })";
+}
+
+HeadlessWorld::Options WorldOptions()
+{
+    HeadlessWorld::Options options;
+    options.fixedStep = 0.02;
+    return options;
+}
+
+} // namespace
+
+SlotsTestWorld::SlotsTestWorld(Options options)
+    : world(WorldOptions())
+{
+    GameManager::ResetSharedObjects();
+    GameModelFactory::ResetInstance();
+    SocketManager::ResetInstance();
+    LobbyModel::ResetInstance();
+    LobbyServerResponse::Services() = {};
+    EXPECT_TRUE(world.LoadSceneText(SlotScene(options.online), "SlotMachine"));
+    game = GameManager::Existing();
+    auto connection = std::make_unique<LobbyServerRequest>();
+    if (options.online) {
+        lobby = std::make_unique<ScriptedServer>();
+        lobby->Reply("pulse#", "pulse");
+        lobby->Ignore("(FTUE|RTUE|FTUE_TECH)#.*");
+        connection->ConnectToServer("127.0.0.1", lobby->Port(), "Lobby");
+        EXPECT_TRUE(lobby->WaitForClient());
+    }
+    SocketManager::Instance().lobbySocket = std::move(connection);
+
+    UserDetails& user = User();
+    user.UserCode("U77");
+    user.Chips(options.chips);
+    user.currentLeague = options.league;
+    std::string games = game->OfflineGamesDataLine();
+    if (!options.slotsEntry.empty()) {
+        const std::size_t at = games.find("Slots@") + 6;
+        games.replace(at, games.find('*', at) - at, options.slotsEntry);
+    }
+    game->services.interpretLobbyLine(games);
+    world.Step();
+    game->CurrentGameType(GameManager::GameType::None);
+    game->SetGameState(GameManager::GameState::InGame);
+    game->CurrentGameType(GameManager::GameType::Slots);
+    world.Step();
+}
+
+SlotsTestWorld::~SlotsTestWorld()
+{
+    if (lobby) {
+        lobby->AllowUnread();
+    }
+    SocketManager::ResetInstance();
+    LobbyServerResponse::Services() = {};
+}
+
+SlotsGameController& SlotsTestWorld::Controller() const
+{
+    return *world.Find("SlotsGameView")->GetComponent<SlotsGameController>();
+}
+
+ScriptedSlotsView& SlotsTestWorld::View() const
+{
+    return *world.Find("SlotsGameView")->GetComponent<ScriptedSlotsView>();
+}
+
+void SlotsTestWorld::Send(const std::vector<std::string>& lines)
+{
+    LobbyServerRequest* connection = SocketManager::Instance().lobbySocket.get();
+    for (const std::string& line : lines) {
+        lobby->SendLine(line);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (connection->QueuedLineCount() < lines.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(connection->QueuedLineCount(), lines.size()) << "the server's lines did not arrive";
+    for (int frame = 0; frame < 100 && connection->QueuedLineCount() > 0; ++frame) {
+        world.Step();
+    }
+}
+
+std::string SlotsTestWorld::ExpectLine(const std::string& line)
+{
+    return lobby->ExpectLine(line);
+}
+
+std::vector<std::string> SlotsTestWorld::StateChanges() const
+{
+    static const std::regex change("Slots State: (\\w+) --> (\\w+)");
+    std::vector<std::string> out;
+    for (const std::string& text : world.LogLines()) {
+        std::smatch match;
+        if (std::regex_search(text, match, change)) {
+            out.push_back(match[1].str() + ">" + match[2].str());
+        }
+    }
+    return out;
+}
