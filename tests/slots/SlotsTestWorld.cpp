@@ -206,7 +206,10 @@ std::string SlotScene(bool online)
 {
     return std::string(R"({ "objects": [
       { "name": "GameManager", "components": [ { "type": "GameManager", "properties": { "isOnline": )") +
-           (online ? "true" : "false") + R"( } }, { "type": "PopupQueueManager" } ] },
+           (online ? "true" : "false") + R"( } }, { "type": "ScreenManager" }, { "type": "PopupQueueManager" } ] },
+      { "name": "Canvas", "tag": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "LevelUp", "active": false, "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "PopupMenuBase", "properties": { "screenType": "Popup", "thisScreen": "LevelUp" } } ] } ] },
       { "name": "SlotsGameView", "components": [ { "type": "ScriptedSlotsView" }, { "type": "SlotsGameController" } ],
         "children": [ { "name": "HUD", "children": [ { "name": "Footer", "children": [ { "name": "Right", "children": [
           { "name": "StopAutoSpin", "children": [ { "name": "AutoSpinCount", "components": [ { "type": "Text" } ] } ] }
@@ -289,7 +292,8 @@ void SlotsTestWorld::Send(const std::vector<std::string>& lines)
     while (connection->QueuedLineCount() < lines.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(connection->QueuedLineCount(), lines.size()) << "the server's lines did not arrive";
+    // Heartbeat answers may arrive among them.
+    EXPECT_GE(connection->QueuedLineCount(), lines.size()) << "the server's lines did not arrive";
     for (int frame = 0; frame < 100 && connection->QueuedLineCount() > 0; ++frame) {
         world.Step();
     }
