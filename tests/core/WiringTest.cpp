@@ -1,4 +1,5 @@
 #include "core/GameManager.h"
+#include "core/GameData.h"
 #include "core/GameModelFactory.h"
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
@@ -7,11 +8,17 @@
 #include "core/PopupWindow.h"
 #include "core/ScreenManager.h"
 #include "core/UIScreen.h"
+#include "core/LaunchWorld.h"
+#include "lobby/LobbyUI.h"
 #include "net/LobbyServerResponse.h"
+#include "net/SocketManager.h"
+#include "slots/SlotsGameData.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -289,6 +296,48 @@ TEST(LobbySceneWiring, TheLobbyWiresTheBonusPopupHooksItself)
     EXPECT_TRUE(LobbyModel::Instance().presenter.showBonus);
     EXPECT_TRUE(LobbyServerResponse::Services().bonusPopupSendsCollect);
     LobbyServerResponse::Services() = {};
+}
+
+// The Slots hooks are the game's own: the real launch scene, started without network, reads the offline
+// games list's Slots entry into the Slots model and the lobby's Slots tile shows a spin at the league's
+// smallest stake (nine lines of 10,000) with no hook set by the test.
+TEST(SlotsWiring, OfflineStartFillsTheSlotsRecordsAndTheLobbyTileShowsNineLines)
+{
+    LobbyServerResponse::Services() = {};
+    LobbyUI::SlotsMinimumBets() = nullptr;
+    HeadlessWorld::Options options = FreshLaunchOptions();
+    options.fixedStep = 0.02;
+    HeadlessWorld world(options);
+    eng::Platform platform(world.DataDir(), "1.0", "com.vantrel.casino");
+    eng::Platform::Scope platformScope(platform);
+    platform.reachability.SetForced(false);
+    ASSERT_TRUE(world.LoadScene("GameLaunch"));
+    for (int second = 0; second < 10 && world.Scenes().ActiveSceneName() != "Lobby"; ++second) {
+        world.Advance(1.0);
+    }
+    world.Step(3);
+    ASSERT_EQ(world.Scenes().ActiveSceneName(), "Lobby");
+
+    const LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
+    EXPECT_TRUE(hooks.readSlotsGamesEntry && hooks.readSlotsCommand && hooks.addSlotsChips);
+    const GameData& data = GameModelFactory::Instance().gameData;
+    ASSERT_TRUE(data.slotsGameData);
+    EXPECT_EQ(data.slotsGameData->slotsBetData.size(), 7u);
+    EXPECT_EQ(data.autoSpinCounter, 5);
+    ASSERT_TRUE(LobbyUI::SlotsMinimumBets());
+    EXPECT_EQ(LobbyUI::SlotsMinimumBets()(), std::vector<std::int64_t>(7, 10000));
+
+    const eng::Object* label = nullptr;
+    for (const char* widget : {"WidgetOne", "WidgetTwo", "WidgetThree", "WidgetFour"}) {
+        const std::string path = std::string("Canvas/Lobby/GameList/Content/") + widget;
+        if (const eng::Object* tile = world.Find(path); tile != nullptr && tile->Tag() == "Slots") {
+            label = world.Find(path + "/" + widget + "/Stake/Text");
+        }
+    }
+    ASSERT_NE(label, nullptr) << "the lobby has a Slots tile with a stake label";
+    EXPECT_TRUE(label->ActiveInHierarchy());
+    EXPECT_EQ(label->GetComponent<eng::Text>()->GetText(), "90K");
+    SocketManager::ResetInstance();
 }
 
 } // namespace
