@@ -130,3 +130,18 @@ TEST(SlotsOfflineSpin, ReloadAfterTooFewChipsBringsTheButtonsBack)
     controller.OnClickSpin();
     EXPECT_EQ(w.StateChanges().back(), "StartSpin>Spinning");
 }
+
+TEST(SlotsOfflineSpin, LeavingWhileTheReelsTurnKeepsTheChargeAndScoresNothing)
+{
+    SlotsTestWorld w({.online = false, .chips = 500000});
+    SlotsGameController& controller = w.Controller();
+    controller.OnClickSpin();
+    controller.OnClickLeave();
+    EXPECT_EQ(w.StateChanges().back(), "Spinning>Exit");
+    EXPECT_EQ(w.User().Chips(), 410000);
+    EXPECT_EQ(w.game->GetGameState(), GameManager::GameState::MainMenu);
+    EXPECT_FALSE(w.Model().slotCards) << "leaving clears the spin";
+    EXPECT_FALSE(w.Model().freeSpin);
+    w.world.Advance(1);
+    EXPECT_FALSE(w.world.LogContains("Result Responce")) << "the simulator's result belongs to the slot scene";
+}
