@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, SlotsHandEvaluator::DeckSize> Codes = {
 struct Card {
     int value = 0;
     int suit = 0;
-    // Place of the code in character-code order among the distinct codes (equal codes share it).
+    // A key in character-code order of the codes (equal codes share it); below 2^24.
     int order = 0;
 };
 
@@ -51,12 +51,10 @@ constexpr Card MakeCard(std::size_t id)
         const std::string_view letters = "hdsc";
         card = {value, static_cast<int>(letters.find(code.front())), 0};
     }
-    for (std::size_t other = 0; other < Codes.size(); ++other) {
-        bool firstOfItsCode = true;
-        for (std::size_t before = 0; before < other; ++before) {
-            firstOfItsCode = firstOfItsCode && Codes[before] != Codes[other];
-        }
-        card.order += firstOfItsCode && Codes[other] < code ? 1 : 0;
+    // The code's characters packed big-endian, a missing one as 0: integer order is character-code order
+    // for these codes of at most three characters.
+    for (std::size_t i = 0; i < 3; ++i) {
+        card.order = card.order * 256 + (i < code.size() ? static_cast<unsigned char>(code[i]) : 0);
     }
     return card;
 }
