@@ -14,6 +14,7 @@
 #include "net/LobbyServerResponse.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
+#include "slots/SlotsLobbyReader.h"
 #include "slots/SlotsMachineView.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -92,13 +93,11 @@ std::string_view SlotsGameController::StateName(State state)
 void SlotsGameController::OnCreate()
 {
     instance = this;
+    Data().InitSlotsGameData();
 }
 
 void SlotsGameController::OnFirstFrame()
 {
-    GameData& gameData = Data();
-    gameData.InitSlotsGameData();
-    data = gameData.slotsGameData.get();
     slotLineResults.clear();
     if (View() == nullptr) {
         eng::Log::Warning("Slots: no slot screen on " + GetObject().Name() + "; the spins are not shown");
@@ -140,6 +139,11 @@ void SlotsGameController::OnDestroyed()
     if (instance == this) {
         instance = nullptr;
     }
+}
+
+SlotsGameData& SlotsGameController::Model()
+{
+    return SlotsLobbyReader::Model();
 }
 
 SlotsMachineView* SlotsGameController::View() const
@@ -190,7 +194,7 @@ void SlotsGameController::OnEnterState(State state)
         break;
     }
     case State::Result:
-        slotLineResults.assign(data->slotLineResults.begin(), data->slotLineResults.end());
+        slotLineResults.assign(Model().slotLineResults.begin(), Model().slotLineResults.end());
         if (slotLineResults.empty()) {
             SetGameWinInfo("NA");
             ShowRedLines();
@@ -204,7 +208,7 @@ void SlotsGameController::OnEnterState(State state)
         break;
     case State::PostResult:
         if (IsOnline()) {
-            SetWinAmount(data->winAmount);
+            SetWinAmount(Model().winAmount);
         }
         IncrementChips(winAmount, true);
         if (view != nullptr) {
@@ -213,7 +217,7 @@ void SlotsGameController::OnEnterState(State state)
         break;
     case State::EndSpin:
         resultReceived = false;
-        data->ClearDataForNewSpin();
+        Model().ClearDataForNewSpin();
         SetMinMaxBools();
         if (showLevelUp) {
             ShowLevelUp();
@@ -242,8 +246,8 @@ void SlotsGameController::StartSpinNow()
 {
     SlotsMachineView* view = View();
     // A spin starts from a clean model: nothing of a timed-out or cancelled spin may leak into it.
-    const bool freeSpin = data->freeSpin;
-    data->ClearForSpinStart();
+    const bool freeSpin = Model().freeSpin;
+    Model().ClearForSpinStart();
     resultReceived = false;
     awaitingResult = true;
     if (view != nullptr) {
@@ -263,10 +267,10 @@ void SlotsGameController::StartSpinNow()
     }
     const std::int32_t autoSpinCount = view != nullptr ? view->autoSpinCounter : 0;
     if (online) {
-        const std::string stake = std::to_string(freeSpin ? data->previousBetAmount : betAmount);
+        const std::string stake = std::to_string(freeSpin ? Model().previousBetAmount : betAmount);
         const std::string line = "slotBetting#" + stake + "," + std::to_string(autoSpinCount) + "," +
                                  SocketCommunicationBase::CleanText(User().UserCode()) + (freeSpin ? ",freeSpin" : "");
-        data->freeSpin = false;
+        Model().freeSpin = false;
         if (auto& lobby = SocketManager::Instance().lobbySocket) {
             lobby->Send(line);
         } else {
@@ -358,19 +362,19 @@ void SlotsGameController::OnResultTimedOut()
 void SlotsGameController::ShowRedLines()
 {
     GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || !manager->isSlotsRedLineEnable || !data->slotCards ||
+    if (manager == nullptr || !manager->isSlotsRedLineEnable || !Model().slotCards ||
         PlayerPrefData::GetIntValue(PlayerPrefData::IsInvalidSlotsSwitchEnabled, 0) > 0) {
         return;
     }
-    data->slotLineResults.clear();
+    Model().slotLineResults.clear();
     if (SlotsMachineView* view = View()) {
         view->SetLineMarkerColour(SlotsMachineView::LineMarkerColour::Red);
     }
     const std::vector<std::string_view> nothing(RedLineCards.begin(), RedLineCards.end());
     for (std::int32_t line = 1; line <= SlotsGameData::Lines; ++line) {
-        data->AddSlotLineResult(line, "ONE_PAIR", 0, nothing);
+        Model().AddSlotLineResult(line, "ONE_PAIR", 0, nothing);
     }
-    slotLineResults.assign(data->slotLineResults.begin(), data->slotLineResults.end());
+    slotLineResults.assign(Model().slotLineResults.begin(), Model().slotLineResults.end());
     PlayerPrefData::SetIntValue(PlayerPrefData::IsInvalidSlotsSwitchEnabled, manager->slotInvalidRedLineCnt + 1);
 }
 
@@ -388,7 +392,7 @@ void SlotsGameController::ShowResult()
         return;
     }
     if (online) {
-        winAmount = data->winAmount;
+        winAmount = Model().winAmount;
     }
     if (winAmount <= 0) {
         SetGameWinInfo("NA");
@@ -396,7 +400,7 @@ void SlotsGameController::ShowResult()
         return;
     }
     if (view != nullptr) {
-        view->ShowWinEffect(data->winType);
+        view->ShowWinEffect(Model().winType);
         view->ShowResult(nullptr);
     }
 }
@@ -465,7 +469,7 @@ void SlotsGameController::AddUserChips(std::int64_t value)
 
 void SlotsGameController::InitBetLimits()
 {
-    const std::vector<SlotsGameData::SlotsBetData>& rows = data->slotsBetData;
+    const std::vector<SlotsGameData::SlotsBetData>& rows = Model().slotsBetData;
     if (!rows.empty()) {
         // A league outside the rows received plays at the nearest row.
         const std::int64_t last = static_cast<std::int64_t>(rows.size()) - 1;
@@ -495,7 +499,7 @@ void SlotsGameController::SetMinBet()
 
 void SlotsGameController::IncrementBet(bool isIncrementing)
 {
-    const std::int64_t next = betAmount + data->GetBetIncrementValue(betAmount, isIncrementing);
+    const std::int64_t next = betAmount + Model().GetBetIncrementValue(betAmount, isIncrementing);
     if (next < minBet) {
         return;
     }
@@ -508,7 +512,7 @@ void SlotsGameController::IncrementBet(bool isIncrementing)
 std::int64_t SlotsGameController::MaxAffordableBet() const
 {
     const std::int64_t highest = std::min(maxBet, Cap());
-    const std::int64_t step = data->GetBetIncrementValue(highest, true);
+    const std::int64_t step = Model().GetBetIncrementValue(highest, true);
     // Without a usable step the highest stake stands as it is; a stake of 0 would spin for nothing.
     const std::int64_t rounded = step > 0 ? (highest / step) * step : highest;
     return std::max(rounded, minBet);
@@ -536,7 +540,7 @@ bool SlotsGameController::IsMaxBet() const
         return true;
     }
     const std::int64_t cap = Cap();
-    const std::int64_t step = data->GetBetIncrementValue(betAmount, true);
+    const std::int64_t step = Model().GetBetIncrementValue(betAmount, true);
     if (cap + step - betAmount > maxBet) {
         return false;
     }
@@ -557,7 +561,7 @@ bool SlotsGameController::HasEnoughChips()
     if (betAmount < minBet) {
         betAmount = minBet;
     }
-    if (userChips >= betAmount * SlotsGameData::Lines || data->freeSpin) {
+    if (userChips >= betAmount * SlotsGameData::Lines || Model().freeSpin) {
         return true;
     }
     isMinBet = true;
@@ -578,7 +582,7 @@ std::int64_t SlotsGameController::GetWinAmount(Suit hand) const
 
 void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::Args& args)
 {
-    if (args.empty() || args[0].type() != typeid(std::string) || data == nullptr) {
+    if (args.empty() || args[0].type() != typeid(std::string)) {
         return;
     }
     using R = ServerResponseBase;
@@ -589,15 +593,15 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
             eng::Log::Warning("Slots: a result arrived while no spin waits for one; ignored");
             return;
         }
-        if (data->slotCards) {
-            selectedCards = *data->slotCards;
+        if (Model().slotCards) {
+            selectedCards = *Model().slotCards;
             for (int reel = 0; reel < SlotsGameData::Reels && view != nullptr; ++reel) {
                 std::array<std::string, SlotsGameData::Rows> column;
                 for (int row = 0; row < SlotsGameData::Rows; ++row) {
                     column[static_cast<std::size_t>(row)] =
                         selectedCards[static_cast<std::size_t>(row)][static_cast<std::size_t>(reel)];
                 }
-                view->SetReelCardsAndSpinTime(reel, column, data->reelTime[static_cast<std::size_t>(reel)]);
+                view->SetReelCardsAndSpinTime(reel, column, Model().reelTime[static_cast<std::size_t>(reel)]);
             }
         }
         resultReceived = true;

@@ -109,12 +109,14 @@ public:
 
     // The screen on this object, or null.
     SlotsMachineView* View() const;
+    // The Slots model (GameData::slotsGameData), looked up at each use: a reload of the launch scene
+    // replaces the models while a slot scene may still be tearing down.
+    static SlotsGameData& Model();
 
     State gameState = State::Enter;
     std::int64_t minBet = 1000;
     std::int64_t maxBet = 10000;
     std::int64_t defaultBet = 5000;
-    SlotsGameData* data = nullptr;
     SlotsGameData::Grid selectedCards;
     std::deque<SlotsGameData::SlotLineResult> slotLineResults;
     std::int64_t betAmount = 0;

@@ -28,11 +28,8 @@ void SlotsGameController::GenrateRandCard()
 
 void SlotsGameController::SlotsCards()
 {
-    if (data == nullptr) {
-        return;
-    }
     GenrateRandCard();
-    SlotsGameData& model = *data;
+    SlotsGameData& model = Model();
     model.freeSpin = false;
     int scatters = 0;
     for (auto& row : slotDeck) {
