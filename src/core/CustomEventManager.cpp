@@ -89,3 +89,21 @@ std::string CustomEventManager::EventName(CustomEvents e)
     }
     return std::string(names[static_cast<std::size_t>(index)]);
 }
+
+std::string CustomEventManager::TextArgument(const Args& args, std::size_t index)
+{
+    if (index >= args.size()) {
+        return {};
+    }
+    const std::any& value = args[index];
+    if (const auto* text = std::any_cast<std::string>(&value)) {
+        return *text;
+    }
+    if (const auto* view = std::any_cast<std::string_view>(&value)) {
+        return std::string(*view);
+    }
+    if (const auto* chars = std::any_cast<const char*>(&value)) {
+        return *chars == nullptr ? std::string() : std::string(*chars);
+    }
+    return {};
+}

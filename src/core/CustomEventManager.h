@@ -112,6 +112,8 @@ public:
 
     // The value's name ("ShowXP"); a value outside the list reads as its number.
     static std::string EventName(CustomEvents e);
+    // Argument `index` as text (a std::string, std::string_view or const char*); empty for anything else.
+    static std::string TextArgument(const Args& args, std::size_t index);
 
 private:
     static std::unique_ptr<CustomEventManager>& InstanceSlot();

@@ -5,6 +5,7 @@
 #include "core/GiftModel.h"
 #include "core/LobbyModel.h"
 #include "core/ShopData.h"
+#include "net/LobbyDealerEntry.h"
 
 #include <array>
 #include <cstdint>
@@ -104,6 +105,8 @@ public:
     std::optional<ShopData> saleData;
     std::int64_t saleLimit = 0;
     std::vector<std::string> chatMessages;
+    // The lobby's dealer catalogue (dealers without a picture left out).
+    std::vector<LobbyDealerEntry> dealerData;
     std::vector<std::string> rateUsIssues;
     std::string leaderboardReward;
     std::string amateurLeaderboardReward;

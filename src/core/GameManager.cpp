@@ -15,6 +15,7 @@
 #include "core/UIScreen.h"
 #include "net/SocketManager.h"
 #include "slots/SlotsLobbyReader.h"
+#include "tables/ChangeDealer.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -94,6 +95,7 @@ void GameManager::OnCreate()
     CorvaneIAP::Wire(*this);
     AdManager::Wire(*this);
     SlotsLobbyReader::Wire(*this);
+    ChangeDealer::Wire();
     WireApplicationHooks();
     storeHost = eng::Settings::Get("store.host", storeHost);
     offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);

@@ -11,6 +11,7 @@
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "lobby/TimedBonus.h"
+#include "engine/anim/ParticleEffect.h"
 #include "engine/assets/Properties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -21,6 +22,9 @@
 #include "net/WireGrammar.h"
 #include "net/SocketManager.h"
 #include "tables/BetManager.h"
+#include "tables/ChangeDiceUI.h"
+#include "tables/ChatUI.h"
+#include "tables/GameTablePlayer.h"
 #include "tables/GameServerRequest.h"
 #include "tables/TablePlayerManager.h"
 
@@ -40,19 +44,7 @@ constexpr std::size_t MaxFacebookIdLength = 32;
 
 std::string WordOf(const CustomEventManager::Args& args)
 {
-    if (args.empty()) {
-        return {};
-    }
-    if (const auto* text = std::any_cast<std::string>(&args[0])) {
-        return *text;
-    }
-    if (const auto* view = std::any_cast<std::string_view>(&args[0])) {
-        return std::string(*view);
-    }
-    if (const auto* chars = std::any_cast<const char*>(&args[0])) {
-        return *chars == nullptr ? std::string() : std::string(*chars);
-    }
-    return {};
+    return CustomEventManager::TextArgument(args, 0);
 }
 
 void ShowScreen(Screens screen)
@@ -90,8 +82,9 @@ void LogTableEvent(Analytics sixDice, Analytics inBetween)
     }
 }
 
-// The first-time-user event ("FTUE") of the Six Dice or the In Between table; the other tables send none.
-void SendTableFtue(Ftue sixDice, Ftue inBetween)
+} // namespace
+
+void TableViewBase::SendTableFtue(FtueManager::EventName sixDice, FtueManager::EventName inBetween)
 {
     GameManager* manager = GameManager::Existing();
     if (manager == nullptr || !manager->ftueManager) {
@@ -105,7 +98,6 @@ void SendTableFtue(Ftue sixDice, Ftue inBetween)
     }
 }
 
-} // namespace
 
 TableViewBase::TableViewBase() = default;
 
@@ -221,6 +213,7 @@ void TableViewBase::OnCreate()
     User().SetDealerID(1);
     rewardCollectionObj = eng::Ref<eng::Object>(self.FindChild("RewardCollectionEffect"));
     blockedPlayers.clear();
+    WireTableExtras();
 }
 
 void TableViewBase::OnShow()
@@ -252,6 +245,13 @@ void TableViewBase::Subscribe(bool add)
         {Events::ResponseReceivedFromGame, L::Of<TableViewBase>(this, &TableViewBase::ResponseReceivedFromServer)},
         {Events::OnBetTransaction, L::Of<TableViewBase>(this, &TableViewBase::OnBetTransaction)},
         {Events::OnClickButtonInSettings, L::Of<TableViewBase>(this, &TableViewBase::OnClickButtonInSettings)},
+        {Events::SendGift, L::Of<TableViewBase>(this, &TableViewBase::SendGift)},
+        {Events::ChangeDealer, L::Of<TableViewBase>(this, &TableViewBase::SetDealer)},
+        {Events::ShowChatMessage, L::Of<TableViewBase>(this, &TableViewBase::ShowChatMessage)},
+        {Events::ShowXP, L::Of<TableViewBase>(this, &TableViewBase::ShowGainedXP)},
+        {Events::ShowRewardCollection, L::Of<TableViewBase>(this, &TableViewBase::ShowRewardCollection)},
+        {Events::ChangeAvatar, L::Of<TableViewBase>(this, &TableViewBase::UpdateAvatar)},
+        {Events::OnFBPicDownloaded, L::Of<TableViewBase>(this, &TableViewBase::OnFBPicDownloaded)},
     };
     for (const auto& [event, listener] : listeners) {
         if (add) {
@@ -269,6 +269,8 @@ void TableViewBase::OnFirstFrame()
     if (!startTimer) {
         startTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);
     }
+    // The run's dice skin from the first frame on, whether or not its popup was opened at this table.
+    ChangeDiceUI::ApplyCurrentSkin();
 }
 
 void TableViewBase::DisableOnStart()
@@ -437,6 +439,9 @@ void TableViewBase::ResponseReceivedFromServer(const Args& args)
                 }
             });
         }
+    } else if (key == ServerResponseBase::Gift || key == ServerResponseBase::GiftAll ||
+               key == ServerResponseBase::GiftAtpAck) {
+        MakeGiftFlights(key);
     } else if (key == ServerResponseBase::Cupd) {
         UpdateChipsForAllPlayers();
     } else if (key == ServerResponseBase::FinalAmount) {
@@ -654,6 +659,9 @@ void TableViewBase::FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& 
     }
     SetLabel(Part(*seat, playerCoinsPath), MiscHelper::ToKiloFormat(record.coins));
     SetPlayerImage(*seat, record);
+    if (auto* gifts = seat->GetComponent<GameTablePlayer>()) {
+        gifts->SeatFilledBy(record.playerName);
+    }
     seat->SetName(record.playerName);
     if (eng::Object* waiting = Part(*seat, playerWaitingPath)) {
         const Status status = record.GetPlayerStatus();
@@ -686,6 +694,7 @@ void TableViewBase::SetPlayerImage(eng::Object& seat, const GameTablePlayerInfo&
     }
     // Until the profile picture arrives the seat shows the default avatar.
     image->SetSprite(AvatarSprite(""));
+    GetFBPic(record.playerName, record.picID);
 }
 
 // -------------------------------------------------------------------------------------------------------
@@ -838,6 +847,9 @@ void TableViewBase::OnPlayerLeft(const Args& args)
         seat->SetActive(false);
     }
     fbSprites.erase(name);
+    if (name == opponentProfileName) {
+        CloseOpponentPanel();
+    }
     blockedPlayers.erase(std::remove(blockedPlayers.begin(), blockedPlayers.end(), name), blockedPlayers.end());
 }
 
@@ -934,6 +946,18 @@ void TableViewBase::ReadProperties(eng::Properties& properties)
     }
     if (properties.HasReference("betText")) {
         properties.References("betText", betText);
+    }
+    if (properties.HasReference("chatUI")) {
+        properties.Reference("chatUI", chatUI);
+    }
+    if (properties.HasReference("dealer")) {
+        properties.Reference("dealer", dealer);
+    }
+    if (properties.HasReference("opponentProfilePanel")) {
+        properties.Reference("opponentProfilePanel", opponentProfilePanel);
+    }
+    if (properties.HasReference("rewardTargetParticle")) {
+        properties.Reference("rewardTargetParticle", rewardTargetParticle);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CustomEventManager.h"
+#include "core/FtueManager.h"
 #include "core/GameManager.h"
 #include "core/GameUI.h"
 #include "core/TimerRef.h"
@@ -12,15 +13,19 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace eng {
+class Image;
 class Object;
+class ParticleEffect;
 class Text;
 } // namespace eng
 class BetManager;
+class ChatUI;
 class GameTablePlayerInfo;
 class ObjectMovementHelper;
 class TablePlayerManager;
@@ -141,6 +146,36 @@ public:
     // The picture id is a Facebook id that may go into a picture address (digits only, bounded length).
     static bool IsFacebookPictureId(std::string_view picID);
 
+    // --- chat and gifts (TableViewBaseChatAndGifts.cpp) ---
+    // SendGift (argument 0 the gift id): the gift request to the chosen seat or to everyone.
+    virtual void SendGift(const Args& args);
+    // ShowChatMessage (argument 0 the sender's name, 1 the message): the bubble at the sender's seat for
+    // chatMessageDisplayTime and a history row; nothing from a blocked player.
+    void ShowChatMessage(const Args& args);
+    // "GIFT", "GFTALL", "GftAtpAck": the flights of the announced gift from the sender's seat.
+    void MakeGiftFlights(std::string_view key);
+
+    // --- dealer and dice (TableViewBaseDealer.cpp) ---
+    // ChangeDealer (the player's name and the dealer id as text), or no arguments at creation: the dealer
+    // picture, and the dealer's message when another player changed it.
+    void SetDealer(const Args& args);
+
+    // --- profile panels and seat pictures (TableViewBaseProfile.cpp) ---
+    void ShowPlayerProfile();
+    void ShowOpponentProfile(int seatIndex);
+    // "SendGift" or "BlockChat" of the opponent panel.
+    void OpponentPanelButtonsHandler(const std::string& buttonName);
+    void CloseOpponentPanel();
+    void ShowGainedXP(const Args& args);
+    void ShowRewardCollection(const Args& args);
+    void UpdateAvatar(const Args& args);
+    // OnFBPicDownloaded (argument 0 the player's name, 1 the picture's sprite name).
+    void OnFBPicDownloaded(const Args& args);
+    // Downloads a seat's Facebook picture (https, digits-only ids); it arrives as OnFBPicDownloaded.
+    void GetFBPic(const std::string& playerName, const std::string& facebookId);
+    // The Facebook picture address of an id, or "" for an id that may not go into one.
+    static std::string FacebookPictureAddress(std::string_view facebookId);
+
     // --- GameUI's fields ---
     GameState state = GameState::None;
     bool isSocketClosed = false;
@@ -175,6 +210,14 @@ public:
     std::array<std::int32_t, SeatCount> seatingPositions{-1, -1, -1, -1, -1};
     // Downloaded Facebook pictures by player name (sprite names).
     std::map<std::string, std::string> fbSprites;
+    // Set with the scene (references "chatUI", "dealer", "opponentProfilePanel", "rewardTargetParticle");
+    // each may be absent, and its reactions then do nothing.
+    eng::Ref<ChatUI> chatUI;
+    eng::Ref<eng::Image> dealer;
+    eng::Ref<eng::Object> opponentProfilePanel;
+    eng::Ref<eng::ParticleEffect> rewardTargetParticle;
+    std::string opponentProfileName;
+    std::int32_t opponentProfileIndex = 0;
 
 protected:
     // The current game's seat list, or null.
@@ -185,6 +228,8 @@ protected:
     static eng::Object* Part(eng::Object& seat, std::string_view path);
     static void SetLabel(eng::Object* object, const std::string& text);
     void SetPlayerImage(eng::Object& seat, const GameTablePlayerInfo& record);
+    // The first-time-user event ("FTUE") of the Six Dice or the In Between table; the other tables send none.
+    static void SendTableFtue(FtueManager::EventName sixDice, FtueManager::EventName inBetween);
 
 private:
     struct ChipRoll {
@@ -200,7 +245,14 @@ private:
     // Fills each listed player into the seat named after them (ignoring case when asked), else into the
     // first seat without a name; a player with neither is left out.
     void FillSeatsByName(const TablePlayerManager& seats, const eng::Object& parent, bool ignoreCase);
+    // Creation steps of the extras: the seats' gift players and picture buttons, the opponent panel's
+    // buttons, the dealer and the dice skin.
+    void WireTableExtras();
+    // Shows `object` for chatMessageDisplayTime on a pool timer, then hides it.
+    void ShowForAWhile(eng::Object& object);
 
     ChipRoll userChipsRoll;
     bool subscribed = false;
+    // Players whose Facebook picture is being downloaded.
+    std::set<std::string> picturesLoading;
 };

@@ -179,8 +179,8 @@ eng::Vec3 SixDiceTableView::UserChipsPosition() const
 
 eng::Vec3 SixDiceTableView::DealerPosition() const
 {
-    const eng::Object* dealer = dealerChipsParent.Get();
-    return dealer != nullptr ? dealer->Position() : GetObject().Position();
+    const eng::Object* chips = dealerChipsParent.Get();
+    return chips != nullptr ? chips->Position() : GetObject().Position();
 }
 
 // -------------------------------------------------------------------------------------------------------
@@ -343,8 +343,8 @@ void SixDiceTableView::InitializeBetManager()
     selectedAmount = ChipValue(0);
 
     dealerChips.clear();
-    if (eng::Object* dealer = dealerChipsParent.Get()) {
-        for (const auto& chip : dealer->Children()) {
+    if (eng::Object* stack = dealerChipsParent.Get()) {
+        for (const auto& chip : stack->Children()) {
             dealerChips.emplace_back(chip.get());
         }
     }
