@@ -189,6 +189,17 @@ def main():
     write("Dice/DiceRolling", mix(*[at(k * 0.09 + rattle.uniform(0, 0.03), dice_clack(40 + k, rattle.uniform(0.25, 0.5)))
                                     for k in range(10)] + [silence(1.0)])[: int(1.0 * RATE)])
     write("Dice/DiceCollision", dice_clack(60))
+    # The animated table gifts, one clip per gift name (Audio/Gifts/<name>).
+    write("Gifts/heart", seq(tone(110, 0.12, 0.5, "sine", 0.002, 0.08, decay=8), silence(0.08),
+                             tone(98, 0.16, 0.45, "sine", 0.002, 0.12, decay=8), chime([E5, G5, C6], 0.08, 0.4, 0.25)))
+    write("Gifts/kiss", mix(noise(0.12, 0.35, 30, 70, 0.7), tone(900, 0.15, 0.25, "sine", 0.002, 0.1, slide=-2400),
+                            at(0.2, chime([C6, G5], 0.08, 0.3, 0.25))))
+    write("Gifts/fireworks", mix(*[at(k * 0.28, mix(tone(300 + 200 * k, 0.25, 0.2, "sine", 0.002, 0.05, slide=2600),
+                                                    at(0.25, noise(0.45, 0.5, 9, 80 + k, 0.35))))
+                                   for k in range(3)]))
+    write("Gifts/champagne", seq(mix(noise(0.06, 0.7, 50, 90, 0.6), tone(420, 0.06, 0.4, "sine", 0.001, 0.05, decay=40)),
+                                 mix(*[at(0.03 * k, tone(2200 + 180 * (k % 5), 0.05, 0.08, "sine", 0.001, 0.04))
+                                       for k in range(20)])))
 
 
 if __name__ == "__main__":

@@ -67,8 +67,8 @@ std::string ChatUI::CleanMessage(std::string_view text)
 void ChatUI::OnCreate()
 {
     eng::Object& self = GetObject();
-    fastMessageContent = eng::Ref<eng::Object>(self.Find("PopupBG/Content/Quick/List"));
-    customMessageContent = eng::Ref<eng::Object>(self.Find("PopupBG/Content/History/List"));
+    fastMessageContent = eng::Ref<eng::Object>(self.Find("PopupBG/Content/Quick/Viewport/List"));
+    customMessageContent = eng::Ref<eng::Object>(self.Find("PopupBG/Content/History/Viewport/List"));
     FillQuickList();
     if (eng::Object* field = self.Find("PopupBG/Content/ChatInputField")) {
         customChatField = eng::Ref<eng::InputField>(field->GetComponent<eng::InputField>());

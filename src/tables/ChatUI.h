@@ -21,8 +21,8 @@ class Text;
 //
 // The popup prefab "ChatPopup" (assets/prefabs/ChatPopup.json) is the whole screen; a table scene places it
 // under its canvas as a sibling of the table view (never under it: the table view would take the popup's
-// buttons as its own). Parts, by path under the popup: "PopupBG/Content/Quick/List" (the quick rows'
-// parent), "PopupBG/Content/History/List" (the history rows' parent), "Content/ChatInputField" under
+// buttons as its own). Parts, by path under the popup: "PopupBG/Content/Quick/Viewport/List" (the quick rows'
+// parent), "PopupBG/Content/History/Viewport/List" (the history rows' parent), "Content/ChatInputField" under
 // "PopupBG" (the field, with its child "CharactersLeft"), the buttons "Send" and "Close". Rows are the
 // prefabs "ChatQuickRow" (child "Text") and "ChatHistoryRow" (first child the row's background,
 // "CustomMessageItem/Name" and "CustomMessageItem/Message").

@@ -43,10 +43,106 @@ void ReadField(const nlohmann::json& node, const char* key, T& field, const std:
     }
 }
 
-std::unique_ptr<Object> BuildObject(const nlohmann::json& node, const std::string& parentPath, Build& build)
+// How deep prefabs may include prefabs: deeper is taken for a prefab that includes itself.
+constexpr int MaxPrefabDepth = 8;
+
+nlohmann::json Parse(std::string_view text);
+
+void RebaseReference(nlohmann::json& value, const std::string& root, const std::string& path)
+{
+    if (value.is_string()) {
+        const std::string ref = value.get<std::string>();
+        if (ref == root) {
+            value = path;
+        } else if (ref.rfind(root + "/", 0) == 0) {
+            value = path + ref.substr(root.size());
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value) {
+            RebaseReference(item, root, path);
+        }
+    }
+}
+
+void RebaseReferences(nlohmann::json& node, const std::string& root, const std::string& path)
+{
+    if (auto cs = node.find("components"); cs != node.end() && cs->is_array()) {
+        for (auto& component : *cs) {
+            if (auto refs = component.find("refs"); refs != component.end() && refs->is_object()) {
+                for (auto& [key, value] : refs->items()) {
+                    (void)key;
+                    RebaseReference(value, root, path);
+                }
+            }
+        }
+    }
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array()) {
+        for (auto& child : *ch) {
+            // A nested prefab's own references are rebased when it is expanded.
+            if (!child.contains("prefab")) {
+                RebaseReferences(child, root, path);
+            }
+        }
+    }
+}
+
+// An object that names a prefab: the prefab's tree under the object's name, with the object's own fields
+// in place of the prefab's and its components and children added after the prefab's.
+nlohmann::json ExpandPrefab(const nlohmann::json& node, const std::string& path, int depth)
+{
+    const auto prefab = node.find("prefab");
+    if (!prefab->is_string()) {
+        throw BuildError{path, "\"prefab\" must be a prefab name"};
+    }
+    const std::string name = prefab->get<std::string>();
+    if (depth >= MaxPrefabDepth) {
+        throw BuildError{path, "prefab '" + name + "' includes prefabs too deeply"};
+    }
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+        throw BuildError{path, "prefab '" + name + "' is not a prefab name"};
+    }
+    const auto text = Resources::ReadFile(Resources::AssetsDir() / "prefabs" / (name + ".json"));
+    if (!text) {
+        throw BuildError{path, "prefab '" + name + "' not found"};
+    }
+    nlohmann::json merged;
+    try {
+        merged = Parse(*text);
+    } catch (const nlohmann::json::exception& e) {
+        throw BuildError{path, "prefab '" + name + "': bad JSON: " + e.what()};
+    }
+    if (!merged.is_object()) {
+        throw BuildError{path, "prefab '" + name + "' is not an object"};
+    }
+    const std::string root = merged.value("name", std::string());
+    for (const char* key : {"name", "active", "tag", "transform", "rect"}) {
+        if (node.contains(key)) {
+            merged[key] = node[key];
+        }
+    }
+    for (const char* key : {"components", "children"}) {
+        if (node.contains(key) && node[key].is_array()) {
+            for (const auto& item : node[key]) {
+                merged[key].push_back(item);
+            }
+        }
+    }
+    merged.erase("prefab");
+    // The prefab's references name objects from its own root; inside the including file that root sits at
+    // `path`.
+    RebaseReferences(merged, root, path);
+    return merged;
+}
+
+std::unique_ptr<Object> BuildObject(const nlohmann::json& node, const std::string& parentPath, Build& build,
+                                    int prefabDepth = 0)
 {
     if (!node.is_object()) {
         throw BuildError{parentPath.empty() ? "?" : parentPath + "/?", "an object must be a JSON object"};
+    }
+    if (node.contains("prefab")) {
+        const std::string path = parentPath.empty() ? node.value("name", "?") : parentPath + "/" + node.value("name", "?");
+        return BuildObject(ExpandPrefab(node, path, prefabDepth), parentPath, build, prefabDepth + 1);
     }
     auto nameIt = node.find("name");
     if (nameIt == node.end() || !nameIt->is_string()) {
@@ -132,7 +228,7 @@ std::unique_ptr<Object> BuildObject(const nlohmann::json& node, const std::strin
             throw BuildError{path, "\"children\" must be an array"};
         }
         for (const auto& child : *ch) {
-            object->AddChild(BuildObject(child, path, build));
+            object->AddChild(BuildObject(child, path, build, prefabDepth));
         }
     }
     return object;

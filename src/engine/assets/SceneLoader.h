@@ -25,7 +25,11 @@ class Object;
 //           "components": [ { "type": "RegisteredName", "enabled": true,
 //                             "properties": { ... }, "refs": { "field": "Root/Path", "list": ["A", "B/C"] } } ],
 //           "children": [ OBJECT, ... ] }
-// Every key but "name" is optional. JSON comments are allowed. Any error (bad JSON, unknown component
+// Every key but "name" is optional. JSON comments are allowed. An OBJECT may instead name a prefab,
+// { "name": "Chat", "prefab": "ChatPopup", "active": false, "rect": { ... } }: the prefab's tree under that
+// name, its "active", "tag", "transform" and "rect" replaced by the object's, the object's "components" and
+// "children" added after the prefab's. References in the including file may name objects inside it, and
+// the prefab's own references (paths from its root) are rebased onto the object's place. Any error (bad JSON, unknown component
 // type, bad property or reference) rejects the whole file with one error line naming the file and object.
 class SceneLoader {
 public:

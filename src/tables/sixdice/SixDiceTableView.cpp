@@ -275,6 +275,8 @@ void SixDiceTableView::OnCreate()
     if (!Online()) {
         SetActive(self.FindChild("Bonus"), false);
         SetActive(self.Find("Buttons/Chat"), false);
+        SetActive(self.Find("Buttons/ChangeDealer"), false);
+        SetActive(self.Find("Buttons/ChangeDice"), false);
         if (eng::Object* cart = self.Find("Buttons/Cart")) {
             if (auto* button = cart->GetComponent<eng::Button>()) {
                 button->SetInteractable(false);
