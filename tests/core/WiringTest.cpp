@@ -30,6 +30,9 @@
 #include "tables/dicepoker/DicePokerOffline.h"
 #include "tables/dicepoker/DicePokerServerRequest.h"
 #include "tables/dicepoker/DicePokerTableView.h"
+#include "tables/ChatUI.h"
+#include "tables/GameTablePlayer.h"
+#include "tables/SixDiceTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -372,4 +375,34 @@ TEST(DicePokerWiring, TheGameMakesItsTablesAndTheSceneHoldsItsController)
     EXPECT_NE(DicePokerController::Instance()->diceManager, nullptr);
     EXPECT_EQ(DicePokerController::Instance()->View(), view);
     SocketManager::ResetInstance();
+}
+
+// The table extras are wired by the game itself: the game manager fills the lobby's dealer hooks, and the
+// real Six Dice scene gives its table screen the chat popup, the dealer picture, the opponent panel and a
+// gift player on every seat, and registers the four popups as screens.
+TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndTheSixDiceSceneCarriesTheTableExtras)
+{
+    LobbyServerResponse::Services() = {};
+    SixDiceTestWorld t;
+    const LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
+    ASSERT_TRUE(hooks.dealerPictureIndex && hooks.dealersReceived && hooks.setDefaultDealerId);
+    EXPECT_EQ(hooks.dealerPictureIndex("dealer2"), std::optional<std::int32_t>(1));
+    EXPECT_EQ(hooks.dealerPictureIndex("nobody"), std::nullopt);
+
+    ASSERT_TRUE(t.EnterOffline());
+    SixDiceTableView* view = SixDiceTestWorld::View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->chatUI);
+    EXPECT_TRUE(view->dealer);
+    EXPECT_TRUE(view->opponentProfilePanel);
+    EXPECT_TRUE(view->rewardTargetParticle);
+    ASSERT_EQ(view->players->ChildCount(), 5);
+    for (const auto& seat : view->players->Children()) {
+        EXPECT_NE(seat->GetComponent<GameTablePlayer>(), nullptr) << seat->Name();
+    }
+    using Screens = ScreenManager::UIScreens;
+    for (Screens screen : {Screens::Chat, Screens::Gift, Screens::ChangeDealer, Screens::ChangeDice}) {
+        EXPECT_NE(ScreenManager::Instance()->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
+    }
+    LobbyServerResponse::Services() = {};
 }

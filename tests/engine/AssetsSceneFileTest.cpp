@@ -153,3 +153,45 @@ TEST_F(AssetsSceneFile, PrefabsInstantiateUnderAParentAndMissingOnesSayWhy)
     EXPECT_TRUE(local.LogContains("Resource not found: Audio/missing"));
     EXPECT_FALSE(eng::Resources::FindFile("../prefabs/Chip", true)) << "no way out of the resources folder";
 }
+
+TEST_F(AssetsSceneFile, AnObjectNamingAPrefabTakesItsTreeWithTheObjectsOwnFieldsAndRebasedReferences)
+{
+    std::filesystem::path assets = world.DataDir() / "assets";
+    std::filesystem::create_directories(assets / "prefabs");
+    std::ofstream(assets / "prefabs" / "Chip.json") << R"({ "name": "Chip", "active": true,
+        "rect": { "size": [10, 10] },
+        "children": [ { "name": "Face", "components": [ { "type": "AssetsFields", "refs": { "probe": "Chip" } } ] } ],
+        "components": [ { "type": "CoreProbe", "properties": { "label": "chip" } } ] })";
+    std::ofstream(assets / "prefabs" / "Loop.json") << R"({ "name": "Loop", "children": [ { "name": "Again", "prefab": "Loop" } ] })";
+    HeadlessWorld::Options options;
+    options.assetsDir = assets;
+    HeadlessWorld local(options);
+
+    std::string error;
+    auto roots = eng::SceneLoader::BuildSceneText(R"({ "objects": [ { "name": "Table", "children": [
+        { "name": "Left", "prefab": "Chip", "active": false, "rect": { "size": [40, 20] },
+          "children": [ { "name": "Extra" } ] },
+        { "name": "Right", "prefab": "Chip" } ] },
+      { "name": "Holder", "components": [ { "type": "AssetsFields", "refs": { "probe": "Table/Right" } } ] } ] })",
+                                                  "Included", error);
+    ASSERT_TRUE(roots) << error;
+    Object& table = *roots->front();
+    Object* left = table.FindChild("Left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(left->ActiveSelf());
+    EXPECT_EQ(left->Rect().sizeDelta, (eng::Vec2{40, 20}));
+    EXPECT_NE(left->Find("Face"), nullptr);
+    EXPECT_NE(left->Find("Extra"), nullptr) << "the object's children come after the prefab's";
+    // The prefab's reference to its own root names each copy's own place.
+    EXPECT_EQ(left->Find("Face")->GetComponent<AssetsFields>()->probe.Get(), left->GetComponent<CoreProbe>());
+    EXPECT_EQ(table.Find("Right/Face")->GetComponent<AssetsFields>()->probe.Get(),
+              table.Find("Right")->GetComponent<CoreProbe>());
+    EXPECT_EQ((*roots)[1]->GetComponent<AssetsFields>()->probe.Get(), table.Find("Right")->GetComponent<CoreProbe>());
+
+    for (const char* bad : {R"({ "objects": [ { "name": "A", "prefab": "Loop" } ] })",
+                            R"({ "objects": [ { "name": "A", "prefab": "Missing" } ] })",
+                            R"({ "objects": [ { "name": "A", "prefab": "../scenes/SixDice" } ] })"}) {
+        EXPECT_FALSE(eng::SceneLoader::BuildSceneText(bad, "Bad", error)) << bad;
+        EXPECT_NE(error.find("prefab"), std::string::npos) << error;
+    }
+}
