@@ -80,13 +80,13 @@ def gift_box(ribbon="#E2B243", body="#C8282E"):
 
 
 def rose():
-    layers = [poly([(62, 60), (66, 60), (68, 122), (60, 122)], "#2E7D32"),
-              poly([(64, 96), (40, 84), (52, 102)], "#43A047"),
-              poly([(64, 88), (90, 78), (78, 98)], "#43A047")]
-    for r, c in [(30, "#8E1B24"), (24, "#C4161C"), (17, "#E53935"), (10, "#B71C1C")]:
-        layers.append(circle(64, 44, r, c))
-    layers.append(ring(64, 44, 20, 2, "#7A0F16"))
-    layers.append(ring(64, 44, 12, 2, "#7A0F16"))
+    layers = [poly([(61, 70), (67, 70), (69, 124), (59, 124)], "#2E7D32"),
+              poly([(64, 104), (34, 90), (50, 112)], "#43A047"),
+              poly([(64, 96), (96, 84), (80, 108)], "#43A047")]
+    for r, c in [(42, "#8E1B24"), (34, "#C4161C"), (25, "#E53935"), (14, "#B71C1C")]:
+        layers.append(circle(64, 46, r, c))
+    layers.append(ring(64, 46, 29, 2.5, "#7A0F16"))
+    layers.append(ring(64, 46, 18, 2.5, "#7A0F16"))
     return {"size": [128, 128], "layers": layers}
 
 

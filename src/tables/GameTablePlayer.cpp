@@ -22,11 +22,12 @@ void Show(eng::Object* object, bool shown)
     }
 }
 
+// The gift pictures are drawings that scale to any size: the seat widget's parts give the size.
 void ShowSprite(eng::Object* object, const std::string& sprite)
 {
     if (auto* image = object == nullptr ? nullptr : object->GetComponent<eng::Image>()) {
         image->SetSprite(sprite);
-        image->SetNativeSize();
+        image->SetPreserveAspect(true);
     }
 }
 
@@ -115,6 +116,10 @@ eng::Object* GameTablePlayer::MakeFlight(const std::vector<std::string>& frames,
         return nullptr;
     }
     ShowSprite(copy, frames.front());
+    // The copy flies at the size of the part it lands on.
+    if (eng::Object* landing = GetObject().FindChild(animated ? "GiftItemGif" : "GiftItem")) {
+        copy->Rect().sizeDelta = landing->Rect().sizeDelta;
+    }
     copy->SetActive(true);
     if (animated) {
         if (auto* player = copy->GetComponent<SpriteSequencePlayer>()) {

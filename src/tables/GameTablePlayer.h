@@ -24,7 +24,7 @@ class ObjectMovementHelper;
 //   "GiftStatic"  the gift resting on the seat (an Image, hidden until a gift has landed);
 //   "ChatBG/Text" the chat bubble and its label (hidden; read by the table screen).
 // The flying copy is the prefab "GiftFlight" (an Image with a SpriteSequencePlayer), made under the widget
-// and destroyed 5 s after it lands. The sender's widget is found by name among this widget's siblings.
+// at the size of the part it lands on, and destroyed 5 s after it lands. The sender's widget is found by name among this widget's siblings.
 class GameTablePlayer : public eng::Component {
 public:
     static constexpr const char* FlightPrefab = "GiftFlight";

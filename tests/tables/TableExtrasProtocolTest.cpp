@@ -1,5 +1,7 @@
 #include "tables/SixDiceTestWorld.h"
 
+#include "../engine/RenderTestSupport.h"
+
 #include "core/GiftModel.h"
 #include "core/PopupWindow.h"
 #include "core/SpriteSequencePlayer.h"
@@ -8,11 +10,14 @@
 #include "net/LobbyDealerEntry.h"
 #include "support/ScriptedTableServer.h"
 #include "tables/ChangeDiceUI.h"
+#include "tables/ChatUI.h"
 #include "tables/dice/LoadAndPlayAnimationFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -316,12 +321,55 @@ TEST_F(TableExtrasProtocolTest, TheOpponentPanelShowsTheSeatAndItsGiftButtonOpen
     ASSERT_TRUE(Press(Players + User + "/ProfilePicMask/Pic"));
     EXPECT_TRUE(t.world.LogContains("The profile popup is not in this build yet"));
 
+    // The user's new avatar goes on seat 0.
+    SixDiceTestWorld::User().AvatarID(3);
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ChangeAvatar);
+    EXPECT_EQ(SpriteAt(Players + User + "/ProfilePicMask/Pic"), "Art/Avatars/3");
+
     // The gained experience in the short form.
     Send("UXP#a:b:c:1500");
     EXPECT_EQ(TextAt(Players + User + "/GainXP"), "+1K XP");
     EXPECT_TRUE(Shown(Players + User + "/GainXP"));
     t.world.Advance(2.1);
     EXPECT_FALSE(Shown(Players + User + "/GainXP"));
+}
+
+TEST_F(TableExtrasProtocolTest, AFacebookPictureShowsOnItsSeatAndIsKeptUntilThePlayerLeaves)
+{
+    JoinAndSeat();
+    // A Facebook id in a seat record: the default avatar until the picture arrives.
+    Send("Reserved#pos:4,plN:Eve,ch:9000,co:1,ps:w,gd:f,picId:1015773,lv:3,lg:Silver");
+    EXPECT_EQ(SpriteAt(Players + "Eve/ProfilePicMask/Pic"), "Art/Avatars/1");
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnFBPicDownloaded,
+                                          {std::string("Eve"), std::string("Art/Avatars/9")});
+    EXPECT_EQ(SpriteAt(Players + "Eve/ProfilePicMask/Pic"), "Art/Avatars/9");
+    // Seated again: the kept picture at once.
+    Send("Seats#pos:1,plN:" + User + ",ch:50000,co:5,ps:w,gd:f,picId:3,lv:4,lg:Gold$pos:4,plN:Eve,ch:9000,co:1,"
+         "ps:w,gd:f,picId:1015773,lv:3,lg:Silver");
+    EXPECT_EQ(SpriteAt(Players + "Eve/ProfilePicMask/Pic"), "Art/Avatars/9");
+    // A picture id that may not go into an address, and a player who left, keep the default.
+    Send("SeatCancel#Eve");
+    Send("Reserved#pos:4,plN:Eve,ch:9000,co:1,ps:w,gd:f,picId:1015773,lv:3,lg:Silver$pos:5,plN:Fay,ch:9000,co:1,"
+         "ps:w,gd:f,picId:12/../x,lv:3,lg:Silver");
+    EXPECT_EQ(SpriteAt(Players + "Eve/ProfilePicMask/Pic"), "Art/Avatars/1");
+    EXPECT_EQ(SpriteAt(Players + "Fay/ProfilePicMask/Pic"), "Art/Avatars/1");
+}
+
+TEST_F(TableExtrasProtocolTest, TheChatHistoryKeepsItsLatestMessages)
+{
+    JoinAndSeat();
+    ChatUI* chat = SixDiceTestWorld::View()->chatUI.Get();
+    ASSERT_NE(chat, nullptr);
+    for (int i = 0; i < 205; ++i) {
+        chat->AddChatMessage("Bob", "message " + std::to_string(i));
+    }
+    ASSERT_EQ(chat->chatDetails.size(), ChatUI::HistoryLimit);
+    EXPECT_EQ(chat->chatDetails.front().msg, "message 5");
+    ASSERT_TRUE(Press("Canvas/SixDiceTable/Buttons/Chat"));
+    eng::Object* history = Find("Canvas/Chat/PopupBG/Content/History/Viewport/List");
+    EXPECT_EQ(history->ChildCount(), 200);
+    EXPECT_EQ(TextAt("Canvas/Chat/PopupBG/Content/History/Viewport/List/ChatHistoryRow/CustomMessageItem/Message"),
+              "message 5");
 }
 
 TEST_F(TableExtrasProtocolTest, TheDiceSkinGoesOnTheDiceAtOnceAndOnEveryLaterTableOfTheRun)
@@ -349,6 +397,38 @@ TEST_F(TableExtrasProtocolTest, TheDiceSkinGoesOnTheDiceAtOnceAndOnEveryLaterTab
     t.world.Step(2);
     EXPECT_EQ(skin(), "Ivory");
     ChangeDiceUI::currentDiceId = 0;
+}
+
+// A table as a player sees it: Bob's chat bubble, a gift resting on the user's seat, an animated gift on
+// its way to Cid and Bob's profile card open. The picture is written for a look (CASINO_SNAPSHOT_DIR keeps it).
+TEST_F(TableExtrasProtocolTest, ATableWithABubbleGiftsAndAnOpenProfileLooksFinished)
+{
+    constexpr eng::Vec2 screen{1280, 720};
+    std::string error;
+    auto backend = eng::SdlRenderBackend::CreateOffscreen(screen, error);
+    ASSERT_TRUE(backend) << error;
+    eng::SdlRenderBackend* renderer = backend.get();
+    t.world.App().SetRenderBackend(std::move(backend));
+    JoinAndSeat();
+    Send("GIFT#Cid:" + User + ":1");
+    t.world.Advance(5.7);
+    Send("Chat#Bob:Good luck everyone!");
+    Send("GIFT#Bob:Cid:3");
+    t.world.Advance(0.25);
+    ASSERT_TRUE(Press(Players + "Bob/ProfilePicMask/Pic"));
+    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
+    const std::filesystem::path file =
+        std::filesystem::path(keep != nullptr ? keep : std::filesystem::temp_directory_path().string()) / "table_extras.png";
+    ASSERT_TRUE(renderer->Snapshot(file));
+    const eng::Picture picture = OffscreenWorld::LoadPng(file);
+    ASSERT_EQ(picture.width, 1280);
+    // Bob's bubble lies wholly on the screen and stands out light from the felt beside it.
+    const eng::Rect bubble = Find(Players + "Bob/ChatBG")->Rect().screenRect;
+    ASSERT_GE(bubble.x, 4.0f);
+    const int y = static_cast<int>(bubble.y + bubble.height / 2);
+    const std::uint8_t* inside = PixelAt(picture, static_cast<int>(bubble.x + 10), y);
+    const std::uint8_t* beside = PixelAt(picture, static_cast<int>(bubble.x - 3), y);
+    EXPECT_GT(inside[0] + inside[1] + inside[2], beside[0] + beside[1] + beside[2] + 150);
 }
 
 } // namespace
