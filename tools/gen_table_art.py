@@ -2,9 +2,9 @@
 """Writes the table extras' drawings into assets/Resources (sprite descriptions, see src/engine/render/Drawing.h).
 
 The gift pictures under GiftItem/ (plain gifts and the neutral box), the animated gifts' frames under
-GiftItem/AnimatedGift/<name>/, the dealers under Art/Dealers/, the league icons under Art/Leagues/ and the
-dice-skin previews under Art/DiceSkins/, and the data asset "Data" that lists avatars, dealers and league
-icons. The gift names are those a lobby catalogue sends (base names; the catalogue may add ".png").
+GiftItem/AnimatedGift/<name>/ and the dice-skin previews under Art/DiceSkins/ (the dealers and league icons
+come from tools/gen_data_art.py). The gift names are those a lobby catalogue sends (base names; the catalogue
+may add ".png").
 Run from anywhere: python3 tools/gen_table_art.py
 """
 
@@ -205,37 +205,7 @@ def champagne_frame(i):
 
 ANIMATED = {"heart": heart_frame, "kiss": kiss_frame, "fireworks": fireworks_frame, "champagne": champagne_frame}
 
-# --- dealers, leagues, dice skins ----------------------------------------------------------------------
-
-DEALERS = [("dealer1", "#3949AB", "#3B2213", "#F1C27D"), ("dealer2", "#8E1B24", "#101010", "#E0AC69"),
-           ("dealer3", "#1F8A4C", "#E2B243", "#FFDBAC"), ("dealer4", "#6A2C91", "#6B3F22", "#C68642")]
-
-
-def dealer(vest, hair, skin):
-    return {"size": [160, 160], "layers": [
-        circle(80, 80, 78, "#12141F", gradient={"from": "#2E3450", "to": "#12141F", "direction": "radial"}),
-        circle(80, 172, 62, vest, clipCircle=[80, 80, 76]),
-        poly([(62, 112), (98, 112), (80, 140)], "#FFFFFF", clipCircle=[80, 80, 76]),
-        poly([(70, 118), (90, 118), (84, 126), (76, 126)], "#101010"),
-        circle(80, 62, 34, hair), circle(80, 70, 29, skin),
-        circle(69, 68, 3.2, "#101010"), circle(91, 68, 3.2, "#101010"),
-        rrect(72, 82, 16, 4, 2, "#A0522D"),
-        ring(80, 80, 77, 5, "#E2B243"),
-    ]}
-
-
-LEAGUES = [("BRONZE", "#CD7F32", "#7A4A1E"), ("SILVER", "#C0C7D0", "#6E7681"), ("GOLD", "#E2B243", "#9C6E1A"),
-           ("PLATINUM", "#9FD8E0", "#4F8A93"), ("DIAMOND", "#4DD0E1", "#1E7F8C"), ("MASTER", "#AB47BC", "#5E1F6E"),
-           ("CHAMPION", "#E53935", "#7E1D18")]
-
-
-def league(i, fill, edge):
-    return {"size": [96, 96], "layers": [
-        poly([(48, 4), (88, 20), (84, 62), (48, 92), (12, 62), (8, 20)], fill, outline=edge, outlineWidth=4),
-        poly(star_points(48, 44, 22, 9), "#FFFFFF"),
-        text(0, 64, 96, 24, str(i + 1), 18, edge),
-    ]}
-
+# --- dice skins ----------------------------------------------------------------------------------------
 
 DICE_SKINS = [("Ivory", "#F4EFE1", "#151515"), ("Ruby", "#C4161C", "#FFFFFF"), ("Emerald", "#1F8A4C", "#FFE49A"),
               ("Midnight", "#1C2340", "#E2B243")]
@@ -255,18 +225,8 @@ def main():
     for name, draw in ANIMATED.items():
         for i in range(FRAMES):
             write("GiftItem/AnimatedGift/%s/%02d" % (name, i), "Frame %d of the animated gift \"%s\"." % (i, name), draw(i))
-    for name, vest, hair, skin in DEALERS:
-        write("Art/Dealers/" + name, "A table dealer.", dealer(vest, hair, skin))
-    for i, (name, fill, edge) in enumerate(LEAGUES):
-        write("Art/Leagues/" + name, "The league icon of " + name + ".", league(i, fill, edge))
     for name, body, pip in DICE_SKINS:
         write("Art/DiceSkins/" + name, "The preview of the dice skin " + name + ".", die_preview(body, pip))
-    data = {"avatars": ["Art/Avatars/%d" % n for n in range(1, 13)],
-            "dealers": ["Art/Dealers/" + d[0] for d in DEALERS],
-            "leagueIcons": ["Art/Leagues/" + l[0] for l in LEAGUES]}
-    with open(os.path.join(ROOT, "Data.json"), "w") as f:
-        f.write("// The data asset \"Data\": avatar, dealer and league pictures by position (written by tools/gen_table_art.py).\n")
-        f.write(json.dumps(data, indent=1) + "\n")
 
 
 if __name__ == "__main__":

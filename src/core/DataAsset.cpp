@@ -5,62 +5,57 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
+#include <optional>
 
 namespace {
 
-std::vector<std::string> ReadList(const nlohmann::json& doc, const char* key)
+bool ReadList(const nlohmann::json& asset, const char* key, SpritesArray& list)
 {
-    std::vector<std::string> list;
-    const auto found = doc.find(key);
-    if (found == doc.end() || !found->is_array()) {
-        return list;
+    list.sprites.clear();
+    const auto entry = asset.find(key);
+    if (entry == asset.end()) {
+        return true;
     }
-    for (const auto& item : *found) {
-        if (item.is_string()) {
-            list.push_back(item.get<std::string>());
+    if (!entry->is_array()) {
+        return false;
+    }
+    for (const nlohmann::json& sprite : *entry) {
+        if (!sprite.is_string()) {
+            return false;
         }
+        list.sprites.push_back(sprite.get<std::string>());
     }
-    return list;
+    return true;
 }
 
 } // namespace
 
+bool DataAsset::Read(std::string_view text)
+{
+    const nlohmann::json asset = nlohmann::json::parse(text, nullptr, false, true);
+    if (!asset.is_object()) {
+        return false;
+    }
+    return ReadList(asset, "avatars", avatars) && ReadList(asset, "dealers", dealers) &&
+           ReadList(asset, "leagueIcons", leagueIcons);
+}
+
 DataAsset DataAsset::Load()
 {
     DataAsset asset;
-    const std::optional<std::string> text = eng::Resources::LoadText(ResourceName);
-    if (!text) {
-        return asset;
+    if (const std::optional<std::string> text = eng::Resources::LoadText("Data"); text && !asset.Read(*text)) {
+        eng::Log::Error("The data asset \"Data\" is not a list of avatars, dealers and league icons");
     }
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false, true);
-    if (!doc.is_object()) {
-        eng::Log::Error("The data asset \"Data\" is not a JSON object");
-        return asset;
-    }
-    asset.avatars = ReadList(doc, "avatars");
-    asset.dealers = ReadList(doc, "dealers");
-    asset.leagueIcons = ReadList(doc, "leagueIcons");
     return asset;
 }
 
-std::optional<std::string> DataAsset::At(const std::vector<std::string>& list, std::int64_t index)
+std::map<std::string, std::uint8_t> DataAsset::GetDealerNameIndexPair() const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-        return std::nullopt;
+    std::map<std::string, std::uint8_t> indices;
+    for (std::size_t i = 0; i < dealers.sprites.size() && i <= 255; ++i) {
+        const std::string& sprite = dealers.sprites[i];
+        const std::size_t slash = sprite.rfind('/');
+        indices.emplace(slash == std::string::npos ? sprite : sprite.substr(slash + 1), static_cast<std::uint8_t>(i));
     }
-    return list[static_cast<std::size_t>(index)];
-}
-
-std::map<std::string, std::int32_t> DataAsset::GetDealerNameIndexPair() const
-{
-    std::map<std::string, std::int32_t> pairs;
-    const std::size_t count = std::min<std::size_t>(dealers.size(), 256);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string name = dealers[i].substr(dealers[i].find_last_of('/') + 1);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        pairs.emplace(std::move(name), static_cast<std::int32_t>(i));
-    }
-    return pairs;
+    return indices;
 }

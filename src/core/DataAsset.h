@@ -1,25 +1,28 @@
 #pragma once
 
+#include "core/SpritesArray.h"
+
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
-// The game's data asset "Data" (assets/Resources/Data.json): the picture lists of the avatars, the table
-// dealers and the league icons, by sprite name. A missing or broken file gives empty lists (logged).
+// The game's data asset "Data": the avatar, dealer and league pictures that screens show by position.
+// The file (assets/Resources/Data.json) lists sprite names: { "avatars": [...], "dealers": [...],
+// "leagueIcons": [...] }.
 class DataAsset {
 public:
-    static constexpr const char* ResourceName = "Data";
-
+    // The asset as the resources hold it now; a missing or broken file gives empty lists (logged).
     static DataAsset Load();
+    // From the asset's text; false (and the lists as far as they were read) when it is not such an object.
+    bool Read(std::string_view text);
 
-    // The picture at a position of a list, or nullopt outside it.
-    static std::optional<std::string> At(const std::vector<std::string>& list, std::int64_t index);
-    // Each dealer picture's name (the sprite's last path part, lower case) and its position.
-    std::map<std::string, std::int32_t> GetDealerNameIndexPair() const;
+    // Each dealer picture's name (its sprite name after the last '/') to its position in `dealers`; the lobby
+    // finds the dealers of its catalogue by these names. Pictures past position 255 are left out, as dealer
+    // records keep the position in one byte.
+    std::map<std::string, std::uint8_t> GetDealerNameIndexPair() const;
 
-    std::vector<std::string> avatars;
-    std::vector<std::string> dealers;
-    std::vector<std::string> leagueIcons;
+    SpritesArray avatars;
+    SpritesArray dealers;
+    SpritesArray leagueIcons;
 };

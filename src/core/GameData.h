@@ -6,6 +6,7 @@
 #include "core/LobbyModel.h"
 #include "core/ShopData.h"
 #include "net/LobbyDealerEntry.h"
+#include "net/LobbyLeagueEntry.h"
 
 #include <array>
 #include <cstdint>
@@ -105,8 +106,9 @@ public:
     std::optional<ShopData> saleData;
     std::int64_t saleLimit = 0;
     std::vector<std::string> chatMessages;
-    // The lobby's dealer catalogue (dealers without a picture left out).
+    // The lobby's dealer catalogue ("DEALER_DATA") and league table ("LRDAck"), each replaced whole.
     std::vector<LobbyDealerEntry> dealerData;
+    std::vector<LobbyLeagueEntry> leagueData;
     std::vector<std::string> rateUsIssues;
     std::string leaderboardReward;
     std::string amateurLeaderboardReward;

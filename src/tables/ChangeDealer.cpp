@@ -75,12 +75,15 @@ void ChangeDealer::OnCreate()
         if (row == nullptr) {
             continue;
         }
-        if (auto* cost = row->Find("Buy/Cost") ? row->Find("Buy/Cost")->GetComponent<eng::Text>() : nullptr) {
+        eng::Object* costLabel = row->Find("Buy/Cost");
+        if (auto* cost = costLabel == nullptr ? nullptr : costLabel->GetComponent<eng::Text>()) {
             cost->SetText(dealer.chipCost == 0 ? std::string("Free") : MiscHelper::ToKiloFormat(dealer.chipCost));
         }
-        if (const auto picture = DataAsset::At(data.dealers, dealer.imageIndex)) {
-            if (auto* image = row->Find("Panel/Mask/Image") ? row->Find("Panel/Mask/Image")->GetComponent<eng::Image>() : nullptr) {
-                image->SetSprite(*picture);
+        const std::vector<std::string>& pictures = data.dealers.sprites;
+        if (dealer.imageIndex >= 0 && static_cast<std::size_t>(dealer.imageIndex) < pictures.size()) {
+            eng::Object* picture = row->Find("Panel/Mask/Image");
+            if (auto* image = picture == nullptr ? nullptr : picture->GetComponent<eng::Image>()) {
+                image->SetSprite(pictures[static_cast<std::size_t>(dealer.imageIndex)]);
             }
         }
         for (const char* path : {"Buy", "Panel/Mask/Image"}) {

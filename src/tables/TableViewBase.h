@@ -171,10 +171,9 @@ public:
     void UpdateAvatar(const Args& args);
     // OnFBPicDownloaded (argument 0 the player's name, 1 the picture's sprite name).
     void OnFBPicDownloaded(const Args& args);
-    // Downloads a seat's Facebook picture (https, digits-only ids); it arrives as OnFBPicDownloaded.
+    // Downloads a seat's Facebook picture (https, digits-only ids, from the "graph.host" setting's host); it
+    // arrives as OnFBPicDownloaded.
     void GetFBPic(const std::string& playerName, const std::string& facebookId);
-    // The Facebook picture address of an id, or "" for an id that may not go into one.
-    static std::string FacebookPictureAddress(std::string_view facebookId);
 
     // --- GameUI's fields ---
     GameState state = GameState::None;

@@ -30,9 +30,11 @@ void TableViewBase::SetDealer(const Args& args)
             imageIndex = entry.imageIndex;
         }
     }
-    const DataAsset data = DataAsset::Load();
-    // A picture index the asset does not hold shows the first dealer.
-    if (auto sprite = DataAsset::At(data.dealers, imageIndex).value_or(DataAsset::At(data.dealers, 0).value_or("")); !sprite.empty()) {
-        picture->SetSprite(sprite);
+    const std::vector<std::string> pictures = DataAsset::Load().dealers.sprites;
+    if (pictures.empty()) {
+        return;
     }
+    // A picture index the asset does not hold shows the first dealer.
+    const bool known = imageIndex >= 0 && static_cast<std::size_t>(imageIndex) < pictures.size();
+    picture->SetSprite(pictures[known ? static_cast<std::size_t>(imageIndex) : 0]);
 }

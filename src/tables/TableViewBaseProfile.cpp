@@ -154,12 +154,12 @@ void TableViewBase::ShowOpponentProfile(int seatIndex)
     opponentProfileName = entry->playerName;
     if (eng::Object* icon = panel->Find("BG/BGBottom/LeagueIcon")) {
         const auto league = LeagueIndex(entry->league);
-        const auto sprite = league ? DataAsset::At(DataAsset::Load().leagueIcons, static_cast<std::int64_t>(*league))
-                                   : std::nullopt;
-        // A league the client does not know shows no icon.
-        icon->SetActive(sprite.has_value());
-        if (auto* image = icon->GetComponent<eng::Image>(); image != nullptr && sprite) {
-            image->SetSprite(*sprite);
+        const std::vector<std::string> icons = DataAsset::Load().leagueIcons.sprites;
+        // A league the client does not know (or has no icon for) shows no icon.
+        const bool hasIcon = league && *league < icons.size();
+        icon->SetActive(hasIcon);
+        if (auto* image = icon->GetComponent<eng::Image>(); image != nullptr && hasIcon) {
+            image->SetSprite(icons[*league]);
         }
     }
     panel->SetActive(true);
@@ -261,18 +261,13 @@ void TableViewBase::OnFBPicDownloaded(const Args& args)
     }
 }
 
-std::string TableViewBase::FacebookPictureAddress(std::string_view facebookId)
-{
-    if (!IsFacebookPictureId(facebookId)) {
-        return {};
-    }
-    const std::string host = eng::Settings::Get("graph.host", "graph.facebook.com");
-    return "https://" + host + "/" + std::string(facebookId) + "/picture?width=100&height=100";
-}
-
 void TableViewBase::GetFBPic(const std::string& playerName, const std::string& facebookId)
 {
-    const std::string address = FacebookPictureAddress(facebookId);
+    // Only a seat's real Facebook id (digits, longer than an avatar number) goes into the address.
+    const std::string address =
+        IsFacebookPictureId(facebookId)
+            ? MiscHelper::FacebookPictureAddress(eng::Settings::Get("graph.host", "graph.facebook.com"), facebookId)
+            : std::string();
     eng::HttpPicture* downloader = eng::HttpPicture::Current();
     if (address.empty() || downloader == nullptr || playerName.empty()) {
         return; // the seat keeps the default avatar

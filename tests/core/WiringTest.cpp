@@ -386,7 +386,7 @@ TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndTheSixDiceSceneCarriesT
     SixDiceTestWorld t;
     const LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
     ASSERT_TRUE(hooks.dealerPictureIndex && hooks.dealersReceived && hooks.setDefaultDealerId);
-    EXPECT_EQ(hooks.dealerPictureIndex("dealer2"), std::optional<std::int32_t>(1));
+    EXPECT_EQ(hooks.dealerPictureIndex("dealer_bob"), std::optional<std::int32_t>(1));
     EXPECT_EQ(hooks.dealerPictureIndex("nobody"), std::nullopt);
 
     ASSERT_TRUE(t.EnterOffline());

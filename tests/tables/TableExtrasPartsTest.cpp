@@ -131,14 +131,15 @@ TEST(ChatTextTest, FreeTextLosesControlCharactersAndColonsBeforeTheWire)
     }
 }
 
-// Another player's Facebook id (from the server) goes into a picture address only as digits, over https.
-TEST(SeatPictureTest, OnlyDigitIdsOfBoundedLengthMakeAnHttpsPictureAddress)
+// Another player's Facebook id (from the server) goes into a picture address only as digits, and only when
+// it is longer than an avatar number.
+TEST(SeatPictureTest, OnlyDigitIdsOfBoundedLengthAreFacebookPictureIds)
 {
-    HeadlessWorld world;
-    EXPECT_EQ(TableViewBase::FacebookPictureAddress("10157"),
-              "https://graph.facebook.com/10157/picture?width=100&height=100");
-    for (const char* id : {"12", "", "1234567890123456789012345678901234", "123/../x", "123?a=b", "12a45", "-1234"}) {
-        EXPECT_EQ(TableViewBase::FacebookPictureAddress(id), "") << id;
+    for (const char* id : {"123", "10157", "12345678901234567890123456789012"}) {
+        EXPECT_TRUE(TableViewBase::IsFacebookPictureId(id)) << id;
+    }
+    for (const char* id : {"12", "", "123456789012345678901234567890123", "123/../x", "123?a=b", "12a45", "-1234"}) {
+        EXPECT_FALSE(TableViewBase::IsFacebookPictureId(id)) << id;
     }
 }
 

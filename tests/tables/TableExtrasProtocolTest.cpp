@@ -285,17 +285,17 @@ TEST_F(TableExtrasProtocolTest, DealerChoiceAsksTheServerAndTheAnswerChangesTheT
     Expect("changeDealer#2");
     Send("DEALER#" + User + ":2");
     EXPECT_FALSE(Shown("Canvas/ChangeDealer"));
-    EXPECT_EQ(SpriteAt("Canvas/SixDiceTable/Table/Dealer"), "Art/Dealers/dealer2");
+    EXPECT_EQ(SpriteAt("Canvas/SixDiceTable/Table/Dealer"), "Art/Dealers/dealer_bob");
     EXPECT_FALSE(Shown("Canvas/SixDiceTable/Table/DealerMsg"));
 
     Send("DEALER#Bob:3");
-    EXPECT_EQ(SpriteAt("Canvas/SixDiceTable/Table/Dealer"), "Art/Dealers/dealer3");
+    EXPECT_EQ(SpriteAt("Canvas/SixDiceTable/Table/Dealer"), "Art/Dealers/dealer_carla");
     EXPECT_TRUE(Shown("Canvas/SixDiceTable/Table/DealerMsg"));
     EXPECT_EQ(TextAt("Canvas/SixDiceTable/Table/DealerMsg/Text"), "Bob has changed the dealer");
     EXPECT_EQ(SixDiceTestWorld::User().dealerID, 3);
     // A dealer without a catalogue entry shows the first picture.
     Send("DEALER#Bob:9");
-    EXPECT_EQ(SpriteAt("Canvas/SixDiceTable/Table/Dealer"), "Art/Dealers/dealer1");
+    EXPECT_EQ(SpriteAt("Canvas/SixDiceTable/Table/Dealer"), "Art/Dealers/dealer_anna");
 }
 
 TEST_F(TableExtrasProtocolTest, TheOpponentPanelShowsTheSeatAndItsGiftButtonOpensTheGiftPopup)
@@ -307,7 +307,7 @@ TEST_F(TableExtrasProtocolTest, TheOpponentPanelShowsTheSeatAndItsGiftButtonOpen
     EXPECT_EQ(TextAt(panel + "Star/Level"), "7");
     EXPECT_EQ(TextAt(panel + "ChipsBG/Value"), "10000");
     EXPECT_EQ(SpriteAt(panel + "ProfilePic"), "Art/Avatars/5");
-    EXPECT_EQ(SpriteAt(panel + "BGBottom/LeagueIcon"), "Art/Leagues/BRONZE");
+    EXPECT_EQ(SpriteAt(panel + "BGBottom/LeagueIcon"), "Art/Leagues/bronze");
     ASSERT_TRUE(Press(panel + "BGBottom/SendGift"));
     EXPECT_FALSE(Shown("Canvas/OpponentProfilePanel"));
     EXPECT_TRUE(Shown("Canvas/Gift"));
