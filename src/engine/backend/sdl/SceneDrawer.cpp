@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CubeRenderer.h"
 #include "engine/render/Palette.h"
+#include "engine/render/QuadRenderer.h"
 #include "engine/render/SpriteCatalog.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -527,6 +528,56 @@ void SceneDrawer::DrawTrail(const TrailRenderer& trail, const Object& object, fl
     }
 }
 
+void SceneDrawer::DrawQuad(const QuadRenderer& quad, const std::array<Vec2, 4>& corners)
+{
+    float edge = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        edge = std::max(edge, (corners[k] - corners[(k + 1) % 4]).Length());
+    }
+    const Vec2 native = SpriteCatalog::NativeSize(quad.sprite);
+    const float longest = std::max(native.x, native.y);
+    const TextureCache::Entry* entry = textures->Get(quad.sprite, longest > 0 ? edge / longest : 1.0f);
+    if (entry == nullptr || entry->texture == nullptr) {
+        return;
+    }
+    SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(entry->texture, 255);
+    DrawTexturedGrid(entry->texture, corners, ToSdl(quad.color));
+}
+
+void SceneDrawer::DrawTexturedGrid(SDL_Texture* texture, const std::array<Vec2, 4>& corners, SDL_Color shade)
+{
+    // A 4x4 grid keeps the affine texture mapping close to the perspective one.
+    constexpr int n = 4;
+    std::vector<SDL_Vertex> v;
+    v.reserve(n * n * 6);
+    auto at = [&](float s, float t) {
+        Vec2 top = corners[0] + (corners[1] - corners[0]) * s;
+        Vec2 bottom = corners[3] + (corners[2] - corners[3]) * s;
+        return top + (bottom - top) * t;
+    };
+    // All first triangles of the cells, then all second ones: SDL's software renderer turns two
+    // consecutive triangles that form an axis-aligned rectangle into a plain copy, which cannot turn
+    // the texture, so a face lying square on screen with its texture turned would come out scrambled.
+    for (int half = 0; half < 2; ++half) {
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                float s0 = static_cast<float>(i) / n, s1 = static_cast<float>(i + 1) / n;
+                float t0 = static_cast<float>(j) / n, t1 = static_cast<float>(j + 1) / n;
+                AddVertex(v, at(s0, t0), shade, {s0, t0});
+                if (half == 0) {
+                    AddVertex(v, at(s1, t0), shade, {s1, t0});
+                    AddVertex(v, at(s1, t1), shade, {s1, t1});
+                } else {
+                    AddVertex(v, at(s1, t1), shade, {s1, t1});
+                    AddVertex(v, at(s0, t1), shade, {s0, t1});
+                }
+            }
+        }
+    }
+    SDL_RenderGeometry(renderer, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
 void SceneDrawer::DrawCubes(const Camera& camera)
 {
     struct Face {
@@ -534,8 +585,10 @@ void SceneDrawer::DrawCubes(const Camera& camera)
         std::array<Vec2, 4> corners;
         std::array<float, 4> viewZ;
         float shade;
+        // A cube's face, or a flat picture.
         const CubeRenderer* cube;
         int pips;
+        const QuadRenderer* quad = nullptr;
     };
     std::vector<Face> faces;
     Vec3 camPos = camera.GetObject().Position();
@@ -588,9 +641,42 @@ void SceneDrawer::DrawCubes(const Camera& camera)
             faces.push_back(face);
         }
     }
+    for (QuadRenderer* quad : Object::FindObjectsOfType<QuadRenderer>()) {
+        if (!quad->IsActiveAndEnabled() || quad->sprite.empty() ||
+            !(camera.cullingMask & (1u << static_cast<unsigned>(quad->layer)))) {
+            continue;
+        }
+        const bool facing = camera.projection == Camera::Projection::Orthographic ? quad->FacesOrthographic(camForward)
+                                                                                  : quad->FacesPerspective(camPos);
+        if (!facing) {
+            continue;
+        }
+        Face face{};
+        face.quad = quad;
+        face.shade = 1;
+        const std::array<Vec3, 4> corners = quad->WorldCorners();
+        bool visible = true;
+        for (std::size_t k = 0; k < 4 && visible; ++k) {
+            auto p = camera.WorldToScreen(corners[k], screen);
+            visible = p.has_value();
+            if (p) {
+                face.corners[k] = {p->x, p->y};
+                face.viewZ[k] = p->z;
+            }
+        }
+        if (!visible) {
+            continue;
+        }
+        face.depth = camera.WorldToView(quad->GetObject().TransformPoint({})).z;
+        faces.push_back(face);
+    }
     // Painter's order: farthest first.
     std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
     for (const Face& face : faces) {
+        if (face.quad != nullptr) {
+            DrawQuad(*face.quad, face.corners);
+            continue;
+        }
         const CubeRenderer& cube = *face.cube;
         std::string key = "cube:" + std::to_string(face.pips) + ":" + std::to_string(Byte(cube.bodyColor.r)) + "," +
                           std::to_string(Byte(cube.bodyColor.g)) + "," + std::to_string(Byte(cube.bodyColor.b)) + ":" +
@@ -603,40 +689,12 @@ void SceneDrawer::DrawCubes(const Camera& camera)
         const TextureCache::Entry* entry =
             textures->GetDrawing(key, SpriteCatalog::DieFace(face.pips, cube.bodyColor, cube.pipColor), edge / 96.0f);
         SDL_Color shade = ToSdl({face.shade, face.shade, face.shade, cube.bodyColor.a});
-        // A 4x4 grid per face keeps the affine texture mapping close to the perspective one.
-        constexpr int n = 4;
-        std::vector<SDL_Vertex> v;
-        v.reserve(n * n * 6);
-        auto at = [&](float s, float t) {
-            Vec2 top = face.corners[0] + (face.corners[1] - face.corners[0]) * s;
-            Vec2 bottom = face.corners[3] + (face.corners[2] - face.corners[3]) * s;
-            return top + (bottom - top) * t;
-        };
-        // All first triangles of the cells, then all second ones: SDL's software renderer turns two
-        // consecutive triangles that form an axis-aligned rectangle into a plain copy, which cannot turn
-        // the texture, so a face lying square on screen with its texture turned would come out scrambled.
-        for (int half = 0; half < 2; ++half) {
-            for (int i = 0; i < n; ++i) {
-                for (int j = 0; j < n; ++j) {
-                    float s0 = static_cast<float>(i) / n, s1 = static_cast<float>(i + 1) / n;
-                    float t0 = static_cast<float>(j) / n, t1 = static_cast<float>(j + 1) / n;
-                    AddVertex(v, at(s0, t0), shade, {s0, t0});
-                    if (half == 0) {
-                        AddVertex(v, at(s1, t0), shade, {s1, t0});
-                        AddVertex(v, at(s1, t1), shade, {s1, t1});
-                    } else {
-                        AddVertex(v, at(s1, t1), shade, {s1, t1});
-                        AddVertex(v, at(s0, t1), shade, {s0, t1});
-                    }
-                }
-            }
-        }
         SDL_Texture* t = entry ? entry->texture : nullptr;
         if (t) {
             SDL_SetTextureColorMod(t, 255, 255, 255);
             SDL_SetTextureAlphaMod(t, 255);
         }
-        SDL_RenderGeometry(renderer, t, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        DrawTexturedGrid(t, face.corners, shade);
     }
 }
 

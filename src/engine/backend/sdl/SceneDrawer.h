@@ -2,11 +2,14 @@
 
 #include "engine/core/Math.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Color;
 
 namespace eng {
 
@@ -16,6 +19,7 @@ class Canvas;
 class FontCache;
 class Image;
 class Object;
+class QuadRenderer;
 class ParticleEffect;
 class TextPainter;
 class TextureCache;
@@ -23,7 +27,7 @@ class TrailRenderer;
 
 // Draws one frame of the running world with an SDL renderer: the UI canvases (images with fills, texts,
 // controls' states, input carets, particles, trails) in canvas and sibling order with their clipping,
-// interleaved with the 3D cameras' cubes. Holds the textures and text pieces of its renderer.
+// interleaved with the 3D cameras' cubes and flat pictures. Holds the textures and text pieces of its renderer.
 class SceneDrawer {
 public:
     SceneDrawer(SDL_Renderer* renderer, FontCache& fonts);
@@ -47,7 +51,11 @@ private:
     void DrawParticles(const ParticleEffect& effect, const Object& object, float scale);
     void DrawTrail(const TrailRenderer& trail, const Object& object, float scale);
     void DrawCameras(float upToSortOrder, bool all);
+    // The cubes and flat pictures a camera sees, farthest first.
     void DrawCubes(const Camera& camera);
+    void DrawQuad(const QuadRenderer& quad, const std::array<Vec2, 4>& corners);
+    // A texture (or plain colour without one) over a screen quadrilateral, clockwise from the top left.
+    void DrawTexturedGrid(SDL_Texture* texture, const std::array<Vec2, 4>& corners, SDL_Color shade);
     // A world position under a canvas -> screen pixels, through the object's own rect.
     std::optional<Vec2> CanvasWorldToScreen(const Object& reference, Vec3 world, float scale) const;
     void SetClip(const std::optional<Rect>& clip);
