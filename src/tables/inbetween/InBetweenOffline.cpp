@@ -80,11 +80,9 @@ bool InBetweenOffline::TableAlive()
     return true;
 }
 
-void InBetweenOffline::Hand(const std::string& line, bool logged)
+void InBetweenOffline::Hand(const std::string& line)
 {
-    if (logged) {
-        eng::Log::Info("Response : " + line);
-    }
+    eng::Log::Info("Response : " + line);
     SocketCommunicationBase* filed = SocketManager::Instance().GetGameSocket(GameManager::GameType::Inbetween);
     ServerResponseBase* interpreter =
         filed != nullptr && filed->serverResponse ? filed->serverResponse.get() : serverResponse.get();
@@ -136,12 +134,11 @@ void InBetweenOffline::GameInitStep()
         return;
     }
     UserDetails& user = User();
-    Hand("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:" + TurnSeconds, false);
+    Hand("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:" + TurnSeconds);
     Hand("Seats#pos:1,plN:" + user.Name() + ",ch:" + N(user.InChips()) + ",co:" + N(user.Coins()) + ",ps:w,gd:" +
              user.gender + ",picId:" + PictureValue() + ",lv:" + N(user.currentLevel) + ",lg:" + N(user.currentLeague) +
-             ",pt:g$",
-         false);
-    Hand("DeckCount#" + N(DeckSize), false);
+             ",pt:g$");
+    Hand("DeckCount#" + N(DeckSize));
     CountdownStep(false);
 }
 
@@ -150,7 +147,7 @@ void InBetweenOffline::CountdownStep(bool resume)
     if ((isStopped && !resume) || !TableAlive()) {
         return;
     }
-    Hand("Stime#tbID:" + User().tableId + ",leftTime:5", false);
+    Hand("Stime#tbID:" + User().tableId + ",leftTime:5");
     Next(static_cast<float>(Data().timeLeftToStart) + 0.5f, [this] { RoundStartStep(); });
 }
 
@@ -315,11 +312,11 @@ void InBetweenOffline::DropStep(bool byTimer)
     CancelInvoke();
     const UserDetails& user = User();
     // The interpreter acts on "DR" (name ':' chips), so the drop takes the cards off the table at once.
-    Hand("DR#" + user.Name() + ":" + N(user.InChips()), false);
+    Hand("DR#" + user.Name() + ":" + N(user.InChips()));
     isWin = false;
     isPlayerIdle = byTimer;
-    Hand("BurnCard#" + user.Name(), false);
-    Hand("DeckCount#" + N(static_cast<std::int64_t>(deck.size())), false);
+    Hand("BurnCard#" + user.Name());
+    Hand("DeckCount#" + N(static_cast<std::int64_t>(deck.size())));
     RoundEndStep();
 }
 
@@ -332,8 +329,8 @@ void InBetweenOffline::RoundEndStep()
         if (!TableAlive()) {
             return;
         }
-        Hand("PotZero#", false);
-        Hand("ResultEnd#", false);
+        Hand("PotZero#");
+        Hand("ResultEnd#");
         const InBetweenGameData* model = Data().inbetweenGameData.get();
         if (model == nullptr || model->idleGameCount <= InBetweenGameData::MaxIdleCountOffline) {
             NextRoundStep(false);
@@ -347,7 +344,7 @@ void InBetweenOffline::NextRoundStep(bool resume)
         return;
     }
     eng::Log::Info("InbetweenOffline Result Time called");
-    Hand("resultTime#" + std::string(ResultTimeKey) + ":" + N(Data().timeLeftToStart), false);
+    Hand("resultTime#" + std::string(ResultTimeKey) + ":" + N(Data().timeLeftToStart));
     if (deck.size() <= static_cast<std::size_t>(RenewDeckAt)) {
         deck = FreshDeck();
     }

@@ -67,9 +67,9 @@ public:
     std::function<int(int count)> drawPosition;
 
 private:
-    // Hands a line to the interpreter of the filed In Between request object (this one at an offline
-    // table) and logs it when asked; a line that fails is logged and dropped, as a connection drops it.
-    void Hand(const std::string& line, bool logged = true);
+    // Logs a line ("Response : ") and hands it to the interpreter of the filed In Between request object
+    // (this one at an offline table); a line that fails is logged and dropped, as a connection drops it.
+    void Hand(const std::string& line);
     static bool TableAlive();
     void Next(float seconds, std::function<void()> step);
     std::string DrawCard();

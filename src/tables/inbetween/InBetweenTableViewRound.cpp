@@ -98,6 +98,7 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
         OnRefresh();
     } else if (key == R::Start) {
         ClearCardsForAllPlayers(false);
+        UpdatePotAmountInUI();
     } else if (key == R::Drop) {
         if (CameraController* camera = Camera()) {
             camera->TranslateToPlayerPosition(0);
