@@ -94,7 +94,7 @@ public:
         models.gameData.gameBetData[GameManager::GameType::Inbetween].emplace_back(
             "Inbetween", std::to_string(port), "127.0.0.1",
             "GID:2001,GC:IB1,dspName:Pot,ante:1000,bet1:5000,bet2:0,bet3:0,bet4:0,PL:5,MAX_BT:100000,maxRounds:0,"
-            "entryAmt:0,LVL:1,LG:Bronze");
+            "entryAmt:0,LVL:1,LG:Bronze,MPOT:100000");
         game->CurrentGameType(GameManager::GameType::Inbetween);
         game->gameBetData =
             std::make_unique<GameBetData>(models.gameData.gameBetData[GameManager::GameType::Inbetween].front());

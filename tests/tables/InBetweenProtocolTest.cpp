@@ -1,0 +1,200 @@
+#include "tables/InBetweenTestWorld.h"
+
+#include "core/PlayerPrefData.h"
+#include "support/ScriptedTableServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using GameState = MiniGameManager::GameState;
+constexpr std::chrono::milliseconds LineWait{3000};
+
+// The real In Between table screen against a scripted table server on 127.0.0.1: lines cross a real
+// connection and are interpreted one per frame; the user "Ann" plays against "Bob".
+class InBetweenProtocolTest : public ::testing::Test {
+protected:
+    InBetweenProtocolTest()
+    {
+        InBetweenTestWorld::User().Name("Ann");
+        InBetweenTestWorld::User().Chips(50000);
+        InBetweenTestWorld::User().Coins(100);
+        InBetweenTestWorld::User().loginAckSessionId = "sessionsecret42";
+        InBetweenTestWorld::Data().coinsLimit = 50;
+        table.AnswerHeartbeats();
+    }
+    ~InBetweenProtocolTest() override { table.Server().AllowUnread(); }
+
+    void Send(const std::string& line)
+    {
+        const std::string marker = "data received using stream  :" + line + "</color>";
+        const int before = t.world.LogCount(marker);
+        table.SendLine(line);
+        t.PumpUntil([&] { return t.world.LogCount(marker) > before; });
+        t.world.Step();
+    }
+    std::string Expect(const std::string& pattern)
+    {
+        t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
+        return table.Server().ExpectMatch(pattern, LineWait);
+    }
+    GameTablePlayerInfo& Seat(const std::string& name) { return *InBetweenTestWorld::Model()->GetTablePlayerInfo(name); }
+    InBetweenController& Round() { return *InBetweenTestWorld::Controller(); }
+
+    void JoinAndStart(int round)
+    {
+        if (round == 1) {
+            t.JoinOnline(table.Port());
+            ASSERT_TRUE(table.Server().WaitForClient());
+            Expect(R"(gameInit#gdid:2001,sid:sessionsecret42,attab:50000,clientver:23\.0,apiver:3\.0)");
+            Send("gameInitA#tbid:T9,gid:G5,gTime:8");
+            Send("Seats#pos:1,plN:Ann,ch:50000,co:100,ps:w,gd:f,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:10000,co:5,ps:w,"
+                 "gd:m,picId:5,lv:2,lg:Bronze");
+        }
+        Send("Stime#tbID:T9,leftTime:5");
+        Expect(round == 1 ? "PS#" : "NG#");
+        const std::int64_t ann = InBetweenTestWorld::User().InChips();
+        Send("Start#gid:G5-rdNum:" + std::to_string(round) + "~pos:1,plN:Ann,ch:" + std::to_string(ann) +
+             ",co:100,ps:p,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:10000,co:5,ps:p,picId:5,lv:2,lg:Bronze~actUsr:NA,"
+             "prize:20000.0");
+        Send("FinalAmount#Ann:" + std::to_string(ann - 1000) + ",Bob:9000@1000");
+    }
+
+    ScriptedTableServer table;
+    InBetweenTestWorld t;
+};
+
+TEST_F(InBetweenProtocolTest, RaiseWonWithTheJackpotThenAnOpponentsRaiseLost)
+{
+    JoinAndStart(1);
+    EXPECT_EQ(Round().potAmount, 20000);
+    EXPECT_EQ(InBetweenTestWorld::User().InChips(), 49000);
+
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    EXPECT_EQ(t.State(), GameState::Start);
+    EXPECT_TRUE(Round().isUserJackpotEnabled);
+    EXPECT_TRUE(t.Shown("Canvas/Panel/JackpotSlider"));
+    Send("HighlightPayout#1");
+    EXPECT_FLOAT_EQ(Round().PayoutHighlightValue, 0.19f);
+
+    // The side bet is allowed, so the raise may start at 0: half way is half the pot, in tenths.
+    ASSERT_TRUE(t.Click("Footer/Right/Raise"));
+    EXPECT_TRUE(t.Shown("Canvas/Panel/BetSlider"));
+    t.Slide("BetSlider/BetSlider", 0.52f);
+    t.Slide("JackpotSlider", 0.4f);
+    EXPECT_EQ(t.Label("Canvas/Panel/JackpotSlider/Max/Text"), "50");
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:10000@20)");
+
+    Send("raise#Ann:h5:10000:39000:30000:20:80:46");
+    EXPECT_EQ(InBetweenTestWorld::User().InChips(), 39000);
+    EXPECT_EQ(Seat("Ann").chips, 39000) << "rolled to the balance as the raise flies";
+    EXPECT_EQ(Seat("Ann").cards[GameTablePlayerInfo::Middle], "h5");
+    EXPECT_EQ(InBetweenTestWorld::User().Coins(), 80);
+    EXPECT_EQ(Round().potAmount, 30000);
+    EXPECT_FALSE(Round().isUserJackpotEnabled);
+    // The acknowledgement waits 3.5 s for the third card to be shown.
+    Expect(R"(raiseA#T9:1:h5)");
+
+    Send("CU#1,Ann,RaiseAmount:40000,AtTable:79000,PrizePool:0,Rake:0,CS:0,CC:0,CW:0,CD:0@1,RaiseCoins:40,Coins:120,"
+         "JokpotValue:FLUSH");
+    EXPECT_EQ(t.State(), GameState::TurnOver);
+    EXPECT_EQ(InBetweenTestWorld::User().InChips(), 79000);
+    EXPECT_EQ(Round().winningPlayers, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(Round().chipsWon, 40000);
+    EXPECT_EQ(Round().winningJackpotPlayer, "Ann");
+    EXPECT_EQ(Round().coinsWon, 40);
+    EXPECT_EQ(Round().jackpotValue, "FLUSH");
+    EXPECT_EQ(InBetweenTestWorld::User().Coins(), 120);
+    EXPECT_EQ(PlayerPrefData::GetStringValue(PlayerPrefData::GameWinInfo, ""), "win");
+    t.world.Advance(0.2);
+    EXPECT_TRUE(
+t.Shown("TableWorldCanvas/Players/Ann/YouWon"));
+
+    // Bob's turn: another player's turn start waits for him.
+    Send("NxtAct#Bob");
+    EXPECT_EQ(t.State(), GameState::WaitForTurn);
+    Send("ActivePlayerCards#d2,s9:Bob:x:Disable");
+    EXPECT_EQ(t.State(), GameState::WaitForTurn);
+    EXPECT_EQ(Seat("Bob").cards[GameTablePlayerInfo::Left], "d2");
+    EXPECT_FALSE(Seat("Bob").isJackpotEnable);
+    Send("raise#Bob:c11:3000:6000:33000:0:5:45");
+    EXPECT_EQ(Seat("Bob").chips, 6000);
+    Send("CU#0,Bob,RaiseAmount:3000,AtTable:6000,PrizePool:33000,Rake:0,CS:0,CC:0,CW:0,CD:0@1,RaiseCoins:0,Coins:5,"
+         "JokpotValue:FLUSH");
+    EXPECT_TRUE(Round().winningPlayers.empty());
+    EXPECT_EQ(Round().winningJackpotPlayer, "") << "no side bet, no jackpot";
+    EXPECT_EQ(Seat("Bob").raiseChips, 3000);
+    EXPECT_EQ(InBetweenTestWorld::User().InChips(), 79000);
+    Send("ResultEnd#");
+    EXPECT_EQ(t.State(), GameState::RoundEnd);
+}
+
+TEST_F(InBetweenProtocolTest, DropsByHandAndByTimerPushAndASimilarRank)
+{
+    JoinAndStart(1);
+    // Ann drops by hand.
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    EXPECT_FALSE(Round().isUserJackpotEnabled);
+    EXPECT_FALSE(t.Shown("Canvas/Panel/JackpotSlider"));
+    ASSERT_TRUE(t.Click("Footer/Right/Drop"));
+    Expect(R"(Dr#G5@1)");
+    Send("DR#Ann:49000");
+    EXPECT_EQ(t.State(), GameState::TurnOver);
+    EXPECT_EQ(Seat("Ann").chips, 49000);
+
+    // Bob gets a similar rank: twice his raise is lost.
+    Send("NxtAct#Bob");
+    Send("ActivePlayerCards#d4,s9:Bob:x:Enable");
+    EXPECT_TRUE(Seat("Bob").isJackpotEnable);
+    Send("raise#Bob:h4:2000:7000:22000:0:5:44");
+    Send("CU#0,Bob,RaiseAmount:2000,AtTable:5000,PrizePool:24000,Rake:0,CS:4000,CC:0,CW:0,CD:0");
+    EXPECT_EQ(Round().extraBet, 2000);
+    EXPECT_EQ(Seat("Bob").chips, 5000);
+    t.world.Advance(0.2);
+    EXPECT_TRUE(t.world.LogContains("Bob lost 2x bet amount as Bob got a similar rank card") ||
+                t.Label("TableWorldCanvas/Table/DealerMsg/Text") == "Bob lost 2x bet amount as Bob got a similar rank card");
+    Send("ResultEnd#");
+
+    // Round 2: the turn timer runs out on Ann, then a push gives her ante back.
+    Send("resultTime#17426:5");
+    JoinAndStart(2);
+    Send("NxtAct#Ann");
+    Send("UserCards#h6,s10:Ann:T9:Enable");
+    EXPECT_TRUE(Round().isUserJackpotEnabled) << "the side bet follows each turn's flag";
+    Expect(R"(TDr#G5@2)");
+    EXPECT_EQ(t.State(), GameState::WaitingForResponse);
+    Send("DR#Ann:48000");
+    Send("NxtAct#Ann");
+    Send("UserCards#h7,s8:Ann:T9:Enable");
+    const std::int64_t before = InBetweenTestWorld::User().InChips();
+    Send("Push#1000");
+    EXPECT_EQ(InBetweenTestWorld::User().InChips(), before + 1000);
+    EXPECT_EQ(Round().chipsWon, 1000);
+}
+
+TEST_F(InBetweenProtocolTest, MalformedLinesAreDroppedAndTheTableGoesOn)
+{
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    Send("raise#Ann:h5:10000:39000"); // four fields of eight
+    EXPECT_EQ(InBetweenTestWorld::User().InChips(), 49000);
+    Send("HighlightPayout#256");
+    Send("DR#Nobody:100");
+    Send("CU#1,Ann,RaiseAmount:nan,AtTable:79000");
+    EXPECT_EQ(t.State(), GameState::Start);
+    Send("raise#Not enough chips to raise");
+    EXPECT_FALSE(InBetweenTestWorld::Model()->cardsToDeal.has_value());
+    EXPECT_EQ(InBetweenTestWorld::Data().serverMessage, "Not enough chips to raise");
+    EXPECT_TRUE(InBetweenTestWorld::DialogShows("Not enough chips to raise"));
+    Send("DR#Ann:49000");
+    EXPECT_EQ(t.State(), GameState::TurnOver);
+}
+
+} // namespace
