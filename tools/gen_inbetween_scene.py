@@ -25,8 +25,8 @@ PANEL = "Canvas/Panel"
 # Seat widgets (canvas units from the centre) and where each seat's three cards lie.
 SEATS = [(0, -420), (-720, -250), (-620, 250), (620, 250), (720, -250)]
 CARD_CENTRES = [(0, -215), (-470, -170), (-400, 130), (400, 130), (470, -170)]
-SHOE = (600, 330)
-DISCARD = (-600, 330)
+SHOE = (560, 330)
+DISCARD = (-470, 330)
 
 
 def rect(x=0, y=0, w=10, h=10, stretch=False):
@@ -158,10 +158,15 @@ def payouts():
         children.append(obj("Row", rect(0, y, 240, 40), None,
                             [label("Spread", spread, -60, 0, 110, 36, 22, "#F5F1E6"),
                              label("Pays", pays, 65, 0, 110, 36, 22, "#FFFFFF")]))
-    children.append(slider("TableWorldCanvas/Table/Payouts", "Slider", 0, top - height / 2, 250, height,
-                           value_text=False, direction="TopToBottom", handle=46, interactable=False,
-                           active=False))
-    return obj("Payouts", rect(-740, 60, 280, 420), [image("Art/UI/Panel", "#000000B0", sliced=True)], children)
+    # The marker is a slider without a track: its handle is a gold band over the row it stops at.
+    children.append(obj("Slider", rect(0, top - height / 2, 250, height),
+                        [{"type": "Slider", "properties": {"minValue": 0, "maxValue": 1, "value": 0,
+                                                           "direction": "TopToBottom", "interactable": False},
+                          "refs": {"handleRect": "TableWorldCanvas/Table/Payouts/Slider/Handle Slide Area/Handle"}}],
+                        [obj("Handle Slide Area", rect(stretch=True), None,
+                             [obj("Handle", rect(0, 0, 250, 44), [image("Art/UI/Rounded", "#F2C14E70", sliced=True)])])],
+                        active=False))
+    return obj("Payouts", rect(-760, 30, 280, 420), [image("Art/UI/Panel", "#000000B0", sliced=True)], children)
 
 
 def table_canvas():
@@ -171,11 +176,12 @@ def table_canvas():
         label("Rule", "Raise on the third card falling between the two", 0, 15, 900, 34, 22, "#F5F1E6"),
         obj("Dealer", rect(0, 420, 120, 120), [image("Art/UI/Circle", "#F2C14E")],
             [obj("Face", rect(0, 0, 110, 110), [image("Art/Avatars/7")])]),
-        button("ChangeDealer", "DEALER", 150, 440, 140, 50, "Art/UI/ButtonGold", 22),
+        button("ChangeDealer", "DEALER", 170, 440, 170, 50, "Art/UI/ButtonGold", 22),
         obj("DealerMsg", rect(0, 315, 620, 70), [image("Art/UI/Panel", sliced=True)],
             [label("Text", "", 0, 0, 600, 60, 24, "#F5F1E6")], active=False),
         obj("CardShoe", rect(SHOE[0], SHOE[1], 130, 170), [image("Art/UI/Panel", "#3A1E10", sliced=True)],
-            [label("Caption", "SHOE", 0, -100, 130, 30, 20, "#F5F1E6"),
+            [obj("Cards", rect(0, 6, 96, 134), [image(CLOSED)]),
+             label("Caption", "SHOE", 0, -100, 130, 30, 20, "#F5F1E6"),
              label("Text", "52", 0, -130, 130, 30, 22, "#F2C14E")]),
         obj("DiscardTray", rect(DISCARD[0], DISCARD[1], 130, 170), [image("Art/UI/Rounded", "#00000060", sliced=True)],
             [label("Caption", "DISCARD", 0, -100, 160, 30, 20, "#F5F1E6")]),
@@ -185,9 +191,9 @@ def table_canvas():
         obj("OfflinePotBG", rect(0, 190, 300, 70), [image("Art/UI/Rounded", "#000000A0", sliced=True)],
             [label("Caption", "POT", -100, 0, 90, 60, 26, "#F5F1E6")]),
         label("OfflinePot", "0", 40, 190, 200, 60, 34, "#F2C14E"),
-        obj("PlayerJackpotBG", rect(300, 190, 240, 70), [image("Art/UI/Rounded", "#1E3A8AC0", sliced=True)],
-            [label("Caption", "JACKPOT", -50, 0, 130, 60, 22, "#F5F1E6"),
-             label("PlayerBetText", "0", 65, 0, 100, 60, 30, "#FFE27A")]),
+        obj("PlayerJackpotBG", rect(320, 190, 280, 70), [image("Art/UI/Rounded", "#1E3A8AC0", sliced=True)],
+            [label("Caption", "JACKPOT", -55, 0, 150, 60, 22, "#F5F1E6"),
+             label("PlayerBetText", "0", 80, 0, 110, 60, 30, "#FFE27A")]),
         payouts(),
     ])
     players = obj("Players", rect(stretch=True), None, [seat(i, x, y) for i, (x, y) in enumerate(SEATS)])
