@@ -200,8 +200,9 @@ def table_canvas():
     return obj("TableWorldCanvas", {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
                                     "size": [CANVAS_W, CANVAS_H]},
                [{"type": "Canvas", "properties": {"renderMode": "WorldSpace"}}],
-               # The felt reaches well past the canvas, so the camera's close view of the user's seat sees felt.
-               [obj("Felt", rect(0, -300, 3600, 2400), [image("Art/UI/Felt")]), table, players,
+               # The felt reaches below the canvas as far as the camera's close view of the user's seat looks,
+               # and no further: the software renderer pays for every pixel of a stretched picture.
+               [obj("Felt", rect(0, -220, 1920, 1520), [image("Art/UI/Felt")]), table, players,
                 obj("ChipHolder", rect(stretch=True))],
                transform={"position": [0, 0, 0], "scale": [CANVAS_SCALE, CANVAS_SCALE, 1]})
 

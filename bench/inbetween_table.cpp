@@ -1,0 +1,185 @@
+// A full In Between table offline (the user and four more players seated), at 60 frames a second: the cost
+// of one frame while the cards are dealt round the table and while chips and coins fly between the seats,
+// the pot and the coin area; each headless and drawn offscreen at 1920x1080 with the software renderer.
+
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/ObjectMovementHelper.h"
+#include "core/PopupQueueManager.h"
+#include "core/ScreenManager.h"
+#include "engine/backend/sdl/SdlRenderBackend.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Prefs.h"
+#include "net/ServerResponseBase.h"
+#include "net/SocketManager.h"
+#include "tables/inbetween/InBetweenController.h"
+#include "tables/inbetween/InBetweenServerRequest.h"
+#include "tables/inbetween/InBetweenTableView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using GameState = MiniGameManager::GameState;
+const char* const Others[] = {"Rosa", "Tom", "Ivy", "Sam"};
+
+// One offline In Between table in its own headless world, optionally drawn offscreen, with four more
+// players seated through the table's own interpreter.
+class FullTable {
+public:
+    explicit FullTable(bool drawn)
+        : dir(std::filesystem::temp_directory_path() / ("inbetween_bench_" + std::to_string(::getpid()))),
+          prefs((std::filesystem::create_directories(dir), dir / "prefs.db")), scope(prefs)
+    {
+        eng::Log::SetConsoleEnabled(std::getenv("BENCH_LOG") != nullptr);
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        SocketManager::ResetInstance();
+        eng::App::Options options;
+        options.fixedStep = 1.0 / 60.0;
+        options.seed = 5;
+        options.screenSize = {1920, 1080};
+        app = std::make_unique<eng::App>(options);
+        if (drawn) {
+            std::string error;
+            auto backend = eng::SdlRenderBackend::CreateOffscreen({1920, 1080}, error);
+            renderer = backend.get();
+            app->SetRenderBackend(std::move(backend));
+        }
+        eng::Object& root = eng::Object::Create("Managers");
+        GameManager& game = root.AddComponent<GameManager>();
+        root.AddComponent<ScreenManager>();
+        root.AddComponent<PopupQueueManager>();
+        root.DontDestroyOnLoad();
+        SocketManager::Wire(game);
+        InBetweenServerRequest::Register();
+        app->Step();
+        if (!SocketManager::Instance().lobbySocket) {
+            SocketManager::Instance().Init();
+        }
+        game.PlayOffline(true);
+        game.CurrentGameType(GameManager::GameType::Inbetween);
+        game.JoinGame(0);
+        while (InBetweenController::Instance() == nullptr) {
+            app->Step();
+        }
+        RunUntil([] { return InBetweenController::Instance()->GetGameState() == GameState::WaitingToStart; });
+        std::string seats = "Seats#";
+        for (int i = 0; i < 4; ++i) {
+            seats += std::string(i == 0 ? "" : "$") + "pos:" + std::to_string(i + 2) + ",plN:" + Others[i] +
+                     ",ch:250000,co:40,ps:p,gd:f,picId:" + std::to_string(i + 2) + ",lv:3,lg:Silver";
+        }
+        Interpret(seats);
+        // Textures are made once, as in a running game: the first frames are not measured.
+        for (int frame = 0; frame < 30; ++frame) {
+            Step();
+        }
+    }
+    ~FullTable()
+    {
+        app.reset();
+        SocketManager::ResetInstance();
+        std::filesystem::remove_all(dir);
+    }
+
+    static InBetweenTableView* View() { return eng::Object::FindObjectOfType<InBetweenTableView>(true); }
+    static void Interpret(const std::string& line)
+    {
+        SocketManager::Instance().GetGameSocket(GameManager::GameType::Inbetween)->serverResponse->ProcessResponse(line);
+    }
+    void Step()
+    {
+        app->Step();
+        if (renderer != nullptr) {
+            renderer->DrawNow(*app);
+        }
+    }
+    template <class Done>
+    void RunUntil(Done done)
+    {
+        for (int frame = 0; frame < 36000 && !done(); ++frame) {
+            app->Step();
+        }
+    }
+
+    std::filesystem::path dir;
+    eng::Prefs prefs;
+    eng::Prefs::Scope scope;
+    std::unique_ptr<eng::App> app;
+    eng::SdlRenderBackend* renderer = nullptr;
+};
+
+// The ante line of all five players, which deals two cards to each of them, one every 0.25 s.
+std::string AnteLine()
+{
+    std::string line = "FinalAmount#" + GameModelFactory::Instance().userDetails.Name() + ":490000";
+    for (const char* name : Others) {
+        line += std::string(",") + name + ":247000";
+    }
+    return line + "@3000";
+}
+
+void BM_FrameDuringDeal(benchmark::State& state)
+{
+    FullTable table(state.range(0) != 0);
+    if (state.range(0) != 0 && table.renderer == nullptr) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        // Ten cards at 0.25 s and their flights: a fresh deal every 3 s.
+        if (frames++ % 180 == 0) {
+            state.PauseTiming();
+            FullTable::Interpret(AnteLine());
+            state.ResumeTiming();
+        }
+        table.Step();
+    }
+}
+BENCHMARK(BM_FrameDuringDeal)->Arg(0)->Arg(1)->ArgName("drawn")->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_FrameDuringChipFlights(benchmark::State& state)
+{
+    FullTable table(state.range(0) != 0);
+    if (state.range(0) != 0 && table.renderer == nullptr) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    InBetweenTableView* view = FullTable::View();
+    auto* mover = view->objectMovementHelper;
+    const std::string user = GameModelFactory::Instance().userDetails.Name();
+    std::int64_t flights = 0;
+    for (auto _ : state) {
+        if (mover->MovementCount() == 0) {
+            // Every player raises chips and coins; the next refill pays the pot back to them.
+            state.PauseTiming();
+            view->PlaceBet(5000, 10, user);
+            for (const char* name : Others) {
+                view->PlaceBet(5000, 10, name);
+            }
+            for (int seat = 0; seat < InBetweenTableView::SeatCount; ++seat) {
+                view->MoveBet(InBetweenTableView::PotRegion, seat, 2000, seat == 0 ? user : Others[seat - 1]);
+            }
+            flights += static_cast<std::int64_t>(mover->MovementCount());
+            state.ResumeTiming();
+        }
+        table.Step();
+    }
+    state.counters["flights"] = static_cast<double>(flights);
+}
+BENCHMARK(BM_FrameDuringChipFlights)->Arg(0)->Arg(1)->ArgName("drawn")->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();
