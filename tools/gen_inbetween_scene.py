@@ -270,7 +270,7 @@ def hud():
         obj("SettingsInGame", rect(0, 0, 400, 300), [image("Art/UI/Panel", sliced=True)], active=False),
         obj("RewardCollectionEffect", rect(0, 0, 60, 60), [image("Art/UI/Coin")], active=False),
     ]
-    return obj("Canvas", rect(stretch=True), [{"type": "Canvas", "properties": {"sortOrder": 1}}], [
+    return obj("Canvas", rect(stretch=True), [{"type": "Canvas", "properties": {"sortOrder": 1}}], tag="Canvas", children=[
         obj("Panel", rect(stretch=True), [
             {"type": "InBetweenTableView", "properties": {"screenType": "FullScreen", "thisScreen": "GameUI"},
              "refs": {"discardedCards": "DiscardPile", "tableCanvas": "TableWorldCanvas"}},
@@ -302,6 +302,27 @@ def win_popups():
                [banner("YouWin", "YOU WON!", "#F2C14E"), banner("OthersWin", "WINNER", "#F5F1E6"), jackpot])
 
 
+def info_popup():
+    body = obj("PopupBG", rect(0, 0, 700, 460), [image("Art/UI/Panel", "#101820F4", sliced=True)], [
+        label("Title", "TABLE INFO", 0, 180, 600, 60, 40, "#F2C14E"),
+        obj("Content", rect(0, -20, 620, 300), None, [
+            obj("Labels", rect(-150, 0, 300, 300), [{"type": "Text", "properties": {
+                "text": "Game\nAnte\nMin Bet\nMax Bet\nGame Id", "fontSize": 30, "color": "#F5F1E6", "bold": True,
+                "alignment": "MiddleRight", "wrap": True, "raycastTarget": False}}]),
+            obj("GameInfo", rect(150, 0, 300, 300), [{"type": "Text", "properties": {
+                "text": "", "fontSize": 30, "color": "#FFFFFF", "bold": True, "alignment": "MiddleLeft",
+                "wrap": True, "raycastTarget": False}}]),
+        ]),
+        button("Close", "OK", 0, -190, 160, 60, "Art/UI/ButtonGreen", 26),
+    ])
+    popup = obj("GameInfo", rect(stretch=True),
+                [image("Art/UI/Rounded", "#00000090", raycast=True),
+                 {"type": "InBetweenGameInfo", "properties": {"screenType": "Popup", "thisScreen": "GameInfo"}}],
+                [body], active=False)
+    return obj("PopupCanvas", rect(stretch=True), [{"type": "Canvas", "properties": {"sortOrder": 8}}], [popup],
+               tag="Canvas")
+
+
 def main():
     scene = {"objects": [
         obj("TableCamera", None, [{"type": "Camera", "properties": {"projection": "perspective", "fieldOfView": FOV,
@@ -316,6 +337,7 @@ def main():
         dict(card("SpareCard", world(*SHOE, CARD_Z - 4))),
         hud(),
         win_popups(),
+        info_popup(),
     ]}
     header = ("// The In Between table (made by tools/gen_inbetween_scene.py): the table is a world-space canvas seen\n"
               "// by the perspective camera \"TableCamera\"; the cards lie just in front of it in 3D, three per seat;\n"
