@@ -28,10 +28,11 @@ protected:
         InBetweenTestWorld::User().Coins(1000);
     }
 
-    // The next deal gives these cards, in order.
+    // The next deal gives these cards, in order: they are taken from where they lie in the deck to its top.
     void Stack(const std::vector<std::string>& cards)
     {
         for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+            std::erase(dealer->deck, *it);
             dealer->deck.insert(dealer->deck.begin(), *it);
         }
     }
