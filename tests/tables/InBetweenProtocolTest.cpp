@@ -198,3 +198,26 @@ TEST_F(InBetweenProtocolTest, MalformedLinesAreDroppedAndTheTableGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InBetweenProtocolTest, LeavingBeforeTheRaiseIsAcknowledgedSendsNoAcknowledgement)
+{
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    InBetweenTestWorld::Controller()->raiseChips = 5000;
+    GameServerRequest::SendToCurrentGame(ServerRequestBase::GameRequests::Raise);
+    Expect(R"(raise#Ann:T9:1:5000@0)");
+    Send("raise#Ann:h5:5000:44000:25000:0:100:46");
+    // The user leaves at once: the delayed acknowledgement dies with the table.
+    InBetweenTestWorld::View()->CloseSocketAndReturnToMainMenu();
+    Expect(R"(close#.*)");
+    for (int i = 0; i < 100; ++i) {
+        t.world.Step();
+    }
+    EXPECT_EQ(table.Server().PendingLines(), 0u);
+    EXPECT_EQ(InBetweenTestWorld::Controller(), nullptr);
+}
+
+} // namespace
