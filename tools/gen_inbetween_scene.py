@@ -323,7 +323,18 @@ def info_popup():
                tag="Canvas")
 
 
+def store_canvas(here):
+    """The table shop popup, the very one of the Six Dice scene, so the tables' shop buttons open alike."""
+    with open(os.path.join(here, "..", "assets", "scenes", "SixDice.json")) as f:
+        text = "\n".join(line for line in f.read().split("\n") if not line.startswith("//"))
+    for root in json.loads(text)["objects"]:
+        if root.get("name") == "StoreCanvas":
+            return root
+    raise SystemExit("SixDice.json has no StoreCanvas")
+
+
 def main():
+    here = os.path.dirname(os.path.abspath(__file__))
     scene = {"objects": [
         obj("TableCamera", None, [{"type": "Camera", "properties": {"projection": "perspective", "fieldOfView": FOV,
                                                                    "nearClip": 1, "farClip": 2000,
@@ -338,12 +349,12 @@ def main():
         hud(),
         win_popups(),
         info_popup(),
+        store_canvas(here),
     ]}
     header = ("// The In Between table (made by tools/gen_inbetween_scene.py): the table is a world-space canvas seen\n"
               "// by the perspective camera \"TableCamera\"; the cards lie just in front of it in 3D, three per seat;\n"
               "// the shoe, the discard pile and the spare burn card are 3D points on the table; the HUD with the raise\n"
               "// controls and the win popups are screen canvases above it.\n")
-    here = os.path.dirname(os.path.abspath(__file__))
     path = os.path.join(here, "..", "assets", "scenes", "Inbetween.json")
     with open(path, "w") as f:
         f.write(header + json.dumps(scene, indent=1) + "\n")

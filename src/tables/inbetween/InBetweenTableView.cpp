@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "lobby/TimedBonus.h"
 #include "tables/BetManager.h"
 #include "tables/inbetween/CameraController.h"
 #include "tables/inbetween/InBetweenCard.h"
@@ -169,6 +170,9 @@ void InBetweenTableView::OnCreate()
                 cardsInitialPosition[static_cast<std::size_t>(seat)][static_cast<std::size_t>(position)] = card->Position();
             }
         }
+    }
+    if (eng::Object* bonus = self.FindChild("Bonus")) {
+        timedBonus = std::make_unique<TimedBonus>(*bonus);
     }
     const bool online = IsOnline();
     SetActive(TableFind("Table/Payouts"), !online);
