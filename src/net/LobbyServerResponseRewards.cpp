@@ -166,22 +166,13 @@ bool LobbyServerResponse::OnLeagueData(std::string_view line)
         manager->LoadScenePostLogin();
     }
     const Items sections = WG::Split(WG::Payload(WG::SplitLine(line)), '*');
-    std::vector<LobbyLeagueEntry> leagues;
     // The leagues read before a malformed one still replace the table.
-    try {
-        for (std::string_view text : WG::Split(sections.front(), ',')) {
-            if (!text.empty()) {
-                leagues.push_back(LobbyLeagueEntry::Parse(text));
-            }
+    std::vector<LobbyLeagueEntry>& leagues = Data().leagueData;
+    leagues.clear();
+    for (std::string_view text : WG::Split(sections.front(), ',')) {
+        if (!text.empty()) {
+            leagues.push_back(LobbyLeagueEntry::Parse(text));
         }
-    } catch (const WG::Error&) {
-        if (Services().leaguesReceived) {
-            Services().leaguesReceived(std::move(leagues));
-        }
-        throw;
-    }
-    if (Services().leaguesReceived) {
-        Services().leaguesReceived(std::move(leagues));
     }
     if (LobbyServerRequest* lobby = Lobby()) {
         lobby->SendFirebaseToken(false);

@@ -245,10 +245,9 @@ TEST_F(RewardsTest, LevelUpInTheLobbyAtATableAndInSlots)
 
 TEST_F(RewardsTest, LeagueTableRunsTheRejoinInTheLobbyAndSendsThePushToken)
 {
-    std::vector<LobbyLeagueEntry> leagues;
+    const std::vector<LobbyLeagueEntry>& leagues = Data().leagueData;
     int userIdSet = 0;
     int rejoins = 0;
-    Hooks().leaguesReceived = [&](std::vector<LobbyLeagueEntry> l) { leagues = std::move(l); };
     Hooks().setAnalyticsUserId = [&] { ++userIdSet; };
     manager->services.rejoinTable = [&] { ++rejoins; };
     SocketManager::Instance().hooks.pushToken = [] { return std::string("PT"); };

@@ -1,0 +1,82 @@
+#include "lobby/LeaderboardResult.h"
+
+#include "core/LobbyModel.h"
+#include "core/MiscHelper.h"
+#include "core/ScreenManager.h"
+#include "lobby/LeaderboardParts.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+ENG_REGISTER_COMPONENT(LeaderboardResult);
+
+namespace {
+
+using Screens = ScreenManager::UIScreens;
+using Parts = LeaderboardParts;
+
+LeaderboardResult* Existing()
+{
+    const ScreenManager* screens = ScreenManager::Instance();
+    eng::Object* object = screens != nullptr ? screens->GetScreenObject(Screens::LeaderboardResult) : nullptr;
+    return object != nullptr ? object->GetComponent<LeaderboardResult>() : nullptr;
+}
+
+} // namespace
+
+void LeaderboardResult::OnCreate()
+{
+    PopupMenuBase::OnCreate();
+    Wire();
+}
+
+void LeaderboardResult::Wire()
+{
+    LobbyModel::Instance().presenter.showLeaderboardResult = [](std::int32_t rank, std::int32_t chips,
+                                                               std::int32_t coins) {
+        LeaderboardResult* popup = Existing();
+        ScreenManager* screens = ScreenManager::Instance();
+        if (popup == nullptr || screens == nullptr) {
+            eng::Log::Warning("No leaderboard result popup in this scene for the pending prize");
+            return;
+        }
+        popup->SetData(rank, chips, coins);
+        screens->ShowUIScreen(Screens::LeaderboardResult);
+    };
+}
+
+std::string LeaderboardResult::RankText(const std::string& rank, LeaderboardUI::LeaderboardType division)
+{
+    const char* name = division == LeaderboardUI::LeaderboardType::Amateur ? "Amateur" : "Global";
+    return "Well done you secured Rank " + rank + " in " + name + " Leaderboard.";
+}
+
+void LeaderboardResult::SetData(std::int32_t rankValue, std::int32_t chips, std::int32_t coins,
+                                LeaderboardUI::LeaderboardType division)
+{
+    rank = MiscHelper::ToKiloFormat(rankValue);
+    prizeChips = chips;
+    prizeCoins = coins;
+    collected = false;
+    eng::Object& self = GetObject();
+    Parts::SetText(self, "PopupBG/Content/Rank", rank);
+    Parts::SetText(self, "PopupBG/Content/RankText", RankText(rank, division));
+    Parts::SetText(self, "PopupBG/Content/ChipBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(chips)));
+    Parts::SetText(self, "PopupBG/Content/CoinsBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(coins)));
+}
+
+void LeaderboardResult::GoBack()
+{
+    if (IsClosing()) {
+        return;
+    }
+    if (!collected) {
+        collected = true;
+        if (Parts::IsOnline()) {
+            Parts::CreditReward(GetObject(), ChipImagePath, prizeChips, prizeCoins);
+        }
+        LobbyModel::Instance().PendingBonusCollected();
+    }
+    PopupMenuBase::GoBack();
+}

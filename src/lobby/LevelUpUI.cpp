@@ -1,0 +1,213 @@
+#include "lobby/LevelUpUI.h"
+
+#include "core/CustomEventManager.h"
+#include "core/GameModelFactory.h"
+#include "core/LobbyModel.h"
+#include "core/MiscHelper.h"
+#include "core/ScreenManager.h"
+#include "core/TimerPool.h"
+#include "lobby/LeaderboardParts.h"
+#include "lobby/LeagueUI.h"
+#include "net/LobbyLeagueEntry.h"
+#include "net/LobbyServerResponse.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+ENG_REGISTER_COMPONENT(LevelUpUI);
+
+namespace {
+
+using Screens = ScreenManager::UIScreens;
+using Fb = FirebaseManager::EventName;
+using Ftue = FtueManager::EventName;
+using Parts = LeaderboardParts;
+
+UserDetails& User()
+{
+    return GameModelFactory::Instance().userDetails;
+}
+
+void Show(Screens screen)
+{
+    if (ScreenManager* screens = ScreenManager::Instance()) {
+        screens->ShowUIScreen(screen);
+    }
+}
+
+} // namespace
+
+LevelUpUI* LevelUpUI::Existing(Screens screen)
+{
+    const ScreenManager* screens = ScreenManager::Instance();
+    eng::Object* object = screens != nullptr ? screens->GetScreenObject(screen) : nullptr;
+    return object != nullptr ? object->GetComponent<LevelUpUI>() : nullptr;
+}
+
+void LevelUpUI::OnCreate()
+{
+    PopupMenuBase::OnCreate();
+    Wire();
+}
+
+void LevelUpUI::Wire()
+{
+    LobbyServerResponse::Services().fillLevelUpPopup = [](std::int32_t chips, std::int32_t index, std::int32_t bonus,
+                                                          bool autoHide) {
+        if (LevelUpUI* popup = Existing(Screens::LevelUp)) {
+            popup->SetLevelUpData(chips, 0, index, bonus, autoHide);
+        }
+    };
+    LobbyModel::Instance().presenter.showWelcome = [](std::int32_t index, std::int64_t chips) {
+        LevelUpUI* popup = Existing(Screens::WelcomeBonus);
+        if (popup == nullptr) {
+            eng::Log::Warning("No welcome popup in this scene for the welcome bonus");
+            return;
+        }
+        popup->SetLeagueUpData(index, chips, false);
+        Show(Screens::WelcomeBonus);
+    };
+}
+
+void LevelUpUI::SetLevelUpData(std::int32_t chips, std::int32_t coins, std::int32_t newLeagueIndex,
+                               std::int32_t newLeagueBonus, bool autoHide)
+{
+    (void)coins;
+    eng::Object& self = GetObject();
+    Parts::SetText(self, "Holder/LevelGlow/Lvl/Text", std::to_string(User().currentLevel));
+    Parts::SetText(self, "Holder/ChipsBG/Text", MiscHelper::ToKiloFormat(chips));
+    Parts::SetText(self, "Holder/OnlyChipsBG/Text", MiscHelper::ToKiloFormat(chips));
+    Parts::SetShown(self, "Holder/OnlyChipsBG", true);
+    Parts::SetShown(self, "Holder/CoinsBG", false);
+    Parts::SetShown(self, "Holder/ChipsBG", false);
+    leagueIndex = newLeagueIndex;
+    leagueBonus = newLeagueBonus;
+    shouldAutoHide = autoHide;
+    StartTimer(autoHide);
+}
+
+void LevelUpUI::SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, bool autoHide)
+{
+    const LobbyLeagueEntry* league = LeagueUI::LeagueData::At(index);
+    if (league == nullptr) {
+        eng::Log::Warning("No league at index " + std::to_string(index) + " for the league popup");
+        return;
+    }
+    eng::Object* content = GetObject().Find("PopupBG/Content");
+    if (content == nullptr) {
+        return;
+    }
+    Parts::SetSprite(*content, "LeagueGlow/Icon", LeagueUI::LeagueData::Icon(index));
+    Parts::SetText(*content, "LeagueGlow/LevelBG/LevelText", "LEVEL " + LeagueUI::LevelRange(*league));
+    Parts::SetText(*content, "League",
+                   "Welcome to <color=#F7D607>\"" + LeagueUI::LeagueData::Name(league->id) + "\"</color> League");
+    Parts::SetText(*content, "ChipsBG/Value", MiscHelper::ToKiloFormat(bonusChips));
+    Parts::SetText(*content, "Bonus/LevelUp/Value", MiscHelper::ToKiloFormat(league->levelUpChips));
+    Parts::SetText(*content, "Bonus/Purchase/Value", std::to_string(league->purchaseBonusPercentage) + "%");
+    Parts::SetText(*content, "Bonus/Free/Value", std::to_string(league->freeBonusPercentage) + "%");
+    Parts::SetText(*content, "Bonus/Referral/Value", MiscHelper::ToKiloFormat(league->referralChips));
+    if (thisScreen == Screens::WelcomeBonus) {
+        welcomeChips = bonusChips;
+        welcomeCollected = false;
+    }
+    StartTimer(autoHide);
+}
+
+void LevelUpUI::StartTimer(bool autoHide)
+{
+    ReleaseTimer();
+    if (!autoHide) {
+        return;
+    }
+    eng::Ref<LevelUpUI> self(this);
+    timer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);
+    timer.StartTimer(AutoHideSeconds, true, [self] {
+        if (LevelUpUI* popup = self.Get()) {
+            popup->GoBack();
+        }
+    });
+}
+
+void LevelUpUI::ReleaseTimer()
+{
+    if (timer) {
+        TimerPool::Instance().ReleaseTimer(timer);
+    }
+    timer.Reset();
+}
+
+void LevelUpUI::OnShow()
+{
+    if (thisScreen == Screens::LevelUp) {
+        // The level-up popup appears without the opening animation.
+        UIScreen::OnShow();
+        Parts::Log(Fb::Level_up_popup);
+        return;
+    }
+    PopupMenuBase::OnShow();
+    if (thisScreen == Screens::LeagueUp) {
+        Parts::Log(Fb::League_up_popup);
+    } else if (thisScreen == Screens::WelcomeBonus) {
+        Parts::Log(Fb::Day0_FS_wc_popup);
+        Parts::SendFtue(Ftue::Bronze_league_popup);
+    }
+}
+
+void LevelUpUI::OnHide()
+{
+    ReleaseTimer();
+    PopupMenuBase::OnHide();
+}
+
+void LevelUpUI::OnDestroyed()
+{
+    ReleaseTimer();
+    PopupMenuBase::OnDestroyed();
+}
+
+void LevelUpUI::OnClick(const std::string& name)
+{
+    if (thisScreen == Screens::WelcomeBonus) {
+        if (name == "Start") {
+            Parts::Log(Fb::Day0_FS_wc_popup_start);
+            Parts::SendFtue(Ftue::Bronze_League_popup_claim);
+        } else if (name == "Close") {
+            Parts::Log(Fb::Day0_FS_wc_popup_close);
+            Parts::SendFtue(Ftue::Bronze_league_popup_close);
+        }
+    }
+    PopupMenuBase::OnClick(name);
+    if (name == "Start") {
+        GoBack();
+    }
+}
+
+void LevelUpUI::GoBack()
+{
+    if (IsClosing()) {
+        return;
+    }
+    ReleaseTimer();
+    const bool online = Parts::IsOnline();
+    if (thisScreen == Screens::WelcomeBonus && online) {
+        if (!welcomeCollected) {
+            welcomeCollected = true;
+            // The welcome coins are not added.
+            Parts::CreditReward(GetObject(), WelcomeChipsPath, welcomeChips, 0);
+        }
+        PopupMenuBase::GoBack();
+        LobbyModel::Instance().PendingBonusCollected();
+        return;
+    }
+    if (leagueIndex >= 0 && thisScreen != Screens::LeagueUp && online) {
+        if (LevelUpUI* next = Existing(Screens::LeagueUp)) {
+            next->SetLeagueUpData(leagueIndex, leagueBonus, shouldAutoHide);
+            Show(Screens::LeagueUp);
+            return;
+        }
+    }
+    PopupMenuBase::GoBack();
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnLevelUpClosed);
+    Parts::SendFtue(Ftue::Lobby_levelup_close);
+}
