@@ -85,6 +85,7 @@ void LeaderboardReward::ShowRewards()
             if (row == nullptr) {
                 return;
             }
+            row->SetName(std::to_string(i - 1));
             if (auto* background = row->GetComponent<eng::Image>()) {
                 background->SetColor(i % 2 == 1 ? color1 : color2);
             }

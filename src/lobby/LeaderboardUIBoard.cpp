@@ -64,6 +64,10 @@ void LeaderboardUI::OnLeaderboardData(const std::string& payload)
         eng::Object* row = container->GetChild(filled);
         if (row == nullptr) {
             row = eng::Instantiate(leaderboardItem, container);
+            if (row != nullptr) {
+                // Named by position, so a row is found by path as any other part of the popup.
+                row->SetName(std::to_string(filled));
+            }
         }
         if (row == nullptr) {
             break;

@@ -12,6 +12,8 @@
 #include "core/ScreenManager.h"
 #include "core/SpriteSequencePlayer.h"
 #include "core/TimerPool.h"
+#include "lobby/LeaderboardResult.h"
+#include "lobby/LevelUpUI.h"
 #include "net/SocketCommunicationBase.h"
 #include "net/SocketManager.h"
 
@@ -205,6 +207,9 @@ void LobbyUI::ReadProperties(eng::Properties& properties)
 void LobbyUI::OnCreate()
 {
     UIScreen::OnCreate();
+    // The prize, level-up and welcome popups open by themselves when the lobby's answers ask for them.
+    LeaderboardResult::Wire();
+    LevelUpUI::Wire();
     GameManager* manager = GameManager::Existing();
     if (manager != nullptr) {
         if (manager->isLobbyWidgetAnimationComplete) {

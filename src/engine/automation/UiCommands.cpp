@@ -220,6 +220,51 @@ private:
     bool pressed = false;
 };
 
+// A horizontal drag across an object as a finger would swipe: press at its centre, move over several frames
+// by half its width to the left or right, release. Page-snapping scroll views settle on the next page.
+class Swipe : public AutomationCommand {
+public:
+    Swipe(std::string objectPath, float directionSign) : path(std::move(objectPath)), sign(directionSign) {}
+
+    Result Step(Automation&, std::string& error) override
+    {
+        App* app = App::Current();
+        Object* o = Automation::FindPath(path);
+        if (!app || !o || !o->ActiveInHierarchy()) {
+            error = "swipe: no active object at path '" + path + "'";
+            return Result::Failed;
+        }
+        const Rect r = o->Rect().screenRect;
+        const Vec2 start = r.Center();
+        const Vec2 at{start.x + sign * r.width * 0.5f * static_cast<float>(step) / Moves, start.y};
+        if (step == 0) {
+            app->GetInput().FeedPointerDown(start);
+        } else if (step <= Moves) {
+            app->GetInput().FeedPointerMove(at);
+        } else {
+            app->GetInput().FeedPointerUp(at);
+            return Result::Done;
+        }
+        ++step;
+        return Result::Waiting;
+    }
+
+private:
+    static constexpr int Moves = 8;
+    std::string path;
+    float sign;
+    int step = 0;
+};
+
+std::unique_ptr<AutomationCommand> ParseSwipe(const AutomationArgs& args, std::string& error)
+{
+    if (args.Count() != 2 || (args.Word(1) != "left" && args.Word(1) != "right")) {
+        error = "usage: swipe PATH left|right";
+        return nullptr;
+    }
+    return std::make_unique<Swipe>(args.Word(0), args.Word(1) == "left" ? -1.0f : 1.0f);
+}
+
 std::unique_ptr<AutomationCommand> ParseTap(const AutomationArgs& args, std::string& error)
 {
     if (args.Count() != 0) {
@@ -236,6 +281,7 @@ const bool registered = [] {
     AutomationRegistry::Register("type", "type PATH TEXT", ParseType);
     AutomationRegistry::Register("slide", "slide PATH VALUE", ParseSlide);
     AutomationRegistry::Register("tap", "tap", ParseTap);
+    AutomationRegistry::Register("swipe", "swipe PATH left|right", ParseSwipe);
     AutomationRegistry::SetTextQuery([](std::string_view text) {
         UiSystem* ui = UiSystem::Current();
         return ui && ui->AnyTextShows(text);
