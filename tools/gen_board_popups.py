@@ -159,7 +159,7 @@ def board_panel(name, completed, active, base):
                             [image("Art/UI/Rounded", "#00000066", sliced=True)],
                             [label("Label", "ENDS IN", rect((0, 0), (0.42, 1)), 24, GREY),
                              label("Text", "00:00:00", rect((0.4, 0), (1, 1)), 32, PALE)]))
-    return obj(name, rect((0, 0), (1, 1), (0, -70), (0, -240)), children=children, active=active)
+    return obj(name, rect((0, 0), (1, 1), (0, -45), (0, -260)), children=children, active=active)
 
 
 def tab(name, caption, x, group, on):
@@ -176,7 +176,7 @@ def leaderboard():
                [tab("Amateur", "AMATEUR", 0, base + "/Tabs", True), tab("Global", "GLOBAL", 250, base + "/Tabs", False),
                 tab("Friends", "FRIENDS", 500, base + "/Tabs", False)])
     slider_path = base + "/LiveToggle/Slider"
-    live_toggle = obj("LiveToggle", rect((1, 1), pos=(-250, -46), size=(500, 72)), children=[
+    live_toggle = obj("LiveToggle", rect((1, 1), pos=(-280, -46), size=(560, 72)), children=[
         label("LiveOn", "LIVE", rect((0, 0), (0.3, 1)), 34, GOLD),
         label("LiveOff", "LIVE", rect((0, 0), (0.3, 1)), 34, GREY, active=False),
         obj("Slider", rect(size=(140, 56)),
@@ -185,14 +185,14 @@ def leaderboard():
               "refs": {"handleRect": slider_path + "/Handle Slide Area/Handle"}}],
             [obj("Handle Slide Area", rect((0, 0), (1, 1), size=(-56, 0)), children=[
                 obj("Handle", rect((0, 0.5), size=(56, 56)), [image("Art/UI/SliderKnob", raycast=True), {"type": "Button"}])])]),
-        label("CompletedOff", "COMPLETED", rect((0.68, 0), (1, 1)), 30, GREY),
-        label("CompletedOn", "COMPLETED", rect((0.68, 0), (1, 1)), 30, GOLD, active=False)])
-    live_reward = obj("DataLiveReward", rect((0, 0), (1, 0), (0, -28), (0, 72)), children=[
-        obj("RewardBG", rect((0, 0.5), pos=(330, 0), size=(640, 68)), [image("Art/Leaderboard/PrizeBand", sliced=True)],
+        label("CompletedOff", "COMPLETED", rect((0.66, 0), (1, 1)), 30, GREY),
+        label("CompletedOn", "COMPLETED", rect((0.66, 0), (1, 1)), 30, GOLD, active=False)])
+    live_reward = obj("DataLiveReward", rect((0, 0), (1, 0), (0, 45), (0, 72)), children=[
+        obj("RewardBG", rect((0, 0.5), pos=(320, 0), size=(640, 64)), [image("Art/Leaderboard/PrizeBand", sliced=True)],
             [label("Label", "YOUR PRIZE", rect((0, 0), (0.45, 1)), 28, CREAM),
              obj("Chip", rect((0.45, 0.5), pos=(10, 0), size=(48, 48)), [image("Art/Chips/10K")]),
              label("RewardText", "0", rect((0.5, 0), (1, 1)), 36, PALE)]),
-        button("Rewards", "PRIZE TABLE", rect((1, 0.5), pos=(-180, 0), size=(340, 72)), "Art/UI/ButtonBlue", 32)])
+        button("Rewards", "PRIZE TABLE", rect((1, 0.5), pos=(-170, 0), size=(340, 68)), "Art/UI/ButtonBlue", 32)])
     coming = obj("ComingSoon", rect((0, 0), (1, 1), (0, -60), (0, -200)), children=[
         label("Text", "Friends leaderboards are coming soon", FILL, 44, GREY)], active=False)
     rewards_path = "Canvas/Popups/LeaderboardPopup/PopupBG/Content/RewardsPopup"
@@ -230,10 +230,10 @@ def leaderboard_result():
     content = [
         obj("Medal", rect(pos=(0, 170), size=(150, 176)), [image("Art/Leaderboard/Medal1")]),
         label("Rank", "", rect(pos=(0, 150), size=(150, 60)), 40, INK),
-        label("RankText", "", rect(pos=(0, 30), size=(1000, 60)), 36, CREAM),
+        label("RankText", "", rect(pos=(0, 30), size=(960, 60)), 32, CREAM),
         chips_panel("ChipBG", rect(pos=(-230, -80), size=(400, 100)), icon_name="Image"),
         chips_panel("CoinsBG", rect(pos=(230, -80), size=(400, 100)), icon="Art/UI/Coin", icon_name="Image"),
-        button("Collect", "COLLECT", rect((0.5, 0), pos=(0, 60), size=(340, 96)))]
+        button("Back", "COLLECT", rect((0.5, 0), pos=(0, 60), size=(340, 96)))]
     return popup("LeaderboardResultPopup",
                  {"type": "LeaderboardResult", "properties": {"screenType": "Popup", "thisScreen": "LeaderboardResult"}},
                  (1100, 720), "CONGRATULATIONS", content)
@@ -243,15 +243,17 @@ def leaderboard_result():
 # Leagues
 
 LEAGUES = ["BRONZE", "SILVER", "GOLD", "PLATINUM", "DIAMOND", "MASTER", "CHAMPION"]
-BADGES = ["Art/Leagues/" + n.lower() for n in LEAGUES]
+BADGES = ["Art/LeagueBadges/" + n.lower() for n in LEAGUES]
 
 
 def league_summary_card(i):
     return obj(LEAGUES[i].capitalize(), rect(), [image("Art/UI/Rounded", "#FFFFFF10", sliced=True),
                                                  {"type": "LayoutElement", "properties": {"preferredWidth": 180}}],
                [obj("Badge", rect((0.5, 1), pos=(0, -110), size=(150, 150)), [image(BADGES[i])]),
-                label("Title", LEAGUES[i], rect((0, 0), (1, 0), (0, 150), (0, 50)), 30, GOLD),
-                label("Level", "", rect((0, 0), (1, 0), (0, 90), (0, 44)), 28, CREAM)])
+                label("Title", LEAGUES[i], rect((0, 1), (1, 1), (0, -230), (0, 50)), 30, GOLD),
+                obj("LevelBG", rect((0.5, 1), pos=(0, -300), size=(150, 52)), [image("Art/UI/Rounded", "#2F5FB3", sliced=True)]),
+                label("Level", "", rect((0.5, 1), pos=(0, -300), size=(150, 52)), 28, "#FFFFFF"),
+                label("Caption", "LEVELS", rect((0, 1), (1, 1), (0, -350), (0, 36)), 22, GREY)])
 
 
 DETAIL_COLUMNS = [("Badge", 0, 0.2), ("Level", 0.2, 0.34), ("Daily", 0.34, 0.5), ("Purchase", 0.5, 0.66),
@@ -309,22 +311,22 @@ def level_up():
 
 
 def league_up_content(welcome):
-    bonus = obj("Bonus", rect(pos=(0, -150), size=(1100, 110)), children=[
+    bonus = obj("Bonus", rect(pos=(0, -200), size=(1100, 110)), children=[
         obj(n, rect((a, 0), (b, 1)), [image("Art/UI/Rounded", "#00000055", sliced=True)],
             [label("Label", t, rect((0, 1), (1, 1), (0, -22), (0, 36)), 22, GREY),
              label("Value", "", rect((0, 0), (1, 1), (0, -14), (0, -40)), 34, PALE)])
         for n, t, a, b in [("LevelUp", "LEVEL UP", 0, 0.24), ("Purchase", "PURCHASE", 0.253, 0.493),
                            ("Free", "FREE BONUS", 0.506, 0.746), ("Referral", "REFERRAL", 0.76, 1)]])
     content = [
-        obj("LeagueGlow", rect(pos=(0, 170), size=(230, 230)), [image("Art/FX/Sparkle", "#FFE49AA0")], [
-            obj("Icon", rect(size=(190, 190)), [image(BADGES[0])]),
+        obj("LeagueGlow", rect(pos=(0, 200), size=(210, 210)), [image("Art/FX/Sparkle", "#FFE49AA0")], [
+            obj("Icon", rect(size=(170, 170)), [image(BADGES[0])]),
             obj("LevelBG", rect((0.5, 0), pos=(0, -14), size=(240, 50)), [image("Art/UI/Rounded", "#2F5FB3", sliced=True)],
                 [label("LevelText", "", FILL, 28, "#FFFFFF")])]),
         obj("League", rect(pos=(0, 20), size=(1100, 60)), [text("", 44, CREAM)]),
-        chips_panel("ChipsBG", rect(pos=(0, -55), size=(460, 90))),
+        chips_panel("ChipsBG", rect(pos=(0, -75), size=(460, 90))),
         bonus]
     if welcome:
-        content.append(button("Start", "START PLAYING", rect((0.5, 0), pos=(0, 30), size=(400, 92))))
+        content.append(button("Start", "START PLAYING", rect((0.5, 0), pos=(0, 44), size=(400, 88))))
     return content
 
 

@@ -61,6 +61,9 @@ void LeaderboardResult::SetData(std::int32_t rankValue, std::int32_t chips, std:
     collected = false;
     eng::Object& self = GetObject();
     Parts::SetText(self, "PopupBG/Content/Rank", rank);
+    // The first three places show their own medal; any other rank the first place's.
+    Parts::SetSprite(self, "PopupBG/Content/Medal",
+                     "Art/Leaderboard/Medal" + std::to_string(rankValue >= 1 && rankValue <= 3 ? rankValue : 1));
     Parts::SetText(self, "PopupBG/Content/RankText", RankText(rank, division));
     Parts::SetText(self, "PopupBG/Content/ChipBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(chips)));
     Parts::SetText(self, "PopupBG/Content/CoinsBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(coins)));

@@ -36,7 +36,7 @@ std::string LeagueUI::LeagueData::Icon(std::int32_t leagueIndex)
     for (char& c : name) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return "Art/Leagues/" + name;
+    return "Art/LeagueBadges/" + name;
 }
 
 const LobbyLeagueEntry* LeagueUI::LeagueData::At(std::int32_t leagueIndex)
