@@ -44,22 +44,6 @@ void LeaderboardParts::SetImageEnabled(eng::Object& root, std::string_view path,
     }
 }
 
-void LeaderboardParts::Log(FirebaseManager::EventName eventName)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->firebaseManager) {
-        manager->firebaseManager->LogEvent(eventName);
-    }
-}
-
-void LeaderboardParts::SendFtue(FtueManager::EventName eventName)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->ftueManager) {
-        manager->ftueManager->sendUserActionsToServer("FTUE", eventName);
-    }
-}
-
 bool LeaderboardParts::IsOnline()
 {
     const GameManager* manager = GameManager::Existing();

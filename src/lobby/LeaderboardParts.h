@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/FirebaseManager.h"
-#include "core/FtueManager.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,10 +22,6 @@ public:
     // Switches the Image component of the object on or off (the object itself stays).
     static void SetImageEnabled(eng::Object& root, std::string_view path, bool enabled);
 
-    // The game manager's analytics channels: a named event, a first-time-user event of type "FTUE". Both do
-    // nothing before the channels exist.
-    static void Log(FirebaseManager::EventName eventName);
-    static void SendFtue(FtueManager::EventName eventName);
     // Credits a reward the player collects in a popup: plays the collect sound, adds chips and coins to the
     // balance, clears UserDetails bonusChips and bonusCoins and raises ShowRewardCollection from the object at
     // flightStart (the header bar flies the chips).

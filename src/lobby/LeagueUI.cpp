@@ -3,6 +3,7 @@
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "lobby/LeaderboardParts.h"
+#include "lobby/LobbyAnalytics.h"
 #include "net/LobbyLeagueEntry.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -123,7 +124,7 @@ void LeagueUI::Highlight()
 void LeagueUI::GoBack()
 {
     if (!IsClosing()) {
-        Parts::Log(FirebaseManager::EventName::Lobby_leagues_popup_close);
+        LobbyAnalytics::Log(FirebaseManager::EventName::Lobby_leagues_popup_close);
     }
     PopupMenuBase::GoBack();
 }

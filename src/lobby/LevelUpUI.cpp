@@ -7,6 +7,7 @@
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "lobby/LeaderboardParts.h"
+#include "lobby/LobbyAnalytics.h"
 #include "lobby/LeagueUI.h"
 #include "net/LobbyLeagueEntry.h"
 #include "net/LobbyServerResponse.h"
@@ -142,15 +143,15 @@ void LevelUpUI::OnShow()
     if (thisScreen == Screens::LevelUp) {
         // The level-up popup appears without the opening animation.
         UIScreen::OnShow();
-        Parts::Log(Fb::Level_up_popup);
+        LobbyAnalytics::Log(Fb::Level_up_popup);
         return;
     }
     PopupMenuBase::OnShow();
     if (thisScreen == Screens::LeagueUp) {
-        Parts::Log(Fb::League_up_popup);
+        LobbyAnalytics::Log(Fb::League_up_popup);
     } else if (thisScreen == Screens::WelcomeBonus) {
-        Parts::Log(Fb::Day0_FS_wc_popup);
-        Parts::SendFtue(Ftue::Bronze_league_popup);
+        LobbyAnalytics::Log(Fb::Day0_FS_wc_popup);
+        LobbyAnalytics::SendFtue(Ftue::Bronze_league_popup);
     }
 }
 
@@ -170,11 +171,11 @@ void LevelUpUI::OnClick(const std::string& name)
 {
     if (thisScreen == Screens::WelcomeBonus) {
         if (name == "Start") {
-            Parts::Log(Fb::Day0_FS_wc_popup_start);
-            Parts::SendFtue(Ftue::Bronze_League_popup_claim);
+            LobbyAnalytics::Log(Fb::Day0_FS_wc_popup_start);
+            LobbyAnalytics::SendFtue(Ftue::Bronze_League_popup_claim);
         } else if (name == "Close") {
-            Parts::Log(Fb::Day0_FS_wc_popup_close);
-            Parts::SendFtue(Ftue::Bronze_league_popup_close);
+            LobbyAnalytics::Log(Fb::Day0_FS_wc_popup_close);
+            LobbyAnalytics::SendFtue(Ftue::Bronze_league_popup_close);
         }
     }
     PopupMenuBase::OnClick(name);
@@ -209,5 +210,5 @@ void LevelUpUI::GoBack()
     }
     PopupMenuBase::GoBack();
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnLevelUpClosed);
-    Parts::SendFtue(Ftue::Lobby_levelup_close);
+    LobbyAnalytics::SendFtue(Ftue::Lobby_levelup_close);
 }

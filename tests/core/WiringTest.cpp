@@ -253,6 +253,15 @@ TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScr
     for (Screens screen : {Screens::Shop, Screens::Sale, Screens::VideoReward, Screens::AdBanner}) {
         EXPECT_NE(screens->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
     }
+    // The header bar's leaderboard and league icons, and the lobby's own prize, level-up and welcome popups.
+    for (Screens screen : {Screens::Leaderboard, Screens::LeaderboardResult, Screens::League, Screens::LevelUp,
+                           Screens::LeagueUp, Screens::WelcomeBonus}) {
+        EXPECT_NE(screens->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
+    }
+    // The lobby points the interpreter and the lobby model at those popups before any of them is shown.
+    EXPECT_TRUE(hooks.fillLevelUpPopup);
+    EXPECT_TRUE(LobbyModel::Instance().presenter.showWelcome);
+    EXPECT_TRUE(LobbyModel::Instance().presenter.showLeaderboardResult);
     // The tables' shop buttons open the table scene's own shop.
     for (const char* table : {"SixDice", "DicePoker"}) {
         ASSERT_TRUE(world.LoadScene(table));

@@ -160,7 +160,7 @@ TEST_F(HudOnlineTest, FooterIconsOpenTheirScreensOnceTheyExist)
     EXPECT_TRUE(hud.Shown("Canvas/Popups/LeaderboardStandIn"));
 
     ASSERT_TRUE(hud.Click(HudPath("Footer/Layout/League")));
-    EXPECT_EQ(hud.world.LogCount("HudUI: no League screen in this scene yet"), 1);
+    EXPECT_TRUE(hud.Shown("Canvas/Popups/LeaguePopup"));
     ASSERT_TRUE(hud.Click(HudPath("HudBG/SettingButton")));
     EXPECT_EQ(hud.world.LogCount("HudUI: no Settings screen in this scene yet"), 1);
     // The free-chips icon opens the free-chips popup with the shared countdown.
