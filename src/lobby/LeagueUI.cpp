@@ -7,6 +7,7 @@
 #include "net/LobbyLeagueEntry.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -107,6 +108,18 @@ void LeagueUI::OnShow()
             scroll->GoToPage(0);
         }
     }
+    shownPage = 0;
+}
+
+void LeagueUI::OnFrame()
+{
+    eng::Object* snap = GetObject().Find(SnapPath);
+    auto* scroll = snap != nullptr ? snap->GetComponent<eng::ScrollRect>() : nullptr;
+    if (scroll == nullptr || scroll->IsDragging() || scroll->CurrentPage() == shownPage) {
+        return;
+    }
+    shownPage = scroll->CurrentPage();
+    eng::Log::Info("League popup page " + std::to_string(shownPage + 1));
 }
 
 void LeagueUI::Highlight()

@@ -42,6 +42,7 @@ public:
 
     void OnFirstFrame() override;
     void OnShow() override;
+    void OnFrame() override;
     void GoBack() override;
 
     void SetLeagueDataInUI();
@@ -52,4 +53,7 @@ public:
 
 private:
     void Highlight();
+
+    // The page the pager last settled on, logged when it changes.
+    int shownPage = 0;
 };
