@@ -79,7 +79,16 @@ void LeaderboardResult::GoBack()
         if (Parts::IsOnline()) {
             Parts::CreditReward(GetObject(), ChipImagePath, prizeChips, prizeCoins);
         }
-        LobbyModel::Instance().PendingBonusCollected();
+        collectionPending = true;
     }
     PopupMenuBase::GoBack();
+}
+
+void LeaderboardResult::OnHide()
+{
+    PopupMenuBase::OnHide();
+    if (collectionPending) {
+        collectionPending = false;
+        LobbyModel::Instance().PendingBonusCollected();
+    }
 }

@@ -10,13 +10,15 @@
 // online credits the prize; in any case the pending bonus it showed is done and the next one may show.
 //
 // Contract: the popup credits the amounts it was given by SetData, once, whatever later answers write into
-// UserDetails bonusChips meanwhile.
+// UserDetails bonusChips meanwhile. The lobby model hears that the prize is done once the popup is gone, so
+// a next pending prize opens on its own instead of being closed with this one.
 class LeaderboardResult : public PopupMenuBase {
 public:
     static constexpr const char* CollectSound = "Audio/daily_bonus_coins";
     static constexpr const char* ChipImagePath = "PopupBG/Content/ChipBG/Image";
 
     void OnCreate() override;
+    void OnHide() override;
     void GoBack() override;
 
     void SetData(std::int32_t rank, std::int32_t chips, std::int32_t coins,
@@ -34,4 +36,6 @@ private:
     std::int32_t prizeChips = 0;
     std::int32_t prizeCoins = 0;
     bool collected = true;
+    // Closed, and the lobby model not yet told.
+    bool collectionPending = false;
 };

@@ -211,6 +211,26 @@ TEST_F(LeaderboardPopupTest, ThePrizePopupCreditsOnceWhenClosedOnline)
     EXPECT_TRUE(LobbyModel::Instance().pendingBonus.empty());
 }
 
+TEST_F(LeaderboardPopupTest, TwoPrizesShowOneAfterTheOther)
+{
+    lobby.OpenLobby();
+    lobby.User().Chips(0);
+    lobby.Answer("lbBonus#2:0:1000:0");
+    lobby.Answer("lbBonus#7:0:300:0");
+    lobby.world.Step(20);
+    const std::string popup = "Canvas/Popups/LeaderboardResultPopup/PopupBG/";
+    ASSERT_EQ(lobby.Label(popup + "Content/Rank"), "2");
+    ASSERT_TRUE(lobby.Click(popup + "Content/Back"));
+    lobby.world.Step(40);
+    ASSERT_TRUE(lobby.Shown(popup)) << "the second prize opens once the first popup is gone";
+    EXPECT_EQ(lobby.Label(popup + "Content/Rank"), "7");
+    ASSERT_TRUE(lobby.Click(popup + "Close"));
+    lobby.world.Step(40);
+    EXPECT_FALSE(lobby.Shown(popup));
+    EXPECT_EQ(lobby.User().Chips(), 1300);
+    EXPECT_FALSE(LobbyModel::Instance().currentBonus.has_value());
+}
+
 TEST_F(LeaderboardPopupTest, ThePrizePopupClosedOfflineCreditsNothingAndIsDone)
 {
     lobby.OpenLobby();
