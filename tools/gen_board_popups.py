@@ -243,7 +243,7 @@ def leaderboard_result():
 # Leagues
 
 LEAGUES = ["BRONZE", "SILVER", "GOLD", "PLATINUM", "DIAMOND", "MASTER", "CHAMPION"]
-BADGES = ["Art/LeagueBadges/" + n.lower() for n in LEAGUES]
+BADGES = ["Art/Leagues/" + n.lower() for n in LEAGUES]
 
 
 def league_summary_card(i):

@@ -8,6 +8,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Settings.h"
 #include "engine/platform/HttpPicture.h"
 #include "engine/ui/Image.h"
 
@@ -18,7 +19,6 @@ namespace {
 using Parts = LeaderboardParts;
 using Payload = LeaderboardPayload;
 
-constexpr std::string_view FacebookGraphHost = "graph.facebook.com";
 constexpr const char* PicturePath = "Player/AvatarBG/Avatar";
 
 } // namespace
@@ -142,7 +142,7 @@ void LeaderboardUI::SetPicture(eng::Object& row, const std::string& picture)
     // The default avatar stands in until the profile picture has arrived.
     image->SetSprite(AvatarSprite(""));
     eng::HttpPicture* downloader = eng::HttpPicture::Current();
-    const std::string url = MiscHelper::FacebookPictureAddress(FacebookGraphHost, picture);
+    const std::string url = MiscHelper::FacebookPictureAddress(eng::Settings::Get("graph.host", "graph.facebook.com"), picture);
     if (downloader == nullptr || url.empty()) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "lobby/LeagueUI.h"
 
+#include "core/DataAsset.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "lobby/LeaderboardParts.h"
@@ -10,8 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/ScrollRect.h"
-
-#include <cctype>
 
 ENG_REGISTER_COMPONENT(LeagueUI);
 
@@ -31,14 +30,11 @@ std::string LeagueUI::LeagueData::Name(std::int32_t leagueId)
 
 std::string LeagueUI::LeagueData::Icon(std::int32_t leagueIndex)
 {
-    std::string name = Name(leagueIndex + 1);
-    if (name.empty()) {
+    const std::vector<std::string> icons = DataAsset::Load().leagueIcons.sprites;
+    if (leagueIndex < 0 || static_cast<std::size_t>(leagueIndex) >= icons.size()) {
         return {};
     }
-    for (char& c : name) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return "Art/LeagueBadges/" + name;
+    return icons[static_cast<std::size_t>(leagueIndex)];
 }
 
 const LobbyLeagueEntry* LeagueUI::LeagueData::At(std::int32_t leagueIndex)

@@ -30,7 +30,7 @@ public:
 
         // The name of league number leagueId (1 to 7); empty outside.
         static std::string Name(std::int32_t leagueId);
-        // The badge of the league at 0-based index; empty outside.
+        // The badge of the league at 0-based index (the "Data" asset's league icons); empty outside.
         static std::string Icon(std::int32_t leagueIndex);
         // The league at 0-based index of the lobby's table, or null.
         static const LobbyLeagueEntry* At(std::int32_t leagueIndex);

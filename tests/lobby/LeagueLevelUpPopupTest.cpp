@@ -60,7 +60,7 @@ TEST_F(LeagueLevelUpPopupTest, TheLeagueTableFillsBothPagesAndMarksThePlayersLea
     lobby.Show(Screens::League);
     EXPECT_EQ(lobby.Label(Summary + "Bronze/Title"), "BRONZE");
     EXPECT_EQ(lobby.Label(Summary + "Champion/Level"), "61-70");
-    EXPECT_EQ(lobby.Sprite(Summary + "Gold/Badge"), "Art/LeagueBadges/gold");
+    EXPECT_EQ(lobby.Sprite(Summary + "Gold/Badge"), "Art/Leagues/gold");
     EXPECT_EQ(lobby.Label(Detail + "Silver/Badge/Text"), "SILVER");
     EXPECT_EQ(lobby.Label(Detail + "Silver/Daily"), "2K");
     EXPECT_EQ(lobby.Label(Detail + "Silver/Purchase"), "10%\nmore");
