@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "net/SocketManager.h"
+#include "social/FacebookManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
@@ -38,6 +39,10 @@ void LoginUI::OnClick(const std::string& name)
     if (name == "Guest") {
         if (auto& lobby = SocketManager::Instance().lobbySocket) {
             lobby->Login();
+        }
+    } else if (name == "Facebook") {
+        if (FacebookManager* facebook = FacebookManager::instance) {
+            facebook->Login(true);
         }
     } else if (name == "Offline") {
         if (GameManager* manager = GameManager::Existing()) {
