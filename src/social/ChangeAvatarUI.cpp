@@ -267,7 +267,8 @@ void ChangeAvatarUI::OnFrame()
     }
     eng::Object* error = nameError.Get();
     eng::InputField* field = nameField.Get();
-    if (error != nullptr && error->ActiveSelf() && field != nullptr && field->Interactable() &&
+    // Hidden again once the player edits a long enough name.
+    if (error != nullptr && error->ActiveSelf() && field != nullptr && field->IsFocused() &&
         field->GetText().size() > 3) {
         error->SetActive(false);
     }

@@ -172,6 +172,74 @@ def profile(base, lobby):
                  extra={"avatarElement": "AvatarEntry"})
 
 
+def rate_us():
+    stars = [{"name": str(i), "rect": centre((-260 + (i - 1) * 130, 0), (110, 110)),
+              "components": [{"type": "Image", "properties": {"sprite": "Art/UI/Circle", "color": "#3A3F5C"}}, {"type": "Button"}],
+              "children": [{**image("Filled", rect((0, 0), (1, 1), (0, 0), (-12, -12)), "Art/UI/Circle", "#E2B243"), "active": False},
+                           text("Star", "\u2605", full(), 64, "#FFFFFF")]} for i in range(1, 6)]
+    content = {"name": "Content", "rect": rect((0, 0), (1, 1), (0, -50), (0, -100)), "children": [
+        text("Heading", "Enjoying Vantrel Casino? Tell us how we are doing!", centre((0, 140), (880, 60)), 34, CREAM),
+        {"name": "Stars", "rect": centre((0, 20), (700, 120)), "children": stars},
+        button("RateUs", "RATE US", rect((0.5, 0), (0.5, 0), (0, 80), (420, 96)), "Art/UI/ButtonGreen", 38),
+        {**button("Report", "TELL US WHAT WENT WRONG", rect((0.5, 0), (0.5, 0), (0, 80), (560, 96)), "Art/UI/ButtonGold", 32,
+                  label_color="#3B2213"), "active": False}]}
+    return popup("RateUsPopup", "RateUs", "RateUs", "RATE US", (1000, 620), [content])
+
+
+def report_issue():
+    base = "Canvas/Popups/ReportIssuePopup/PopupBG/Content/Panels/Report"
+    issues = []
+    for i in range(9):
+        col, row = i % 3, i // 3
+        path = f"{base}/IssueContainer/Issue{i}"
+        issues.append({"name": f"Issue{i}", "active": False, "rect": centre((-400 + col * 400, 80 - row * 80), (380, 64)),
+                       "components": [{"type": "Image", "properties": {"color": "#00000001"}},
+                                      {"type": "Toggle", "properties": {"isOn": False},
+                                       "refs": {"group": f"{base}/IssueContainer", "graphic": f"{path}/Background/Checkmark"}}],
+                       "children": [image("Background", rect((0, 0.5), (0, 0.5), (30, 0), (48, 48)), "Art/UI/ToggleBox", children=[
+                                        image("Checkmark", full(), "Art/UI/Checkmark")]),
+                                    text("Label", "", rect((0, 0), (1, 1), (40, 0), (-80, 0)), 28, "#FFFFFF", False, "MiddleLeft")]})
+    field = f"{base}/DescriptionField"
+    report = {"name": "Report", "rect": full(), "children": [
+        text("Text", "Select the issue(s) you are experiencing", centre((0, 170), (1100, 50)), 32, "#FFE49A"),
+        {"name": "IssueContainer", "rect": centre((0, 0), (1200, 260)),
+         "components": [{"type": "ToggleGroup", "properties": {"allowSwitchOff": True}}], "children": issues},
+        {"name": "DescriptionField", "rect": centre((0, -180), (1100, 90)),
+         "components": [{"type": "Image", "properties": {"sprite": "Art/UI/InputField", "imageType": "Sliced"}},
+                        {"type": "InputField", "properties": {"characterLimit": 200},
+                         "refs": {"textComponent": f"{field}/Text", "placeholder": f"{field}/Placeholder"}}],
+         "children": [text("Placeholder", "Tell us more (optional)", rect((0, 0), (1, 1), (0, 0), (-40, 0)), 30, DIM, False, "MiddleLeft"),
+                      text("Text", "", rect((0, 0), (1, 1), (0, 0), (-40, 0)), 30, "#FFFFFF", False, "MiddleLeft")]}]}
+    content = {"name": "Content", "rect": rect((0, 0), (1, 1), (0, -50), (0, -100)), "children": [
+        {"name": "Panels", "rect": rect((0, 0), (1, 1), (0, 60), (0, -120)), "children": [report]},
+        button("Submit", "SUBMIT", rect((0.5, 0), (0.5, 0), (0, 70), (420, 96)), "Art/UI/ButtonGreen", 38)]}
+    return popup("ReportIssuePopup", "Setting", "ReportIssue", "REPORT A PROBLEM", (1400, 820), [content])
+
+
+def add_friend():
+    field = "Canvas/Popups/AddFriendPopup/PopupBG/Content/Redeem/FriendCode"
+    content = {"name": "Content", "rect": rect((0, 0), (1, 1), (0, -50), (0, -100)), "children": [
+        image("Header2BG", centre((0, 220), (900, 70)), "Art/UI/Rounded", "#C9A24A40", sliced=True,
+              children=[text("Text", "INVITE FRIENDS AND PLAY TOGETHER !!", full(), 36, "#FFE49A")]),
+        text("YourCode", "YOUR REFERRAL CODE", centre((0, 140), (700, 44)), 30, DIM),
+        button("Copy", None, centre((0, 70), (620, 90)), "Art/UI/Rounded", children=[
+            text("Code", "", rect((0, 0), (1, 1), (-60, 0), (-140, 0)), 46, "#FFFFFF"),
+            image("CopyMark", rect((1, 0.5), (1, 0.5), (-60, 0), (100, 60)), "Art/UI/ButtonGold", sliced=True,
+                  children=[text("Text", "COPY", full(), 26, "#3B2213")])]),
+        button("WhatsApp", "WHATSAPP", centre((-330, -40), (300, 84)), "Art/UI/ButtonGreen", 30),
+        button("FBShare", "FACEBOOK", centre((0, -40), (300, 84)), "Art/UI/ButtonBlue", 30),
+        button("Share", "MORE", centre((330, -40), (300, 84)), "Art/UI/ButtonGold", 30, label_color="#3B2213"),
+        {"name": "Redeem", "rect": centre((0, -170), (980, 100)), "children": [
+            {"name": "FriendCode", "rect": rect((0, 0.5), (0, 0.5), (330, 0), (640, 84)),
+             "components": [{"type": "Image", "properties": {"sprite": "Art/UI/InputField", "imageType": "Sliced"}},
+                            {"type": "InputField", "properties": {"characterLimit": 16},
+                             "refs": {"textComponent": f"{field}/Text", "placeholder": f"{field}/Placeholder"}}],
+             "children": [text("Placeholder", "Enter a friend's code", rect((0, 0), (1, 1), (0, 0), (-40, 0)), 32, DIM, False, "MiddleLeft"),
+                          text("Text", "", rect((0, 0), (1, 1), (0, 0), (-40, 0)), 32, "#FFFFFF", True, "MiddleLeft")]},
+            button("Redeem", "REDEEM", rect((1, 0.5), (1, 0.5), (-160, 0), (300, 84)), "Art/UI/ButtonGreen", 32)]}]}
+    return popup("AddFriendPopup", "AddFriendUI", "AddFriend", "INVITE FRIENDS", (1100, 720), [content])
+
+
 def one_line(obj):
     return json.dumps(obj, ensure_ascii=False)
 

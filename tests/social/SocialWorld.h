@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/LaunchWorld.h"
+#include "core/ScreenManager.h"
+#include "net/SocketManager.h"
+#include "support/HeadlessWorld.h"
+#include "support/LobbyLines.h"
+#include "support/ScriptedServer.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/DesktopAnalytics.h"
+#include "engine/services/DesktopFacebook.h"
+#include "engine/services/DesktopRewardedVideo.h"
+#include "engine/services/DesktopShareSheet.h"
+#include "engine/services/DesktopStore.h"
+#include "engine/services/Services.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+// One run of the client: the real launch scene against a scripted lobby on the lobby port, with the
+// desktop Facebook and share-sheet stand-ins installed and pumped every frame as the application does.
+class SocialRun {
+public:
+    explicit SocialRun(ScriptedServer& server) : lobby(server), world(Options())
+    {
+        auto facebookService = std::make_unique<eng::DesktopFacebook>();
+        auto shareService = std::make_unique<eng::DesktopShareSheet>();
+        facebook = facebookService.get();
+        share = shareService.get();
+        services = std::make_unique<eng::Services>(std::make_unique<eng::DesktopAnalytics>(), std::make_unique<eng::DesktopStore>(),
+                                                   std::make_unique<eng::DesktopRewardedVideo>(), std::move(facebookService),
+                                                   std::move(shareService));
+        scope = std::make_unique<eng::Services::Scope>(*services);
+        EXPECT_TRUE(world.LoadScene("GameLaunch"));
+    }
+    ~SocialRun() { SocketManager::ResetInstance(); }
+
+    static HeadlessWorld::Options Options()
+    {
+        HeadlessWorld::Options options = FreshLaunchOptions();
+        options.fixedStep = 0.0166;
+        options.settings["lobby.host"] = "127.0.0.1";
+        return options;
+    }
+
+    void Run(double seconds)
+    {
+        for (double done = 0; done < seconds; done += 0.0166) {
+            services->Pump();
+            world.Step();
+        }
+    }
+    // Sends a line and waits until the client's reader took it in, then lets the client interpret it.
+    void Deliver(const std::string& line)
+    {
+        SocketCommunicationBase& connection = *SocketManager::Instance().lobbySocket;
+        const auto before = connection.ReadCount();
+        lobby.SendLine(line);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (connection.ReadCount() == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_GT(connection.ReadCount(), before) << "the client never read " << line;
+        Run(0.1);
+    }
+    // Runs frames until the lobby has a new client (the client replaced its connection).
+    void AwaitNewConnection(std::size_t clientsBefore)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (lobby.ClientCount() <= clientsBefore && std::chrono::steady_clock::now() < deadline) {
+            Run(0.05);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_GT(lobby.ClientCount(), clientsBefore) << "the client never connected again";
+        for (int frame = 0; frame < 300 && lobby.PendingLines() == 0; ++frame) {
+            Run(0.0166);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // Launch to the lobby scene as a guest with the user code UC42.
+    void ToLobby()
+    {
+        Run(4.2);
+        ASSERT_TRUE(lobby.WaitForClient());
+        Run(0.2);
+        ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+        Run(13);
+        Deliver("verUpgrade#NO");
+        ASSERT_FALSE(lobby.ExpectMatch("gstSignIn#.*").empty());
+        Deliver(GuestSignInAnswer());
+        ASSERT_EQ(lobby.ExpectLine("loginAck#"), "loginAck#");
+        ASSERT_FALSE(lobby.ExpectMatch("LRData#.*").empty());
+        Deliver("LRDAck#");
+        Run(3);
+        ASSERT_EQ(world.Scenes().ActiveSceneName(), "Lobby");
+    }
+
+    eng::Object& At(const std::string& path)
+    {
+        eng::Object* object = world.Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        static eng::Object missing("missing");
+        return object != nullptr ? *object : missing;
+    }
+    std::string TextAt(const std::string& path)
+    {
+        eng::Text* text = At(path).GetComponent<eng::Text>();
+        return text != nullptr ? text->GetText() : std::string("<no text>");
+    }
+    void Click(const std::string& path)
+    {
+        std::string error;
+        EXPECT_TRUE(eng::UiSystem::For(world.App()).Click(At(path), error)) << path << ": " << error;
+        Run(0.1);
+    }
+    void Type(const std::string& path, const std::string& text)
+    {
+        eng::InputField* field = At(path).GetComponent<eng::InputField>();
+        ASSERT_NE(field, nullptr) << path;
+        field->ActivateInputField();
+        field->SetText(text);
+        field->DeactivateInputField();
+        Run(0.05);
+    }
+    void Show(ScreenManager::UIScreens screen)
+    {
+        ScreenManager::Instance()->ShowUIScreen(screen);
+        Run(0.5);
+    }
+    GameManager& Game() { return *GameManager::Existing(); }
+
+    ScriptedServer& lobby;
+    HeadlessWorld world;
+    eng::DesktopFacebook* facebook = nullptr;
+    eng::DesktopShareSheet* share = nullptr;
+    std::unique_ptr<eng::Services> services;
+    std::unique_ptr<eng::Services::Scope> scope;
+};
