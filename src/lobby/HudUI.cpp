@@ -11,6 +11,7 @@
 #include "net/LobbyServerResponse.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
+#include "social/FacebookManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
@@ -486,8 +487,11 @@ void HudUI::UpdateAvatar(const CustomEventManager::Args& args)
 
 void HudUI::ShowFacebookPicture()
 {
-    // Facebook pictures arrive with the Facebook sign-in; until then the avatar stays as it is.
-    eng::Log::Info("HudUI: no Facebook picture to show");
+    // The player's own picture, downloaded once a run; until it arrives the avatar stays as it is.
+    FacebookManager* facebook = FacebookManager::instance;
+    if (eng::Image* image = playerImage.Get(); image != nullptr && facebook != nullptr) {
+        facebook->GetFBPic(*image, "NA");
+    }
 }
 
 bool HudUI::IsSaleShown(bool online, bool hasSale, std::int64_t saleLimit, std::int64_t chipBalance)
