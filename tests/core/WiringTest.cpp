@@ -26,6 +26,7 @@
 #include "support/HeadlessWorld.h"
 #include "core/GameBetData.h"
 #include "net/SocketManager.h"
+#include "social/FacebookManager.h"
 #include "tables/dicepoker/DicePokerController.h"
 #include "tables/dicepoker/DicePokerOffline.h"
 #include "tables/dicepoker/DicePokerServerRequest.h"
@@ -414,4 +415,33 @@ TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndTheSixDiceSceneCarriesT
         EXPECT_NE(ScreenManager::Instance()->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
     }
     LobbyServerResponse::Services() = {};
+}
+
+TEST(SocialWiring, TheLaunchSceneMakesTheFacebookManagerAndTheScenesRegisterTheSocialScreens)
+{
+    HeadlessWorld world;
+    GameManager::ResetSharedObjects();
+    GameModelFactory::ResetInstance();
+    SocketManager::ResetInstance();
+    ASSERT_TRUE(world.LoadScene("GameLaunch"));
+    world.Step(2);
+    ASSERT_NE(FacebookManager::instance, nullptr);
+    // Every popup's "FacebookInvite" reaches the Facebook manager.
+    EXPECT_TRUE(GameManager::Existing()->services.sendFacebookInvite);
+
+    using Screens = ScreenManager::UIScreens;
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(world.LoadScene("Lobby"));
+    world.Step(2);
+    for (Screens screen : {Screens::Settings, Screens::LinkAccount, Screens::Profile, Screens::RateUs, Screens::ReportIssue,
+                           Screens::AddFriend}) {
+        EXPECT_NE(screens->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
+    }
+    for (const char* table : {"SixDice", "DicePoker"}) {
+        ASSERT_TRUE(world.LoadScene(table));
+        world.Step(2);
+        EXPECT_NE(screens->GetScreenObject(Screens::Settings), nullptr) << table;
+        EXPECT_NE(screens->GetScreenObject(Screens::Profile), nullptr) << table;
+    }
+    SocketManager::ResetInstance();
 }

@@ -268,8 +268,9 @@ def author_table(path, popups):
     canvas = {"name": "SocialCanvas", "tag": "Canvas", "rect": full(),
               "components": [{"type": "Canvas", "properties": {"sortOrder": 15}}], "children": popups}
     lines = open(path).readlines()
+    # Before the store's canvas, which closes the root list.
     anchor = next(i for i, l in enumerate(lines) if l.lstrip().startswith('{"name": "StoreCanvas"'))
-    replace_or_insert(lines, "SocialCanvas", one_line(canvas), anchor)
+    replace_or_insert(lines, "SocialCanvas", one_line(canvas), anchor - 1)
     open(path, "w").writelines(lines)
 
 
