@@ -7,9 +7,14 @@
 #include "core/UserDetails.h"
 #include "engine/ui/Button.h"
 #include "social/FacebookManager.h"
+#include "support/TempDir.h"
+
+#include "engine/backend/sdl/SdlRenderBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -190,6 +195,57 @@ TEST_F(SocialRoadLobbyPort, ProfileSettingsRatingReportAndReferralSendTheirLines
     EXPECT_EQ(lobby.ExpectLine("ReferralCode#FRIEND7"), "ReferralCode#FRIEND7");
     const auto& dialogs = PopupQueueManager::Existing()->Dialogs();
     ASSERT_GE(dialogs.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The popups as a player sees them, written where SOCIAL_SNAPSHOTS points (a temporary folder otherwise).
+TEST_F(SocialRoadLobbyPort, PopupSnapshots)
+{
+    SocialRun run(lobby);
+    std::string error;
+    auto backend = eng::SdlRenderBackend::CreateOffscreen({1920, 1080}, error);
+    ASSERT_TRUE(backend) << error;
+    eng::SdlRenderBackend* screen = backend.get();
+    run.world.App().SetRenderBackend(std::move(backend));
+    run.ToLobby();
+    User().refCode = "VC7Q2K";
+    User().currentLevel = 7;
+    User().nextLevel = 8;
+    User().currentXp = 1400;
+    User().requiredXp = 600;
+    User().levelUpXp = 2000;
+    GameModelFactory::Instance().gameData.socialConvertionChips = 50000;
+    GameModelFactory::Instance().gameData.rateUsIssues = {"Game is slow", "Chips missing", "Cannot join a table",
+                                                           "Other"};
+    TempDir fallback;
+    const char* dir = std::getenv("SOCIAL_SNAPSHOTS");
+    const std::filesystem::path folder = dir != nullptr ? std::filesystem::path(dir) : fallback.Path();
+    struct Shot {
+        Screens screen;
+        const char* file;
+    };
+    for (const Shot& shot : {Shot{Screens::Settings, "settings.png"}, Shot{Screens::LinkAccount, "link.png"},
+                             Shot{Screens::Profile, "profile.png"}, Shot{Screens::RateUs, "rate.png"},
+                             Shot{Screens::ReportIssue, "report.png"}, Shot{Screens::AddFriend, "referral.png"}}) {
+        run.Show(shot.screen);
+        if (shot.screen == Screens::Profile) {
+            run.Click(std::string(Profile) + "/PlayerIconContainer/ChangePic");
+            run.Run(1.2);
+        }
+        if (shot.screen == Screens::RateUs) {
+            run.Click(std::string(Rate) + "/Stars/4");
+        }
+        if (shot.screen == Screens::ReportIssue) {
+            run.Click(std::string(Report) + "/Panels/Report/IssueContainer/2");
+        }
+        run.Run(0.3);
+        EXPECT_TRUE(screen->Snapshot(folder / shot.file)) << shot.file;
+        ScreenManager::Instance()->GoBack();
+        run.Run(0.6);
+    }
 }
 
 } // namespace

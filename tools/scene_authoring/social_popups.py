@@ -45,16 +45,20 @@ def image(name, r, sprite=None, color=None, sliced=False, raycast=False, childre
     return o
 
 
-def button(name, label, r, sprite="Art/UI/ButtonGreen", size=36, children=None, label_color="#FFFFFF"):
-    kids = [text("Text", label, full(), size, label_color)] if label is not None else []
+def button(name, label, r, sprite="Art/UI/ButtonGreen", size=36, children=None, label_color="#FFFFFF", color=None,
+           label_rect=None):
+    kids = [text("Text", label, label_rect or full(), size, label_color)] if label is not None else []
+    look = {"sprite": sprite, "imageType": "Sliced"}
+    if color:
+        look["color"] = color
     return {"name": name, "rect": r,
-            "components": [{"type": "Image", "properties": {"sprite": sprite, "imageType": "Sliced"}}, {"type": "Button"}],
+            "components": [{"type": "Image", "properties": look}, {"type": "Button"}],
             "children": kids + (children or [])}
 
 
 def switch(name, label, r):
     """A settings switch: its label and the "On" and "Off" marks under the button."""
-    return button(name, label, r, "Art/UI/ButtonBlue", 34, [
+    return button(name, label, r, "Art/UI/ButtonBlue", 32, label_rect=rect((0, 0), (1, 1), (-40, 0), (-90, 0)), children=[
         image("On", rect((1, 0.5), (1, 0.5), (-46, 0), (56, 56)), "Art/UI/ButtonGreen", sliced=True,
               children=[text("Mark", "ON", full(), 20, "#FFFFFF")]),
         {**image("Off", rect((1, 0.5), (1, 0.5), (-46, 0), (56, 56)), "Art/UI/ButtonRed", sliced=True,
@@ -105,7 +109,7 @@ def link_account():
     content = {"name": "Content", "rect": rect((0, 0), (1, 1), (0, -50), (0, -100)), "children": [
         image("FacebookBadge", centre((0, 120), (150, 150)), "Art/UI/ButtonBlue", sliced=True,
               children=[text("F", "f", full(), 110, "#FFFFFF")]),
-        text("Heading", "Link your account to keep your progress on every device", centre((0, 0), (860, 60)), 32, CREAM),
+        text("Heading", "Link your account to keep your progress on every device", centre((0, 0), (860, 60)), 28, CREAM),
         image("GetFreeContainer", centre((0, -80), (620, 80)), "Art/UI/Rounded", "#00000066", sliced=True,
               children=[text("Text", "Get <size=20><b>0</b></size> FREE CHIPS", full(), 40, "#FFE49A")]),
         button("FacebookLink", "CONNECT WITH FACEBOOK", rect((0.5, 0), (0.5, 0), (0, 80), (600, 100)), "Art/UI/ButtonBlue", 36)]}
@@ -141,7 +145,7 @@ def profile(base, lobby):
         image("CoinsBG", centre((280, 100), (300, 70)), "Art/UI/Rounded", "#00000066", sliced=True, children=[
             image("Icon", rect((0, 0.5), (0, 0.5), (36, 0), (56, 56)), "Art/UI/Coin"),
             text("Text", "0", rect((0, 0), (1, 1), (30, 0), (-70, 0)), 36, "#FFE49A")]),
-        {**image("LeagueIcon", centre((540, 100), (90, 90)), "Art/UI/Circle", "#8C6A2A"),
+        {**image("LeagueIcon", centre((540, 100), (90, 90)), "Art/UI/Circle", "#8C6A2A"), "active": False,
          "children": [text("Text", "", rect((0.5, 0), (0.5, 0), (0, -20), (200, 30)), 22, GOLD)]},
         {"name": "XPBar", "rect": centre((0, -10), (1000, 40)),
          "components": [{"type": "Image", "properties": {"sprite": "Art/UI/SliderTrack", "imageType": "Sliced"}},
@@ -156,7 +160,7 @@ def profile(base, lobby):
                       image("NxtXp", rect((1, 0.5), (1, 0.5), (50, 0), (80, 80)), "Art/UI/Circle", "#C9A24A",
                             children=[text("Text", "2", full(), 34, "#FFFFFF")]),
                       text("DesText", "", rect((0, 0), (1, 0), (0, -40), (0, 40)), 26, DIM, False)]},
-        {"name": "ProfilePicContainer", "rect": centre((0, -150), (1200, 170)), "children": [
+        {"name": "ProfilePicContainer", "rect": centre((0, -175), (1200, 170)), "children": [
             {"name": "Scroll View", "active": False, "rect": full(),
              "components": [{"type": "Image", "properties": {"sprite": "Art/UI/Rounded", "color": "#00000088", "imageType": "Sliced"}},
                             {"type": "ScrollRect", "properties": {"horizontal": True, "vertical": False, "movementType": "Clamped"},
@@ -178,7 +182,7 @@ def rate_us():
               "children": [{**image("Filled", rect((0, 0), (1, 1), (0, 0), (-12, -12)), "Art/UI/Circle", "#E2B243"), "active": False},
                            text("Star", "\u2605", full(), 64, "#FFFFFF")]} for i in range(1, 6)]
     content = {"name": "Content", "rect": rect((0, 0), (1, 1), (0, -50), (0, -100)), "children": [
-        text("Heading", "Enjoying Vantrel Casino? Tell us how we are doing!", centre((0, 140), (880, 60)), 34, CREAM),
+        text("Heading", "Enjoying Vantrel Casino? Tell us how we are doing!", centre((0, 140), (880, 60)), 30, CREAM),
         {"name": "Stars", "rect": centre((0, 20), (700, 120)), "children": stars},
         button("RateUs", "RATE US", rect((0.5, 0), (0.5, 0), (0, 80), (420, 96)), "Art/UI/ButtonGreen", 38),
         {**button("Report", "TELL US WHAT WENT WRONG", rect((0.5, 0), (0.5, 0), (0, 80), (560, 96)), "Art/UI/ButtonGold", 32,
@@ -222,7 +226,7 @@ def add_friend():
         image("Header2BG", centre((0, 220), (900, 70)), "Art/UI/Rounded", "#C9A24A40", sliced=True,
               children=[text("Text", "INVITE FRIENDS AND PLAY TOGETHER !!", full(), 36, "#FFE49A")]),
         text("YourCode", "YOUR REFERRAL CODE", centre((0, 140), (700, 44)), 30, DIM),
-        button("Copy", None, centre((0, 70), (620, 90)), "Art/UI/Rounded", children=[
+        button("Copy", None, centre((0, 70), (620, 90)), "Art/UI/Rounded", color="#12141F", children=[
             text("Code", "", rect((0, 0), (1, 1), (-60, 0), (-140, 0)), 46, "#FFFFFF"),
             image("CopyMark", rect((1, 0.5), (1, 0.5), (-60, 0), (100, 60)), "Art/UI/ButtonGold", sliced=True,
                   children=[text("Text", "COPY", full(), 26, "#3B2213")])]),
