@@ -1,0 +1,71 @@
+#include "core/GameManager.h"
+#include "core/GameModelFactory.h"
+#include "core/PlayerPrefData.h"
+#include "core/ScreenManager.h"
+#include "net/SocketManager.h"
+#include "support/HeadlessWorld.h"
+
+#include "engine/core/Object.h"
+#include "engine/services/DesktopAnalytics.h"
+#include "engine/services/DesktopFacebook.h"
+#include "engine/services/DesktopRewardedVideo.h"
+#include "engine/services/DesktopShareSheet.h"
+#include "engine/services/DesktopStore.h"
+#include "engine/services/Services.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* Panel = "SocialCanvas/TableSettingsPopup/Panel/";
+
+// The table settings switch the stored settings the lobby's popup reads; only Six Dice and In Between
+// tables report the switches to analytics.
+TEST(TableSettings, SwitchesAreStoredAndOnlySixDiceReportsThem)
+{
+    struct Case {
+        const char* scene;
+        GameManager::GameType game;
+        const char* musicOffEvent;
+    };
+    for (const Case& c : {Case{"SixDice", GameManager::GameType::SixDice, "SixDice_settings_music_off"},
+                          Case{"DicePoker", GameManager::GameType::DicePoker, nullptr}}) {
+        SCOPED_TRACE(c.scene);
+        HeadlessWorld world;
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        SocketManager::ResetInstance();
+        eng::Services services(std::make_unique<eng::DesktopAnalytics>(), std::make_unique<eng::DesktopStore>(),
+                               std::make_unique<eng::DesktopRewardedVideo>(), std::make_unique<eng::DesktopFacebook>(),
+                               std::make_unique<eng::DesktopShareSheet>());
+        eng::Services::Scope scope(services);
+        ASSERT_TRUE(world.LoadScene("GameLaunch"));
+        for (int frame = 0; frame < 10; ++frame) {
+            services.Pump();
+            world.Step();
+        }
+        GameManager::Existing()->CurrentGameType(c.game);
+        ASSERT_TRUE(world.LoadScene(c.scene));
+        world.Step(2);
+        ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Settings);
+        world.Advance(0.5);
+        eng::Object* music = world.Find(std::string(Panel) + "Music");
+        ASSERT_NE(music, nullptr);
+        EXPECT_TRUE(music->Find("On")->ActiveSelf());
+        std::string error;
+        ASSERT_TRUE(eng::UiSystem::For(world.App()).Click(*music, error)) << error;
+        world.Step(2);
+        services.Pump();
+        EXPECT_EQ(PlayerPrefData::GetIntValue(PlayerPrefData::Music, 1), 0);
+        EXPECT_TRUE(music->Find("Off")->ActiveSelf());
+        EXPECT_FALSE(music->Find("On")->ActiveSelf());
+        const bool logged = world.LogContains("event SixDice_settings_music_off");
+        EXPECT_EQ(logged, c.musicOffEvent != nullptr);
+        SocketManager::ResetInstance();
+    }
+}
+
+} // namespace
