@@ -32,13 +32,6 @@ UserDetails& User()
     return GameModelFactory::Instance().userDetails;
 }
 
-// Deliveries waiting for the player's own picture, so that asking twice downloads once.
-std::vector<std::function<void(const std::string&)>>& OwnPictureWaiters()
-{
-    static std::vector<std::function<void(const std::string&)>> waiters;
-    return waiters;
-}
-
 } // namespace
 
 eng::FacebookService* FacebookManager::Service()
@@ -86,7 +79,7 @@ void FacebookManager::OnDestroyed()
     if (instance == this) {
         instance = nullptr;
     }
-    OwnPictureWaiters().clear();
+    ownPictureWaiters.clear();
 }
 
 void FacebookManager::OnInitComplete()
@@ -298,9 +291,8 @@ void FacebookManager::DeliverPicture(const std::string& requestedId, PictureDeli
         return;
     }
     if (own) {
-        auto& waiters = OwnPictureWaiters();
-        waiters.push_back(std::move(deliver));
-        if (waiters.size() > 1) {
+        ownPictureWaiters.push_back(std::move(deliver));
+        if (ownPictureWaiters.size() > 1) {
             return;
         }
     }
@@ -317,8 +309,8 @@ void FacebookManager::DeliverPicture(const std::string& requestedId, PictureDeli
                                  }
                                  return;
                              }
-                             auto waiters = std::move(OwnPictureWaiters());
-                             OwnPictureWaiters().clear();
+                             auto waiters = std::move(manager->ownPictureWaiters);
+                             manager->ownPictureWaiters.clear();
                              if (!result.ok) {
                                  return;
                              }

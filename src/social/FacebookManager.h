@@ -81,6 +81,8 @@ private:
     static void SendExitAndClose();
 
     std::string ownPictureSprite;
+    // Deliveries waiting for the player's own picture, so that asking twice downloads once.
+    std::vector<PictureDelivery> ownPictureWaiters;
     // Counts logins; an answer or time-out of an earlier login does nothing.
     int loginSerial = 0;
     bool loginFinished = true;

@@ -162,7 +162,9 @@ TEST_F(HudOnlineTest, FooterIconsOpenTheirScreensOnceTheyExist)
     ASSERT_TRUE(hud.Click(HudPath("Footer/Layout/League")));
     EXPECT_TRUE(hud.Shown("Canvas/Popups/LeaguePopup"));
     ASSERT_TRUE(hud.Click(HudPath("HudBG/SettingButton")));
-    EXPECT_EQ(hud.world.LogCount("HudUI: no Settings screen in this scene yet"), 1);
+    EXPECT_TRUE(hud.Shown("Canvas/Popups/SettingsPopup"));
+    ScreenManager::Instance()->GoBack();
+    hud.world.Advance(0.5);
     // The free-chips icon opens the free-chips popup with the shared countdown.
     ASSERT_TRUE(hud.Click(HudPath("Footer/Layout/VideoAd")));
     EXPECT_TRUE(hud.Shown("Canvas/Popups/FreeChipsPopup"));
