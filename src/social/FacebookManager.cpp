@@ -273,7 +273,7 @@ std::string FacebookManager::PictureAddress(std::string_view fbId)
         }
     }
     // Digits need no percent-encoding, so the id goes in as it is.
-    return "https://" + eng::Settings::Get("facebook.graph.host", DefaultGraphHost) + "/" + std::string(fbId) +
+    return "https://" + eng::Settings::Get("graph.host", DefaultGraphHost) + "/" + std::string(fbId) +
            "/picture?width=300";
 }
 

@@ -39,7 +39,7 @@ public:
     static constexpr double LoginTimeout = 60.0;
     static constexpr const char* DefaultInviteMessage = "Come play awesome games at Vantrel Casino with me.";
     static constexpr const char* DefaultInviteTitle = "Vantrel Casino";
-    // The "facebook.graph.host" setting.
+    // The "graph.host" setting.
     static constexpr const char* DefaultGraphHost = "graph.facebook.com";
 
     void OnCreate() override;

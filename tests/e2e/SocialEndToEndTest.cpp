@@ -61,7 +61,7 @@ TEST(SocialEndToEndLobbyPort, AGuestLinksFacebookAndTheNextRunKeepsTheIdentityAn
     const std::string hud = "Canvas/Lobby/Hud/";
     const std::string profile = "Canvas/Popups/ProfilePopup/PopupBG/Content/";
     const std::string options = "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on "
-                                "--set facebook.result=success --set facebook.graph.host=127.0.0.1:9";
+                                "--set facebook.result=success --set graph.host=127.0.0.1:9";
 
     const std::string first = std::string() +
         "waitlog \"Login to MainMenu\" 300\n"

@@ -30,7 +30,7 @@ HeadlessWorld::Options WebHost()
 {
     HeadlessWorld::Options options;
     options.settings["web.host"] = "play.example.test";
-    options.settings["facebook.graph.host"] = "graph.example.test";
+    options.settings["graph.host"] = "graph.example.test";
     return options;
 }
 

@@ -314,12 +314,16 @@ TEST_F(TableExtrasProtocolTest, TheOpponentPanelShowsTheSeatAndItsGiftButtonOpen
     EXPECT_EQ(GameModelFactory::Instance().gameData.giftReciever, "Bob");
     ASSERT_TRUE(Press("Canvas/Gift/BG/Gift"));
 
-    // An unknown league shows no icon; the user's own seat has no panel yet.
+    // An unknown league shows no icon; the user's own seat opens the profile popup.
     ASSERT_TRUE(Press(Players + "Cid/ProfilePicMask/Pic"));
     EXPECT_FALSE(Shown(panel + "BGBottom/LeagueIcon"));
     ASSERT_TRUE(Press("Canvas/OpponentProfilePanel/BG/Close"));
     ASSERT_TRUE(Press(Players + User + "/ProfilePicMask/Pic"));
-    EXPECT_TRUE(t.world.LogContains("The profile popup is not in this build yet"));
+    t.world.Advance(0.5);
+    EXPECT_TRUE(Shown("SocialCanvas/ProfilePopup"));
+    ASSERT_TRUE(Press("SocialCanvas/ProfilePopup/PopupBG/Close"));
+    t.world.Advance(0.5);
+    EXPECT_FALSE(Shown("SocialCanvas/ProfilePopup"));
 
     // The user's new avatar goes on seat 0.
     SixDiceTestWorld::User().AvatarID(3);
