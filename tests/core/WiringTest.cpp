@@ -437,7 +437,7 @@ TEST(SocialWiring, TheLaunchSceneMakesTheFacebookManagerAndTheScenesRegisterTheS
                            Screens::AddFriend}) {
         EXPECT_NE(screens->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
     }
-    for (const char* table : {"SixDice", "DicePoker"}) {
+    for (const char* table : {"SixDice", "DicePoker", "Inbetween"}) {
         ASSERT_TRUE(world.LoadScene(table));
         world.Step(2);
         EXPECT_NE(screens->GetScreenObject(Screens::Settings), nullptr) << table;

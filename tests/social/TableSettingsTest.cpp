@@ -24,7 +24,7 @@ constexpr const char* Panel = "SocialCanvas/TableSettingsPopup/Panel/";
 
 // The table settings switch the stored settings the lobby's popup reads; only Six Dice and In Between
 // tables report the switches to analytics.
-TEST(TableSettings, SwitchesAreStoredAndOnlySixDiceReportsThem)
+TEST(TableSettings, SwitchesAreStoredAndOnlySixDiceAndInBetweenReportThem)
 {
     struct Case {
         const char* scene;
@@ -32,6 +32,7 @@ TEST(TableSettings, SwitchesAreStoredAndOnlySixDiceReportsThem)
         const char* musicOffEvent;
     };
     for (const Case& c : {Case{"SixDice", GameManager::GameType::SixDice, "SixDice_settings_music_off"},
+                          Case{"Inbetween", GameManager::GameType::Inbetween, "IB_settings_music_off"},
                           Case{"DicePoker", GameManager::GameType::DicePoker, nullptr}}) {
         SCOPED_TRACE(c.scene);
         HeadlessWorld world;
@@ -62,8 +63,10 @@ TEST(TableSettings, SwitchesAreStoredAndOnlySixDiceReportsThem)
         EXPECT_EQ(PlayerPrefData::GetIntValue(PlayerPrefData::Music, 1), 0);
         EXPECT_TRUE(music->Find("Off")->ActiveSelf());
         EXPECT_FALSE(music->Find("On")->ActiveSelf());
-        const bool logged = world.LogContains("event SixDice_settings_music_off");
-        EXPECT_EQ(logged, c.musicOffEvent != nullptr);
+        EXPECT_EQ(world.LogCount("_settings_music_"), c.musicOffEvent != nullptr ? 1 : 0);
+        if (c.musicOffEvent != nullptr) {
+            EXPECT_TRUE(world.LogContains(std::string("event ") + c.musicOffEvent));
+        }
         SocketManager::ResetInstance();
     }
 }

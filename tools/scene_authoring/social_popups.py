@@ -272,8 +272,11 @@ def author_table(path, popups):
     canvas = {"name": "SocialCanvas", "tag": "Canvas", "rect": full(),
               "components": [{"type": "Canvas", "properties": {"sortOrder": 15}}], "children": popups}
     lines = open(path).readlines()
-    # Before the store's canvas, which closes the root list.
-    anchor = next(i for i, l in enumerate(lines) if l.lstrip().startswith('{"name": "StoreCanvas"'))
+    # Before the store's canvas, which closes the root list (one line, or an object opened on its own line).
+    anchor = next(i for i, l in enumerate(lines)
+                  if l.lstrip().startswith('{"name": "StoreCanvas"') or l.strip() == '"name": "StoreCanvas",')
+    if lines[anchor].strip() == '"name": "StoreCanvas",':
+        anchor -= 1
     replace_or_insert(lines, "SocialCanvas", one_line(canvas), anchor - 1)
     open(path, "w").writelines(lines)
 
@@ -282,7 +285,7 @@ def main():
     extra = [globals()[n]() for n in ("rate_us", "report_issue", "add_friend") if n in globals()]
     author_lobby("assets/scenes/Lobby.json",
                  [lobby_settings(), link_account(), profile("Canvas/Popups", True)] + extra)
-    for scene in ("assets/scenes/SixDice.json", "assets/scenes/DicePoker.json"):
+    for scene in ("assets/scenes/SixDice.json", "assets/scenes/DicePoker.json", "assets/scenes/Inbetween.json"):
         author_table(scene, [table_settings("SocialCanvas"), profile("SocialCanvas", False)])
 
 
