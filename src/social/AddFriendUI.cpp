@@ -1,8 +1,10 @@
 #include "social/AddFriendUI.h"
 
 #include "core/GameModelFactory.h"
+#include "core/MiscHelper.h"
 #include "core/PopupQueueManager.h"
 #include "core/UserDetails.h"
+#include "lobby/LeagueUI.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "social/PlayerText.h"
@@ -42,6 +44,12 @@ void AddFriendUI::OnFirstFrame()
     Social::Instance().LoadImage(Social::Platform::Others, Social::ShareType::Referral);
     if (eng::InputField* field = Field(GetObject())) {
         field->onEndEdit.AddListener([](const std::string&) { SocialAnalytics::Log(Event::L_Add_friend_popup_enter_code); });
+    }
+    const UserDetails& user = GameModelFactory::Instance().userDetails;
+    if (const LobbyLeagueEntry* league = LeagueUI::LeagueData::At(user.currentLeague - 1)) {
+        if (eng::Text* header = Label(GetObject(), "PopupBG/Content/Header2BG/Text")) {
+            header->SetText("GET UP TO <b>" + MiscHelper::ToKiloFormat(league->referralChips) + "</b> FOR FREE !!");
+        }
     }
 }
 

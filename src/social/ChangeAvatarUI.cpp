@@ -1,11 +1,13 @@
 #include "social/ChangeAvatarUI.h"
 
 #include "core/CustomEventManager.h"
+#include "core/DataAsset.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "core/UserDetails.h"
+#include "lobby/LeagueUI.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
@@ -45,11 +47,6 @@ UserDetails& User()
     return GameModelFactory::Instance().userDetails;
 }
 
-std::string AvatarSprite(int id)
-{
-    return "Art/Avatars/" + std::to_string(id);
-}
-
 template <typename T>
 eng::Ref<T> Find(eng::Object& root, const char* path)
 {
@@ -81,7 +78,12 @@ void ChangeAvatarUI::ReadProperties(eng::Properties& properties)
 
 int ChangeAvatarUI::AvatarCount() const
 {
-    return std::max<int>(1, GameModelFactory::Instance().gameData.playerAvatarsLength);
+    return static_cast<int>(avatars.size());
+}
+
+std::string ChangeAvatarUI::AvatarSprite(int id) const
+{
+    return id >= 1 && id <= AvatarCount() ? avatars[static_cast<std::size_t>(id - 1)] : std::string();
 }
 
 void ChangeAvatarUI::OnCreate()
@@ -95,6 +97,7 @@ void ChangeAvatarUI::OnCreate()
     expBar = Find<eng::Slider>(self, "PopupBG/Content/XPBar");
     facebookConnect = eng::Ref<eng::Object>(self.Find("PopupBG/Content/FacebookConnect"));
     facebookButtonText = Find<eng::Text>(self, "PopupBG/Content/FacebookConnect/Text");
+    avatars = DataAsset::Load().avatars.sprites;
     avatarToggle.assign(static_cast<std::size_t>(AvatarCount()) + 1, {});
 
     SetText(self, Placeholder, MiscHelper::TruncateForDisplay(User().Name()));
@@ -176,7 +179,10 @@ void ChangeAvatarUI::ShowAvatars()
     if (!isFBProfilePic && selectedAvatarId == 0) {
         selectedAvatarId = 1;
     }
-    selectedAvatarId = std::clamp(selectedAvatarId, 0, count);
+    selectedAvatarId = std::clamp(selectedAvatarId, 0, std::max(count, 1));
+    if (static_cast<std::size_t>(selectedAvatarId) >= avatarToggle.size()) {
+        return;
+    }
     if (eng::Toggle* chosen = avatarToggle[static_cast<std::size_t>(selectedAvatarId)].Get()) {
         chosen->SetIsOnWithoutNotify(true);
     }
@@ -209,6 +215,17 @@ void ChangeAvatarUI::OnShow()
     const bool atTable = game != GameManager::GameType::None && game != GameManager::GameType::Slots;
     SetText(self, "PopupBG/Content/ChipsBg/Text", MiscHelper::ToKiloFormat(atTable ? user.InChips() : user.Chips()));
     SetText(self, "PopupBG/Content/CoinsBG/Text", MiscHelper::ToKiloFormat(user.Coins()));
+    const int leagueIndex = user.currentLeague - 1;
+    if (eng::Object* badge = self.Find("PopupBG/Content/LeagueIcon")) {
+        const bool known = LeagueUI::LeagueData::At(leagueIndex) != nullptr;
+        badge->SetActive(known);
+        if (known) {
+            SetText(self, "PopupBG/Content/LeagueIcon/Text", LeagueUI::LeagueData::Name(user.currentLeague));
+            if (eng::Image* icon = badge->GetComponent<eng::Image>()) {
+                icon->SetSprite(LeagueUI::LeagueData::Icon(leagueIndex));
+            }
+        }
+    }
     ShowAvatars();
     if (eng::Object* error = nameError.Get()) {
         error->SetActive(false);

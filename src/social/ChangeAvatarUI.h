@@ -42,6 +42,8 @@ public:
     bool isLobby = false;
     bool isFirstProfileToggle = true;
     std::vector<eng::Ref<eng::Toggle>> avatarToggle;
+    // The data asset's avatar pictures; avatar id n from 1 shows avatars[n - 1].
+    std::vector<std::string> avatars;
     // The avatar entry template (a prefab name).
     std::string avatarElement = "AvatarEntry";
 
@@ -52,6 +54,8 @@ private:
     // Sends the avatar and name and announces them.
     void SendChange();
     int AvatarCount() const;
+    // The picture of avatar id (from 1), "" outside the data asset's list.
+    std::string AvatarSprite(int id) const;
 
     eng::Ref<eng::Object> horizontalGrid;
     eng::Ref<eng::ScrollRect> avatarsScollRect;

@@ -5,6 +5,7 @@
 #include "core/PopupQueueManager.h"
 #include "core/PopupWindow.h"
 #include "core/UserDetails.h"
+#include "net/LobbyLeagueEntry.h"
 #include "engine/ui/Button.h"
 #include "social/FacebookManager.h"
 #include "support/TempDir.h"
@@ -125,10 +126,13 @@ TEST_F(SocialRoadLobbyPort, ProfileSettingsRatingReportAndReferralSendTheirLines
     SocialRun run(lobby);
     run.ToLobby();
     User().refCode = "OWNCODE";
+    GameModelFactory::Instance().gameData.leagueData = {LobbyLeagueEntry::Parse("i:1$h:1000@1$p:10$f:5$r:25000@2$lu:50000@5$lv:1000@1$a:1$b:10")};
+    User().currentLeague = 1;
 
     // Profile: a refused name sends nothing; a new avatar and name go out once on closing.
     run.Show(Screens::Profile);
     const int avatar = User().AvatarID();
+    EXPECT_EQ(run.TextAt(std::string(Profile) + "/LeagueIcon/Text"), "BRONZE");
     run.Type(std::string(Profile) + "/PlayerName", "12345");
     EXPECT_TRUE(run.At(std::string(Profile) + "/NameError").ActiveSelf());
     run.Type(std::string(Profile) + "/PlayerName", "Bad:Name");
@@ -187,6 +191,7 @@ TEST_F(SocialRoadLobbyPort, ProfileSettingsRatingReportAndReferralSendTheirLines
     run.Run(1);
     run.Show(Screens::AddFriend);
     EXPECT_EQ(run.TextAt(std::string(Friend) + "/Copy/Code"), "OWNCODE");
+    EXPECT_EQ(run.TextAt(std::string(Friend) + "/Header2BG/Text"), "GET UP TO <b>25K</b> FOR FREE !!");
     run.Click(std::string(Friend) + "/Redeem/Redeem");
     run.Type(std::string(Friend) + "/Redeem/FriendCode", "OWNCODE");
     run.Click(std::string(Friend) + "/Redeem/Redeem");
@@ -218,6 +223,8 @@ TEST_F(SocialRoadLobbyPort, PopupSnapshots)
     User().requiredXp = 600;
     User().levelUpXp = 2000;
     GameModelFactory::Instance().gameData.socialConvertionChips = 50000;
+    GameModelFactory::Instance().gameData.leagueData = {LobbyLeagueEntry::Parse("i:1$h:1000@1$p:10$f:5$r:25000@2$lu:50000@5$lv:1000@1$a:1$b:10")};
+    User().currentLeague = 1;
     GameModelFactory::Instance().gameData.rateUsIssues = {"Game is slow", "Chips missing", "Cannot join a table",
                                                            "Other"};
     TempDir fallback;
