@@ -104,6 +104,8 @@ public:
 
     // The filed request object of a game type, or null.
     SocketCommunicationBase* GetGameSocket(GameManager::GameType type) const;
+    // Files `request` under `type`, retiring the object filed before; a null request only retires it.
+    void File(GameManager::GameType type, std::unique_ptr<SocketCommunicationBase> request);
 
     bool showDisconnectionPopup = false;
     std::unique_ptr<LobbyServerRequest> lobbySocket;
@@ -118,8 +120,6 @@ private:
     static std::map<GameManager::GameType, GameRequestFactory>& Factories();
 
     void Retire(std::unique_ptr<SocketCommunicationBase> connection);
-    // Files `request` under `type`, retiring the object filed before.
-    void File(GameManager::GameType type, std::unique_ptr<SocketCommunicationBase> request);
     void ConnectLobby();
     void ShowDisconnectionDialog();
     void ShowDialog(const std::string& title, const std::string& message, const std::string& button1,

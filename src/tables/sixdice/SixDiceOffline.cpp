@@ -29,6 +29,13 @@ void Log(const std::string& text)
     eng::Log::Info("<<Offline>> " + text);
 }
 
+// The user's stake on a number, 0 without a table.
+std::int64_t StakeOn(std::int32_t number)
+{
+    SixDiceGameController* controller = SixDiceGameController::Instance();
+    return controller == nullptr ? 0 : controller->sixDiceBetDetails[number];
+}
+
 } // namespace
 
 SixDiceOffline::SixDiceOffline()
@@ -172,10 +179,7 @@ void SixDiceOffline::RandomNumber()
         return;
     }
     GenerateRandomnumber();
-    std::string line = "RANDOM_NUMS#";
-    for (std::size_t i = 0; i < 6; ++i) {
-        line += (i == 0 ? "" : ",") + std::to_string(i + 1) + ":" + std::to_string(offlineRandNu[i]);
-    }
+    const std::string line = DiceLine(offlineRandNu);
     Hand(line);
     Log("RandomNumber : " + line);
     Next(diceWinningDelay, &SixDiceOffline::DiceWinning);
@@ -195,11 +199,7 @@ void SixDiceOffline::DiceWinning()
     }
     // A copy: the line appends the parsed entry to the same list.
     const PlayerDiceWinnings entry = model->playersWinningDetails.front();
-    std::string line = "DiceWinnings#" + entry.name + "@";
-    for (int number = 1; number <= 6; ++number) {
-        line += (number == 1 ? "" : ",") + std::to_string(number) + ":" + std::to_string(entry.WinOnNumber(number));
-    }
-    line += "~" + std::to_string(entry.totalChips) + "," + std::to_string(User().Coins());
+    const std::string line = WinningsLine(entry);
     Hand(line);
     Log("DiceWinning : " + line);
     resultEndDelay = entry.TotalWin() < 1 ? 1.0f : 6.0f;
@@ -231,15 +231,10 @@ void SixDiceOffline::ResultTime()
 
 void SixDiceOffline::CummulativeAck()
 {
-    SixDiceGameController* controller = SixDiceGameController::Instance();
     if (!TableAlive()) {
         return;
     }
-    std::string line = "cummulativeAck#";
-    for (std::int32_t number = 1; number <= 6; ++number) {
-        line += (number == 1 ? "" : ",") + std::to_string(number) + ":" +
-                std::to_string(controller->sixDiceBetDetails[number]);
-    }
+    const std::string line = CumulativeAckLine();
     Hand(line);
     Log("CummulativeAck" + line);
     NonZeroNumber();
@@ -247,19 +242,76 @@ void SixDiceOffline::CummulativeAck()
 
 void SixDiceOffline::NonZeroNumber()
 {
-    SixDiceGameController* controller = SixDiceGameController::Instance();
     if (!TableAlive()) {
         return;
     }
+    const std::string line = NonZeroNumbersLine();
+    Hand(line);
+    Log("NonZeroNumber : " + line);
+}
+
+std::string SixDiceOffline::DiceLine(const std::vector<std::int32_t>& counts)
+{
+    std::string line = "RANDOM_NUMS#";
+    for (std::size_t i = 0; i < 6; ++i) {
+        line += (i == 0 ? "" : ",") + std::to_string(i + 1) + ":" + std::to_string(i < counts.size() ? counts[i] : 0);
+    }
+    return line;
+}
+
+PlayerDiceWinnings SixDiceOffline::UserWinnings(const std::vector<std::int32_t>& counts, bool& won)
+{
+    PlayerDiceWinnings entry;
+    won = false;
+    std::int64_t sum = 0;
+    for (std::int32_t number = 1; number <= 6; ++number) {
+        const std::int64_t stake = StakeOn(number);
+        const auto index = static_cast<std::size_t>(number - 1);
+        const std::int32_t count = index < counts.size() ? counts[index] : 0;
+        if (count >= 2 && stake > 0) {
+            won = true;
+        }
+        const std::int64_t win = Payout(stake, count);
+        entry.valueOnNumber.push_back(std::to_string(win));
+        if (__builtin_add_overflow(sum, win, &sum)) {
+            sum = std::numeric_limits<std::int64_t>::max();
+        }
+    }
+    std::int64_t total = User().InChips();
+    if (won && __builtin_add_overflow(total, sum, &total)) {
+        total = std::numeric_limits<std::int64_t>::max();
+    }
+    entry.totalChips = total;
+    return entry;
+}
+
+std::string SixDiceOffline::WinningsLine(const PlayerDiceWinnings& entry)
+{
+    std::string line = "DiceWinnings#" + entry.name + "@";
+    for (int number = 1; number <= 6; ++number) {
+        line += (number == 1 ? "" : ",") + std::to_string(number) + ":" + std::to_string(entry.WinOnNumber(number));
+    }
+    return line + "~" + std::to_string(entry.totalChips) + "," + std::to_string(User().Coins());
+}
+
+std::string SixDiceOffline::CumulativeAckLine()
+{
+    std::string line = "cummulativeAck#";
+    for (std::int32_t number = 1; number <= 6; ++number) {
+        line += (number == 1 ? "" : ",") + std::to_string(number) + ":" + std::to_string(StakeOn(number));
+    }
+    return line;
+}
+
+std::string SixDiceOffline::NonZeroNumbersLine()
+{
     std::string numbers;
     for (std::int32_t number = 1; number <= 6; ++number) {
-        if (controller->sixDiceBetDetails[number] > 0) {
+        if (StakeOn(number) > 0) {
             numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
         }
     }
-    const std::string line = "NonZeroNums#" + User().Name() + "~" + numbers;
-    Hand(line);
-    Log("NonZeroNumber : " + line);
+    return "NonZeroNums#" + User().Name() + "~" + numbers;
 }
 
 std::int64_t SixDiceOffline::Payout(std::int64_t stake, std::int32_t count)
@@ -281,21 +333,7 @@ void SixDiceOffline::GenerateRandomnumber()
     for (int die = 0; die < 6; ++die) {
         offlineRandNu[static_cast<std::size_t>(eng::Random::Range(1, 7) - 1)] += 1;
     }
-    PlayerDiceWinnings entry;
-    hasWon = false;
-    std::int64_t sum = 0;
-    SixDiceGameController* controller = SixDiceGameController::Instance();
-    for (std::int32_t number = 1; number <= 6; ++number) {
-        const std::int64_t stake = controller == nullptr ? 0 : controller->sixDiceBetDetails[number];
-        const std::int32_t count = offlineRandNu[static_cast<std::size_t>(number - 1)];
-        if (count >= 2 && stake > 0) {
-            hasWon = true;
-        }
-        const std::int64_t win = Payout(stake, count);
-        entry.valueOnNumber.push_back(std::to_string(win));
-        sum += win;
-    }
-    entry.totalChips = User().InChips() + (hasWon ? sum : 0);
+    PlayerDiceWinnings entry = UserWinnings(offlineRandNu, hasWon);
     if (SixDiceGameData* model = Data().sixDiceGameData.get()) {
         model->playersWinningDetails.push_back(std::move(entry));
     }

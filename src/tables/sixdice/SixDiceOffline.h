@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/GameServerRequest.h"
+#include "tables/sixdice/PlayerDiceWinnings.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,16 @@ public:
     void SetIdleGameCount();
     // The win of a stake on a number that c dice show: the stake times the payout for c (nothing below 2).
     static std::int64_t Payout(std::int64_t stake, std::int32_t count);
+
+    // The lines a Six Dice table server sends, built from the round's state; the tutorial speaks them too.
+    // counts[k] is the number of dice showing k + 1.
+    static std::string DiceLine(const std::vector<std::int32_t>& counts);
+    // The user's winnings for a throw by the offline payout rule on the controller's stakes; hasWon is set
+    // when some staked number shows at least two dice.
+    static PlayerDiceWinnings UserWinnings(const std::vector<std::int32_t>& counts, bool& hasWon);
+    static std::string WinningsLine(const PlayerDiceWinnings& entry);
+    static std::string CumulativeAckLine();
+    static std::string NonZeroNumbersLine();
 
     std::int32_t ante = 2000;
     bool hasWon = false;

@@ -26,6 +26,7 @@
 #include "tables/GameServerRequest.h"
 #include "tables/sixdice/SixDiceGameController.h"
 #include "tables/sixdice/SixDiceGameData.h"
+#include "tables/sixdice/SixDiceTutorial.h"
 #include "lobby/TimedBonus.h"
 
 #include <algorithm>
@@ -150,6 +151,12 @@ std::string SixDiceTableView::ChipSprite(std::int64_t value)
     return sprite;
 }
 
+SixDiceTutorial* SixDiceTableView::Tutorial() const
+{
+    const GameManager* manager = GameManager::Existing();
+    return manager != nullptr && manager->isSixDiceTutorial ? sixDiceTutorial.Get() : nullptr;
+}
+
 SixDiceGameController* SixDiceTableView::Controller() const
 {
     return dynamic_cast<SixDiceGameController*>(controller);
@@ -213,6 +220,12 @@ void SixDiceTableView::OnCreate()
     startTimerPanel = eng::Ref<eng::Object>(self.FindChild("StartTimerPanel"));
 
     TableViewBase::OnCreate();
+    if (const GameManager* manager = GameManager::Existing(); manager != nullptr && manager->isSixDiceTutorial) {
+        sixDiceTutorial = eng::Ref<SixDiceTutorial>(eng::Object::FindObjectOfType<SixDiceTutorial>(true));
+        if (SixDiceTutorial* tutorial = sixDiceTutorial.Get()) {
+            tutorial->GetObject().SetActive(true);
+        }
+    }
 
     controller = &self.AddComponent<SixDiceGameController>();
     chipMovement = self.GetComponent<ChipMovement>();
@@ -438,6 +451,11 @@ void SixDiceTableView::OnToggle(bool value, const std::string& toggleName)
     if (index == betChips.size()) {
         return;
     }
+    SixDiceTutorial* tutorial = Tutorial();
+    if (value && tutorial != nullptr && !tutorial->isStepOneCompleted) {
+        tutorial->isStepOneCompleted = true;
+        tutorial->SelectBetAmount();
+    }
     eng::Object* chip = betChips[index].Get();
     SetActive(chip->FindChild("Highlight"), value);
     auto* animator = chip->GetComponent<eng::Animator>();
@@ -479,6 +497,10 @@ void SixDiceTableView::OnDiceNumbers(int number)
     SixDiceGameController* round = Controller();
     if (round == nullptr || round->GetGameState() != GameState::BettingTime || number < 1 || number > 6) {
         return;
+    }
+    SixDiceTutorial* tutorial = Tutorial();
+    if (tutorial != nullptr && tutorial->isStepOneCompleted && !tutorial->isStep2Complete) {
+        tutorial->DisableTutorialObject();
     }
     UserDetails& user = User();
     PopupQueueManager* popups = PopupQueueManager::Instance();

@@ -16,6 +16,7 @@ class Text;
 } // namespace eng
 class ChipMovement;
 class SixDiceGameController;
+class SixDiceTutorial;
 
 // The Six Dice table screen: six number buttons on which the user stakes the selected chip during the
 // betting window, three chip toggles with the stake level's values, the betting timer bar, the stakes and
@@ -73,6 +74,8 @@ public:
     void ShowIdleWarning();
 
     SixDiceGameController* Controller() const;
+    // The tutorial while it runs, else null (its steps are then skipped).
+    SixDiceTutorial* Tutorial() const;
 
     // The chip sprite of a stake value ("Art/Chips/10K").
     static std::string ChipSprite(std::int64_t value);
@@ -105,6 +108,8 @@ public:
     eng::Ref<eng::Object> settingsPanel;
     // The length of the running betting (or turn) window, for the timer bar.
     float bettingWindowSeconds = 0.0f;
+    // The scene's tutorial, found and shown at creation only when the game manager asks for the tutorial.
+    eng::Ref<SixDiceTutorial> sixDiceTutorial;
 
 private:
     // The chip kinds and the spots of ChipMovement at the places the layout gave the chips and numbers;
