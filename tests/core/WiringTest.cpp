@@ -34,6 +34,9 @@
 #include "tables/ChatUI.h"
 #include "tables/GameTablePlayer.h"
 #include "tables/SixDiceTestWorld.h"
+#include "tables/sixdice/SixDiceTableView.h"
+#include "tables/sixdice/SixDiceTutorial.h"
+#include "tables/sixdice/SixDiceTutorialRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -444,4 +447,35 @@ TEST(SocialWiring, TheLaunchSceneMakesTheFacebookManagerAndTheScenesRegisterTheS
         EXPECT_NE(screens->GetScreenObject(Screens::Profile), nullptr) << table;
     }
     SocketManager::ResetInstance();
+}
+
+TEST(SixDiceWiring, TheTableScreenFindsAndShowsTheScenesTutorialOnlyWhenAskedFor)
+{
+    for (const bool tutorial : {false, true}) {
+        SCOPED_TRACE(tutorial ? "tutorial" : "ordinary table");
+        HeadlessWorld world;
+        GameManager::ResetSharedObjects();
+        GameModelFactory::ResetInstance();
+        SocketManager::ResetInstance();
+        GameManager& game = eng::Object::Create("Managers").AddComponent<GameManager>();
+        game.isOnline = false;
+        game.isSixDiceTutorial = tutorial;
+        world.Step();
+        ASSERT_TRUE(world.LoadScene("SixDice"));
+        world.Step();
+        auto* view = eng::Object::FindObjectOfType<SixDiceTableView>(true);
+        auto* component = eng::Object::FindObjectOfType<SixDiceTutorial>(true);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(view->sixDiceTutorial.Get(), tutorial ? component : nullptr);
+        EXPECT_EQ(component->GetObject().ActiveInHierarchy(), tutorial);
+        if (tutorial) {
+            EXPECT_EQ(component->stepOne.Get(), world.Find("SixDiceTutorial/Tutorial/Step1"));
+            EXPECT_EQ(component->stepTwo.Get(), world.Find("SixDiceTutorial/Tutorial/Step2"));
+        }
+        const bool silentEntry = dynamic_cast<SixDiceTutorialRequest*>(
+                                     SocketManager::Instance().GetGameSocket(GameManager::GameType::SixDice)) != nullptr;
+        EXPECT_EQ(silentEntry, tutorial);
+        SocketManager::ResetInstance();
+    }
 }
