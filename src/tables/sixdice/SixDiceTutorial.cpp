@@ -112,7 +112,9 @@ void SixDiceTutorial::InstallRequest()
             tutorial->StartRoutine(tutorial->BetAcknowledgement());
         } else if (code == GameRequests::LeaveGame) {
             // The table screen has just stored the table's chips as the balance; the lesson's chips are
-            // not the player's.
+            // not the player's. The way back to the lobby runs on game time, so the clock runs again.
+            tutorial->StopAllRoutines();
+            tutorial->SetTimeScale(1.0f);
             tutorial->RestoreBalances();
         }
     };
