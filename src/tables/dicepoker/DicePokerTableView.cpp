@@ -120,6 +120,15 @@ void DicePokerTableView::OnCreate()
     if (eng::Object* bonus = self.Find("Panel/Bonus")) {
         timedBonus = std::make_unique<TimedBonus>(*bonus);
     }
+    // Chat and the dealer and dice choice are for tables with other people; offline the dealer only deals.
+    if (!IsOnline()) {
+        for (std::string_view onlineOnly : {"Buttons/Chat", "Buttons/ChangeDice"}) {
+            if (eng::Object* button = Element(onlineOnly)) {
+                button->SetActive(false);
+            }
+        }
+        SetInteractable("TableBG/ChangeDealer", false);
+    }
 
     TableViewBase::OnCreate();
 }
