@@ -391,7 +391,7 @@ TEST(DicePokerWiring, TheGameMakesItsTablesAndTheSceneHoldsItsController)
 // The table extras are wired by the game itself: the game manager fills the lobby's dealer hooks, and each
 // real table scene gives its table screen the chat popup, the dealer picture, the opponent panel and a gift
 // player on every seat with its gift pictures, chat bubble and picture button, and registers the popups as
-// screens (the dice popup on the dice tables only).
+// screens (the dice popup on the dice tables only); offline, the buttons of those popups take no tap.
 TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndEveryTableSceneCarriesTheTableExtras)
 {
     LobbyServerResponse::Services() = {};
@@ -403,12 +403,22 @@ TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndEveryTableSceneCarriesT
     ASSERT_TRUE(t.EnterOffline());
 
     using Screens = ScreenManager::UIScreens;
+    // Each table with the buttons of its online-only popups, which take no tap offline.
     struct TableScene {
         const char* scene;
         bool dice;
+        std::vector<const char*> onlineOnly;
     };
-    for (const TableScene table : {TableScene{"SixDice", true}, TableScene{"Inbetween", false},
-                                   TableScene{"DicePoker", true}}) {
+    const std::vector<TableScene> tables = {
+        {"SixDice", true,
+         {"Canvas/SixDiceTable/Buttons/Chat", "Canvas/SixDiceTable/Buttons/ChangeDealer",
+          "Canvas/SixDiceTable/Buttons/ChangeDice"}},
+        {"Inbetween", false, {"Canvas/Panel/Footer/Left/Chat", "TableWorldCanvas/Table/ChangeDealer"}},
+        {"DicePoker", true,
+         {"Canvas/DicePokerTable/Buttons/Chat", "Canvas/DicePokerTable/Buttons/ChangeDice",
+          "Canvas/DicePokerTable/TableBG/ChangeDealer"}},
+    };
+    for (const TableScene& table : tables) {
         SCOPED_TRACE(table.scene);
         ASSERT_TRUE(t.world.LoadScene(table.scene));
         t.world.Step(2);
@@ -436,6 +446,12 @@ TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndEveryTableSceneCarriesT
             EXPECT_NE(ScreenManager::Instance()->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
         }
         EXPECT_EQ(ScreenManager::Instance()->GetScreenObject(Screens::ChangeDice) != nullptr, table.dice);
+        for (const char* path : table.onlineOnly) {
+            eng::Object* object = t.world.Find(path);
+            auto* button = object != nullptr ? object->GetComponent<eng::Button>() : nullptr;
+            ASSERT_NE(button, nullptr) << path;
+            EXPECT_FALSE(button->IsUsable()) << path;
+        }
     }
     LobbyServerResponse::Services() = {};
 }
