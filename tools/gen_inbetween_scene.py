@@ -104,6 +104,23 @@ def slider(path, name, x, y, w, h, value_text=True, direction=None, handle=52, i
                children, active=active)
 
 
+# Where each seat's chat bubble opens: beside or below the seat, clear of its cards, the shoe, the discard
+# tray and the HUD above the table.
+CHAT_BUBBLES = [(-290, 20), (20, -125), (370, 30), (-290, 30), (-20, -125)]
+
+
+def seat_extras(index):
+    """The resting gift pictures, the chat bubble and (the user's seat only) the gained-experience label."""
+    gifts = [obj(name, rect(-118, 52, 72, 72), [image("")], active=False)
+             for name in ("GiftItem", "GiftItemGif", "GiftStatic")]
+    bubble = {"name": "ChatBG", "prefab": "SeatChatBubble", "active": False,
+              "rect": rect(*CHAT_BUBBLES[index], 300, 72)}
+    extras = gifts + [bubble]
+    if index == 0:
+        extras.append(label("GainXP", "", 0, 92, 240, 44, 30, "#FFE49A", active=False))
+    return extras
+
+
 def seat(index, x, y):
     children = [
         obj("ProfilePicMask", rect(-62, 0, 96, 96), [image("Art/UI/Circle", "#F2C14E")],
@@ -135,14 +152,10 @@ def seat(index, x, y):
                                                        "properties": {"spacing": 2, "childAlignment": "Center"}}],
                  [obj("Digit", rect(0, 0, 28, 44), [image("Art/Digits/0")])])], active=False),
     ]
-    if index > 0:
-        children.append(obj("Gift_%d" % index, rect(100, 50, 40, 40),
-                            [image("Art/UI/ButtonGold", raycast=True, sliced=True), {"type": "Button"}],
-                            [label("Text", "G", 0, 0, 40, 40, 22)], active=False))
-    else:
-        children.append(obj("Gift_0", rect(100, 50, 40, 40),
-                            [image("Art/UI/ButtonGold", raycast=True, sliced=True), {"type": "Button"}],
-                            [label("Text", "G", 0, 0, 40, 40, 22)], active=False))
+    children.append(obj("Gift_%d" % index, rect(100, 50, 40, 40),
+                        [image("Art/UI/ButtonGold", raycast=True, sliced=True), {"type": "Button"}],
+                        [label("Text", "G", 0, 0, 40, 40, 22)], active=False))
+    children += seat_extras(index)
     return obj("Seat%d" % index, rect(x, y, 260, 130), [image("Art/UI/Panel", "#FFFFFFE0", sliced=True)], children,
                active=False)
 
@@ -273,10 +286,20 @@ def hud():
     return obj("Canvas", rect(stretch=True), [{"type": "Canvas", "properties": {"sortOrder": 1}}], tag="Canvas", children=[
         obj("Panel", rect(stretch=True), [
             {"type": "InBetweenTableView", "properties": {"screenType": "FullScreen", "thisScreen": "GameUI"},
-             "refs": {"discardedCards": "DiscardPile", "tableCanvas": "TableWorldCanvas"}},
+             "refs": {"discardedCards": "DiscardPile", "tableCanvas": "TableWorldCanvas", "chatUI": "Canvas/Chat",
+                      "dealer": "TableWorldCanvas/Table/Dealer/Face",
+                      "opponentProfilePanel": "Canvas/OpponentProfilePanel",
+                      "rewardTargetParticle": "TableWorldCanvas/Players/Seat0/ChipsBG/ChipIcon"}},
             {"type": "BetManager", "properties": {"chipTemplate": "BetChip", "coinTemplate": "BetCoin"}},
             {"type": "ObjectMovementHelper"},
-        ], children)])
+        ], children)] + table_popups())
+
+
+def table_popups():
+    """The chat, gift and dealer popups and the opponent panel, the prefabs every table screen shares."""
+    return [{"name": name, "prefab": prefab, "active": False}
+            for name, prefab in (("Chat", "ChatPopup"), ("Gift", "GiftPopup"), ("ChangeDealer", "DealerPopup"),
+                                 ("OpponentProfilePanel", "OpponentProfilePanel"))]
 
 
 def win_popups():

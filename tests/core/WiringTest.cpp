@@ -37,6 +37,7 @@
 #include "tables/sixdice/SixDiceTableView.h"
 #include "tables/sixdice/SixDiceTutorial.h"
 #include "tables/sixdice/SixDiceTutorialRequest.h"
+#include "tables/TableViewBase.h"
 
 #include <gtest/gtest.h>
 
@@ -390,10 +391,11 @@ TEST(DicePokerWiring, TheGameMakesItsTablesAndTheSceneHoldsItsController)
     SocketManager::ResetInstance();
 }
 
-// The table extras are wired by the game itself: the game manager fills the lobby's dealer hooks, and the
-// real Six Dice scene gives its table screen the chat popup, the dealer picture, the opponent panel and a
-// gift player on every seat, and registers the four popups as screens.
-TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndTheSixDiceSceneCarriesTheTableExtras)
+// The table extras are wired by the game itself: the game manager fills the lobby's dealer hooks, and each
+// real table scene gives its table screen the chat popup, the dealer picture, the opponent panel and a gift
+// player on every seat with its gift pictures, chat bubble and picture button, and registers the popups as
+// screens (the dice popup on the dice tables only); offline, the buttons of those popups take no tap.
+TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndEveryTableSceneCarriesTheTableExtras)
 {
     LobbyServerResponse::Services() = {};
     SixDiceTestWorld t;
@@ -401,21 +403,58 @@ TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndTheSixDiceSceneCarriesT
     ASSERT_TRUE(hooks.dealerPictureIndex && hooks.dealersReceived && hooks.setDefaultDealerId);
     EXPECT_EQ(hooks.dealerPictureIndex("dealer_bob"), std::optional<std::int32_t>(1));
     EXPECT_EQ(hooks.dealerPictureIndex("nobody"), std::nullopt);
-
     ASSERT_TRUE(t.EnterOffline());
-    SixDiceTableView* view = SixDiceTestWorld::View();
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->chatUI);
-    EXPECT_TRUE(view->dealer);
-    EXPECT_TRUE(view->opponentProfilePanel);
-    EXPECT_TRUE(view->rewardTargetParticle);
-    ASSERT_EQ(view->players->ChildCount(), 5);
-    for (const auto& seat : view->players->Children()) {
-        EXPECT_NE(seat->GetComponent<GameTablePlayer>(), nullptr) << seat->Name();
-    }
+
     using Screens = ScreenManager::UIScreens;
-    for (Screens screen : {Screens::Chat, Screens::Gift, Screens::ChangeDealer, Screens::ChangeDice}) {
-        EXPECT_NE(ScreenManager::Instance()->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
+    // Each table with the buttons of its online-only popups, which take no tap offline.
+    struct TableScene {
+        const char* scene;
+        bool dice;
+        std::vector<const char*> onlineOnly;
+    };
+    const std::vector<TableScene> tables = {
+        {"SixDice", true,
+         {"Canvas/SixDiceTable/Buttons/Chat", "Canvas/SixDiceTable/Buttons/ChangeDealer",
+          "Canvas/SixDiceTable/Buttons/ChangeDice"}},
+        {"Inbetween", false, {"Canvas/Panel/Footer/Left/Chat", "TableWorldCanvas/Table/ChangeDealer"}},
+        {"DicePoker", true,
+         {"Canvas/DicePokerTable/Buttons/Chat", "Canvas/DicePokerTable/Buttons/ChangeDice",
+          "Canvas/DicePokerTable/TableBG/ChangeDealer"}},
+    };
+    for (const TableScene& table : tables) {
+        SCOPED_TRACE(table.scene);
+        ASSERT_TRUE(t.world.LoadScene(table.scene));
+        t.world.Step(2);
+        TableViewBase* view = eng::Object::FindObjectOfType<TableViewBase>(true);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->chatUI);
+        EXPECT_TRUE(view->dealer);
+        EXPECT_TRUE(view->opponentProfilePanel);
+        EXPECT_TRUE(view->rewardTargetParticle);
+        ASSERT_TRUE(view->players);
+        ASSERT_EQ(view->players->ChildCount(), 5);
+        for (int i = 0; i < view->players->ChildCount(); ++i) {
+            eng::Object& seat = *view->players->GetChild(i);
+            EXPECT_NE(seat.GetComponent<GameTablePlayer>(), nullptr) << seat.Name();
+            for (const std::string& part : {"Gift_" + std::to_string(i), std::string("GiftItem"),
+                                           std::string("GiftItemGif"), std::string("GiftStatic"),
+                                           std::string("ChatBG/Text")}) {
+                EXPECT_NE(seat.Find(part), nullptr) << seat.Name() << " " << part;
+            }
+            EXPECT_EQ(seat.Find("GainXP") != nullptr, i == 0) << seat.Name();
+            eng::Object* picture = seat.Find(view->playerImagePath);
+            EXPECT_TRUE(picture != nullptr && picture->GetComponent<eng::Button>() != nullptr) << seat.Name();
+        }
+        for (Screens screen : {Screens::Chat, Screens::Gift, Screens::ChangeDealer}) {
+            EXPECT_NE(ScreenManager::Instance()->GetScreenObject(screen), nullptr) << ScreenManager::ScreenName(screen);
+        }
+        EXPECT_EQ(ScreenManager::Instance()->GetScreenObject(Screens::ChangeDice) != nullptr, table.dice);
+        for (const char* path : table.onlineOnly) {
+            eng::Object* object = t.world.Find(path);
+            auto* button = object != nullptr ? object->GetComponent<eng::Button>() : nullptr;
+            ASSERT_NE(button, nullptr) << path;
+            EXPECT_FALSE(button->IsUsable()) << path;
+        }
     }
     LobbyServerResponse::Services() = {};
 }

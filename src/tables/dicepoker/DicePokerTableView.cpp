@@ -120,6 +120,20 @@ void DicePokerTableView::OnCreate()
     if (eng::Object* bonus = self.Find("Panel/Bonus")) {
         timedBonus = std::make_unique<TimedBonus>(*bonus);
     }
+    // Chat and the dealer and dice choice are online only. The dealer's picture is the dealer button: offline
+    // it stays on the table, untinted, and takes no taps.
+    if (!IsOnline()) {
+        for (std::string_view onlineOnly : {"Buttons/Chat", "Buttons/ChangeDice"}) {
+            if (eng::Object* button = Element(onlineOnly)) {
+                button->SetActive(false);
+            }
+        }
+        if (eng::Object* dealerButton = changeDealer.Get()) {
+            if (auto* button = dealerButton->GetComponent<eng::Button>()) {
+                button->SetEnabled(false);
+            }
+        }
+    }
 
     TableViewBase::OnCreate();
 }

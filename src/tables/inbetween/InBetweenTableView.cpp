@@ -180,6 +180,7 @@ void InBetweenTableView::OnCreate()
     SetActive(TableFind("Table/OfflinePot"), !online);
     SetActive(self.FindChild("Buy"), online);
     SetActive(self.Find("Footer/Left/Chat"), online);
+    SetActive(TableFind("Table/ChangeDealer"), online);
     SetActive(self.FindChild("Bonus"), online);
 
     // The table canvas is no part of the screen, so its buttons are wired here.
