@@ -53,7 +53,7 @@ public:
                 eng::Log::Info("[Singleton] Using instance already created: " + found.front()->GetObject().Name());
             }
         }
-        return state.instance.Get();
+        return state.Recorded();
     }
 
     // The recorded copy without finding or creating one and without the quit warning; null when none.
@@ -61,18 +61,17 @@ public:
     {
         State& state = Statics();
         state.ForgetOtherWorlds();
-        return state.instance.Get();
+        return state.Recorded();
     }
 
     void OnCreate() override
     {
         State& state = Statics();
         state.ForgetOtherWorlds();
-        T* self = static_cast<T*>(this);
         if (!state.instance) {
-            state.Record(self);
+            state.Record(this);
             GetObject().DontDestroyOnLoad();
-        } else if (state.instance.Get() != self) {
+        } else if (state.instance.Get() != this) {
             isDuplicateInstanceBeingDestroyed = true;
             GetObject().Destroy();
         }
@@ -104,7 +103,7 @@ protected:
         State& state = Statics();
         state.ForgetOtherWorlds();
         if (eng::App::Current() == nullptr && !state.instance) {
-            state.instance = eng::Ref<T>(static_cast<T*>(this));
+            state.instance = eng::Ref<Singleton>(this);
             state.applicationIsQuitting = false;
         }
     }
@@ -112,15 +111,18 @@ protected:
 private:
     struct State {
         std::mutex lock;
-        eng::Ref<T> instance;
+        // Held as the base: the base constructor records a copy whose T part is not yet built, and a
+        // pointer to it may be turned into a T* only once it is.
+        eng::Ref<Singleton> instance;
         bool applicationIsQuitting = false;
         const eng::App* app = nullptr;
 
-        void Record(T* copy)
+        void Record(Singleton* copy)
         {
-            instance = eng::Ref<T>(copy);
+            instance = eng::Ref<Singleton>(copy);
             app = eng::App::Current();
         }
+        T* Recorded() const { return static_cast<T*>(instance.Get()); }
         // The record belongs to the App it was made in.
         void ForgetOtherWorlds()
         {
