@@ -122,7 +122,7 @@ void LobbyModel::PendingBonusCollected()
 void LobbyModel::SetLevelUpData(std::int32_t level, std::int32_t chips, std::int32_t coins)
 {
     if (!pendingLevelUp) {
-        pendingLevelUp.emplace();
+        pendingLevelUp = LevelUpData();
     }
     pendingLevelUp->SetLevelUpData(level, chips, coins);
 }
