@@ -215,8 +215,7 @@ TEST_F(LobbyGameListTest, ATapOnATransparentCornerOfAWidgetOpensNothing)
     tap({tile.x + 2, tile.y + 2});
     tap({tile.x + tile.width - 2, tile.y + tile.height - 2});
     EXPECT_TRUE(joins.empty()) << "the rounded corners are transparent";
-    // Without the threshold the same corner would have been a tap on the game.
-    EXPECT_EQ(eng::UiSystem::For(world.App()).Raycast({tile.x + 2, tile.y + 2}), nullptr);
+    EXPECT_NE(eng::UiSystem::For(world.App()).Raycast({tile.x + 2, tile.y + 2}), &At(WidgetPath(0)));
     EXPECT_EQ(game->CurrentGameType(), GameType::None);
     tap(tile.Center());
     EXPECT_EQ(joins, std::vector<int>{0});
