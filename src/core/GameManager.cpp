@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include "core/MiscHelper.h"
+
 #include "core/AudioManager.h"
 #include "core/CustomEventManager.h"
 #include "core/FirebaseManager.h"
@@ -398,9 +400,7 @@ void GameManager::VibrateDevice()
     if (!isVibrationOn) {
         return;
     }
-    if (services.vibrate) {
-        services.vibrate();
-    } else if (eng::Platform* platform = eng::Platform::Current()) {
+    if (eng::Platform* platform = eng::Platform::Current()) {
         platform->vibrator.Vibrate();
     }
 }
@@ -419,11 +419,14 @@ std::string GameManager::AppStoreAddress() const
     return "https://" + storeHost + "/store/apps/details?id=" + applicationIdentifier;
 }
 
+void GameManager::GetNativeIcon(const std::string& url)
+{
+    StartRoutine(MiscHelper::GetSpriteFromURL(url));
+}
+
 void GameManager::OpenAppStore()
 {
-    if (services.openUrl) {
-        services.openUrl(AppStoreAddress());
-    } else if (eng::Platform* platform = eng::Platform::Current()) {
+    if (eng::Platform* platform = eng::Platform::Current()) {
         platform->urlOpener.Open(AppStoreAddress());
     }
 }

@@ -353,6 +353,63 @@ TEST(SlotsWiring, OfflineStartFillsTheSlotsRecordsAndTheLobbyTileShowsNineLines)
     SocketManager::ResetInstance();
 }
 
+// The hooks the running game relies on, each set by the game itself when it starts from its scene files
+// and goes to a table: no test sets any of them here. Hooks whose owners are screens and services still to
+// come (the level-up and leaderboard popups, the dealer popup, the Facebook invitation) are not listed;
+// each is set where its owner is built.
+TEST(GameWiringTest, TheRealScenesSetEveryHookTheGameReliesOn)
+{
+    HeadlessWorld::Options options = FreshLaunchOptions();
+    options.settings["network"] = "off";
+    HeadlessWorld world(options);
+    ASSERT_TRUE(world.LoadScene("GameLaunch"));
+    world.Step(3);
+    GameManager* game = GameManager::Existing();
+    ASSERT_NE(game, nullptr);
+
+    const GameManager::Services& services = game->services;
+    const SocketManager::Hooks& connection = SocketManager::Instance().hooks;
+    const LobbyServerResponse::Hooks& lobby = LobbyServerResponse::Services();
+    const std::vector<std::pair<std::string, bool>> launchHooks = {
+        {"connection step", bool(services.connectionStep)},
+        {"rolling counters step", bool(services.rollingCountersStep)},
+        {"connection manager start", bool(services.initConnectionManager)},
+        {"network reachability", bool(services.isNetworkReachable)},
+        {"disconnection dialog", bool(services.requestDisconnectionPopup)},
+        {"guest sign-in", bool(services.sendGuestSignIn)},
+        {"Facebook sign-in", bool(services.sendFacebookSignIn)},
+        {"table join", bool(services.joinTable)},
+        {"table rejoin", bool(services.rejoinTable)},
+        {"table objects dropped", bool(services.clearGameSockets)},
+        {"new lobby connection", bool(services.connectNewLobby)},
+        {"simulated lobby lines", bool(services.interpretLobbyLine)},
+        {"simulated table lines", bool(GameModelFactory::Instance().interpretTableLine)},
+        {"sound effects", bool(services.playEffect)},
+        {"music on", bool(services.playBackgroundMusic)},
+        {"music off", bool(services.stopBackgroundMusic)},
+        {"analytics managers", bool(services.createAnalytics)},
+        {"Slots cancel event", bool(services.sendSlotsCancelFtue)},
+        {"active screen name", bool(connection.activeScreenName)},
+        {"quit", bool(connection.quitApplication)},
+        {"push token", bool(connection.pushToken)},
+        {"analytics events", bool(connection.logEvent)},
+        {"analytics user id", bool(lobby.setAnalyticsUserId)},
+    };
+    for (const auto& [name, set] : launchHooks) {
+        EXPECT_TRUE(set) << name;
+    }
+
+    // Each table game has its request objects, online and offline.
+    const GameBetData sixDice("SixDice", "4524", "", "GID:1,ante:2000,bet1:10000,bet2:20000,bet3:50000,bet4:0,PL:5,"
+                                                     "MAX_BT:500000,maxRounds:0,entryAmt:0,LVL:1,LG:Bronze");
+    EXPECT_NE(SocketManager::Instance().GetGameServerRequest(sixDice), nullptr);
+
+    // At a table: the table controller's reconnection step.
+    ASSERT_TRUE(world.LoadScene("SixDice"));
+    world.Step(3);
+    EXPECT_TRUE(bool(SocketManager::Instance().hooks.tableReconnectAction));
+}
+
 } // namespace
 
 // The game itself files how Dice Poker tables are made (online the request writer, offline the simulator
