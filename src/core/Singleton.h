@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -34,7 +35,7 @@ public:
         }
         std::lock_guard lock(state.lock);
         if (!state.instance && eng::App::Current() != nullptr) {
-            state.app = eng::App::Current();
+            state.app = State::CurrentApp();
             std::vector<T*> found = eng::Object::FindObjectsOfType<T>();
             if (found.size() > 1) {
                 eng::Log::Error("[Singleton] Something went really wrong  - there should never be more than 1 "
@@ -90,7 +91,7 @@ public:
         State& state = Statics();
         state.instance.Reset();
         state.applicationIsQuitting = false;
-        state.app = nullptr;
+        state.app = 0;
     }
 
     bool isDuplicateInstanceBeingDestroyed = false;
@@ -115,21 +116,27 @@ private:
         // pointer to it may be turned into a T* only once it is.
         eng::Ref<Singleton> instance;
         bool applicationIsQuitting = false;
-        const eng::App* app = nullptr;
+        // The serial of the App the record belongs to (0: none).
+        std::uint64_t app = 0;
 
         void Record(Singleton* copy)
         {
             instance = eng::Ref<Singleton>(copy);
-            app = eng::App::Current();
+            app = CurrentApp();
+        }
+        static std::uint64_t CurrentApp()
+        {
+            const eng::App* current = eng::App::Current();
+            return current != nullptr ? current->Serial() : 0;
         }
         T* Recorded() const { return static_cast<T*>(instance.Get()); }
         // The record belongs to the App it was made in.
         void ForgetOtherWorlds()
         {
-            if (app != nullptr && app != eng::App::Current()) {
+            if (app != 0 && app != CurrentApp()) {
                 instance.Reset();
                 applicationIsQuitting = false;
-                app = nullptr;
+                app = 0;
             }
         }
     };
