@@ -99,6 +99,16 @@ void GameManager::OnCreate()
     SlotsLobbyReader::Wire(*this);
     ChangeDealer::Wire();
     WireApplicationHooks();
+    services.vibrate = [] {
+        if (eng::Platform* platform = eng::Platform::Current()) {
+            platform->vibrator.Vibrate();
+        }
+    };
+    services.openUrl = [](const std::string& url) {
+        if (eng::Platform* platform = eng::Platform::Current()) {
+            platform->urlOpener.Open(url);
+        }
+    };
     storeHost = eng::Settings::Get("store.host", storeHost);
     offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);
     if (eng::Platform* platform = eng::Platform::Current()) {
@@ -400,8 +410,8 @@ void GameManager::VibrateDevice()
     if (!isVibrationOn) {
         return;
     }
-    if (eng::Platform* platform = eng::Platform::Current()) {
-        platform->vibrator.Vibrate();
+    if (services.vibrate) {
+        services.vibrate();
     }
 }
 
@@ -426,8 +436,8 @@ void GameManager::GetNativeIcon(const std::string& url)
 
 void GameManager::OpenAppStore()
 {
-    if (eng::Platform* platform = eng::Platform::Current()) {
-        platform->urlOpener.Open(AppStoreAddress());
+    if (services.openUrl) {
+        services.openUrl(AppStoreAddress());
     }
 }
 

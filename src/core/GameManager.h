@@ -82,6 +82,9 @@ public:
         std::function<void(const std::string&)> playEffect;
         std::function<void()> playBackgroundMusic;
         std::function<void()> stopBackgroundMusic;
+        // The device's vibration and browser (the platform's, set at creation; tests may observe them).
+        std::function<void()> vibrate;
+        std::function<void(const std::string&)> openUrl;
         // Makes the analytics managers (FirebaseManager, FtueManager).
         std::function<void()> createAnalytics;
         // A Facebook app request without recipients or message (the popups' "FacebookInvite").

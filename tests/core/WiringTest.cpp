@@ -387,6 +387,8 @@ TEST(GameWiringTest, TheRealScenesSetEveryHookTheGameReliesOn)
         {"sound effects", bool(services.playEffect)},
         {"music on", bool(services.playBackgroundMusic)},
         {"music off", bool(services.stopBackgroundMusic)},
+        {"vibration", bool(services.vibrate)},
+        {"open address", bool(services.openUrl)},
         {"analytics managers", bool(services.createAnalytics)},
         {"Slots cancel event", bool(services.sendSlotsCancelFtue)},
         {"active screen name", bool(connection.activeScreenName)},
