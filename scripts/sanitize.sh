@@ -16,9 +16,14 @@ if [ "$which" = all ] || [ "$which" = address ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  CASINO_BUILD_DIR="${CASINO_ASAN_BUILD_DIR:-$root/build-asan}" \
+  build="${CASINO_ASAN_BUILD_DIR:-$root/build-asan}"
+  # The window test's graphics driver is unloaded before the process ends, so what it leaks has no name a
+  # suppression could match: that test runs with every check but the leak check.
+  window="RenderWindow"
+  CASINO_BUILD_DIR="$build" CASINO_TEST_EXCLUDE="$window" \
     CASINO_CMAKE_ARGS="$compilers -DCASINO_SANITIZE=address,undefined" \
     bash "$root/scripts/test.sh" "$@" || status=$?
+  (cd "$build" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -R "$window" "$@") || status=$?
 fi
 
 if [ "$which" = all ] || [ "$which" = thread ]; then
