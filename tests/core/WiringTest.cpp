@@ -1,3 +1,4 @@
+#include "core/DataAsset.h"
 #include "core/GameManager.h"
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
@@ -355,8 +356,7 @@ TEST(SlotsWiring, OfflineStartFillsTheSlotsRecordsAndTheLobbyTileShowsNineLines)
 
 // The hooks the running game relies on, each set by the game itself when it starts from its scene files
 // and goes to a table: no test sets any of them here. Hooks whose owners are screens and services still to
-// come (the level-up and leaderboard popups, the dealer popup, the Facebook invitation) are not listed;
-// each is set where its owner is built.
+// come (the Facebook invitation) are not listed; the screens' own hooks are checked with their screens.
 TEST(GameWiringTest, TheRealScenesSetEveryHookTheGameReliesOn)
 {
     HeadlessWorld::Options options = FreshLaunchOptions();
@@ -446,7 +446,7 @@ TEST(DicePokerWiring, TheGameMakesItsTablesAndTheSceneHoldsItsController)
     SocketManager::ResetInstance();
 }
 
-// The table extras are wired by the game itself: the game manager fills the lobby's dealer hooks, and the
+// The table extras are wired by the game itself: the game manager fills the lobby's default-dealer hook, and the
 // real Six Dice scene gives its table screen the chat popup, the dealer picture, the opponent panel and a
 // gift player on every seat, and registers the four popups as screens.
 TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndTheSixDiceSceneCarriesTheTableExtras)
@@ -454,9 +454,8 @@ TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndTheSixDiceSceneCarriesT
     LobbyServerResponse::Services() = {};
     SixDiceTestWorld t;
     const LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
-    ASSERT_TRUE(hooks.dealerPictureIndex && hooks.dealersReceived && hooks.setDefaultDealerId);
-    EXPECT_EQ(hooks.dealerPictureIndex("dealer_bob"), std::optional<std::int32_t>(1));
-    EXPECT_EQ(hooks.dealerPictureIndex("nobody"), std::nullopt);
+    ASSERT_TRUE(hooks.setDefaultDealerId);
+    EXPECT_EQ(DataAsset::Load().GetDealerNameIndexPair().at("dealer_bob"), 1);
 
     ASSERT_TRUE(t.EnterOffline());
     SixDiceTableView* view = SixDiceTestWorld::View();
