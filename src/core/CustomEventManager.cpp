@@ -1,13 +1,14 @@
 #include "core/CustomEventManager.h"
 
+#include "core/SharedObjectSlot.h"
+
 #include "engine/core/Log.h"
 
 #include <array>
 
 std::unique_ptr<CustomEventManager>& CustomEventManager::InstanceSlot()
 {
-    static std::unique_ptr<CustomEventManager> instance;
-    return instance;
+    return SharedObjectSlot<CustomEventManager>();
 }
 
 CustomEventManager& CustomEventManager::Instance()

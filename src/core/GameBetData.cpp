@@ -81,7 +81,7 @@ GameManager::GameType GameBetData::GetGameType(std::string_view gameName)
     return GameManager::GameType::None;
 }
 
-bool GameBetData::IsValidTableServer(std::string_view address, std::int32_t port)
+bool GameBetData::IsValidTablePort(std::int32_t port)
 {
-    return !WireGrammar::TrimBlanks(address).empty() && port >= 1 && port <= 65535;
+    return port >= 1 && port <= 65535;
 }

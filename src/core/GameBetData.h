@@ -28,10 +28,10 @@ public:
 
     // "SixDice", "Inbetween" and "DicePoker"; any other name is None.
     static GameManager::GameType GetGameType(std::string_view gameName);
-    // A table server can be contacted only with a non-empty address and a port from 1 to 65535. Whoever
-    // files the levels of a games list logs and skips a level that fails this.
-    static bool IsValidTableServer(std::string_view address, std::int32_t port);
-    bool HasValidTableServer() const { return IsValidTableServer(gameIP, gameport); }
+    // A table server can be contacted only on a port from 1 to 65535 (an empty address is this machine,
+    // 127.0.0.1). Whoever files the levels of a games list logs and skips a level that fails this.
+    static bool IsValidTablePort(std::int32_t port);
+    bool HasValidTableServer() const { return IsValidTablePort(gameport); }
 
     GameManager::GameType gameType = GameManager::GameType::None;
     std::string gameIP;

@@ -1,6 +1,11 @@
 #include "core/GameData.h"
 
-GameData::GameData() = default;
+#include "core/DataAsset.h"
+
+GameData::GameData()
+    : playerAvatarsLength(static_cast<std::int32_t>(DataAsset::Load().avatars.sprites.size()))
+{
+}
 
 GameBetData::Context GameData::BetContext() const
 {

@@ -38,9 +38,6 @@ public:
                             [](T* model) { std::default_delete<T>()(model); });
     }
 
-    // Avatar pictures in the "Data" resource, used until the resource itself is read here.
-    static constexpr std::int32_t DefaultPlayerAvatarsLength = 12;
-
     GameData();
 
     // The online flag and In Between's offline values, as a bet level's construction needs them.
@@ -124,7 +121,8 @@ public:
     std::int32_t ibOfflineMinBet = 15000;
     std::int32_t ibOfflineMaxBet = 150000;
     std::int32_t slotsOfflineBet = 10000;
-    std::int32_t playerAvatarsLength = DefaultPlayerAvatarsLength;
+    // The number of avatar pictures in the "Data" resource.
+    std::int32_t playerAvatarsLength = 0;
     std::vector<std::string> iapProductIds;
     std::int64_t videoRewardChips = 0;
     std::int32_t adCounter = 0;

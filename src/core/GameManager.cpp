@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include "core/MiscHelper.h"
+
 #include "core/AudioManager.h"
 #include "core/CustomEventManager.h"
 #include "core/FirebaseManager.h"
@@ -97,6 +99,16 @@ void GameManager::OnCreate()
     SlotsLobbyReader::Wire(*this);
     ChangeDealer::Wire();
     WireApplicationHooks();
+    services.vibrate = [] {
+        if (eng::Platform* platform = eng::Platform::Current()) {
+            platform->vibrator.Vibrate();
+        }
+    };
+    services.openUrl = [](const std::string& url) {
+        if (eng::Platform* platform = eng::Platform::Current()) {
+            platform->urlOpener.Open(url);
+        }
+    };
     storeHost = eng::Settings::Get("store.host", storeHost);
     offlineTableServerAddress = eng::Settings::Get("offline.table.address", offlineTableServerAddress);
     if (eng::Platform* platform = eng::Platform::Current()) {
@@ -400,8 +412,6 @@ void GameManager::VibrateDevice()
     }
     if (services.vibrate) {
         services.vibrate();
-    } else if (eng::Platform* platform = eng::Platform::Current()) {
-        platform->vibrator.Vibrate();
     }
 }
 
@@ -419,12 +429,15 @@ std::string GameManager::AppStoreAddress() const
     return "https://" + storeHost + "/store/apps/details?id=" + applicationIdentifier;
 }
 
+void GameManager::GetNativeIcon(const std::string& url)
+{
+    StartRoutine(MiscHelper::GetSpriteFromURL(url));
+}
+
 void GameManager::OpenAppStore()
 {
     if (services.openUrl) {
         services.openUrl(AppStoreAddress());
-    } else if (eng::Platform* platform = eng::Platform::Current()) {
-        platform->urlOpener.Open(AppStoreAddress());
     }
 }
 

@@ -82,9 +82,9 @@ public:
         std::function<void(const std::string&)> playEffect;
         std::function<void()> playBackgroundMusic;
         std::function<void()> stopBackgroundMusic;
+        // The device's vibration and browser (the platform's, set at creation; tests may observe them).
         std::function<void()> vibrate;
         std::function<void(const std::string&)> openUrl;
-        std::function<void()> keepScreenAwake;
         // Makes the analytics managers (FirebaseManager, FtueManager).
         std::function<void()> createAnalytics;
         // A Facebook app request without recipients or message (the popups' "FacebookInvite").
@@ -126,6 +126,9 @@ public:
     void VibrateDevice();
     void EnableVibration(bool isEnabled);
     void OpenAppStore();
+    // Downloads the in-house advertisement icon into nativeAdIcon, in a routine of this whole-run object so
+    // that it survives scene loads.
+    void GetNativeIcon(const std::string& url);
     void OnFBLoginOrLogoutSuccess(bool isLoggedIn);
 
     // The store page of this application (a secure address).
@@ -166,6 +169,8 @@ public:
     bool isLobbyWidgetAnimationComplete = false;
     bool isVibrationOn = true;
     bool isFirstLaunch = false;
+    // The sprite name of the downloaded in-house advertisement icon; empty until one has arrived.
+    std::string nativeAdIcon;
     std::string Ux_fute = "true";
     std::string Ux_fute_tech = "true";
     std::string ux_rtue = "true";

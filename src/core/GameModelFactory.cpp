@@ -1,5 +1,7 @@
 #include "core/GameModelFactory.h"
 
+#include "core/SharedObjectSlot.h"
+
 #include "engine/platform/Platform.h"
 
 GameModelFactory::GameModelFactory()
@@ -11,8 +13,7 @@ GameModelFactory::GameModelFactory()
 
 std::unique_ptr<GameModelFactory>& GameModelFactory::InstanceSlot()
 {
-    static std::unique_ptr<GameModelFactory> instance;
-    return instance;
+    return SharedObjectSlot<GameModelFactory>();
 }
 
 GameModelFactory& GameModelFactory::Instance()

@@ -1,5 +1,7 @@
 #include "core/LobbyModel.h"
 
+#include "core/SharedObjectSlot.h"
+
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "engine/core/Log.h"
@@ -29,8 +31,7 @@ void LobbyModel::LevelUpData::SetLeagueUpData(std::int32_t leagueIndex, std::int
 
 std::unique_ptr<LobbyModel>& LobbyModel::InstanceSlot()
 {
-    static std::unique_ptr<LobbyModel> instance;
-    return instance;
+    return SharedObjectSlot<LobbyModel>();
 }
 
 LobbyModel& LobbyModel::Instance()
@@ -121,7 +122,7 @@ void LobbyModel::PendingBonusCollected()
 void LobbyModel::SetLevelUpData(std::int32_t level, std::int32_t chips, std::int32_t coins)
 {
     if (!pendingLevelUp) {
-        pendingLevelUp.emplace();
+        pendingLevelUp = LevelUpData();
     }
     pendingLevelUp->SetLevelUpData(level, chips, coins);
 }

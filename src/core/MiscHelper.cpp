@@ -1,12 +1,19 @@
 #include "core/MiscHelper.h"
 
+#include "core/CustomEventManager.h"
+#include "core/GameManager.h"
+
 #include "engine/core/App.h"
 #include "engine/core/Object.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/platform/HttpPicture.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "net/WireGrammar.h"
 
 #include <chrono>
+#include <memory>
 #include <cstddef>
 #include <utility>
 
@@ -241,4 +248,48 @@ eng::Object* MiscHelper::FindChildObject(eng::Object& parent, std::string_view c
         }
     }
     return nullptr;
+}
+
+namespace {
+
+// Waits in a frame routine for one download; true with the picture's sprite name once it has arrived. No
+// installed downloader (a bare test world) or a refused address is a failed download.
+eng::Routine AwaitPicture(std::string url, std::shared_ptr<std::string> sprite)
+{
+    eng::HttpPicture* downloader = eng::HttpPicture::Current();
+    if (downloader == nullptr || url.empty()) {
+        co_return;
+    }
+    auto finished = std::make_shared<bool>(false);
+    downloader->Download(std::move(url), [finished, sprite](const eng::HttpPicture::Result& result) {
+        *finished = true;
+        if (result.ok) {
+            *sprite = result.sprite;
+        }
+    });
+    co_await eng::WaitUntil([finished] { return *finished; });
+}
+
+} // namespace
+
+eng::Routine MiscHelper::GetSpriteFromURL(std::string url)
+{
+    auto sprite = std::make_shared<std::string>();
+    co_await AwaitPicture(std::move(url), sprite);
+    if (sprite->empty()) {
+        co_return;
+    }
+    if (GameManager* manager = GameManager::Existing()) {
+        manager->nativeAdIcon = *sprite;
+    }
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnNativeAdLoaded);
+}
+
+eng::Routine MiscHelper::GetFacebookImage(eng::Ref<eng::Image> playerImage, std::string fbId)
+{
+    auto sprite = std::make_shared<std::string>();
+    co_await AwaitPicture(FacebookPictureAddress(eng::Settings::Get("graph.host", DefaultGraphHost), fbId), sprite);
+    if (eng::Image* image = playerImage.Get(); image != nullptr && !sprite->empty()) {
+        image->SetSprite(*sprite);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,12 +12,13 @@
 
 namespace eng {
 class Button;
+class Image;
 class Object;
 }
 
 // Stateless helpers used all over the game: how amounts and names are written on screen, key:value lookups
-// in server messages, the sort of the six dice counts, colours and rotations, the click filter and the
-// picture addresses.
+// in server messages, the sort of the six dice counts, colours and rotations, the click filter, the
+// picture addresses and the picture downloads.
 class MiscHelper {
 public:
     MiscHelper() = delete;
@@ -65,4 +68,14 @@ public:
     static std::string FacebookPictureAddress(std::string_view graphHost, std::string_view fbId);
     // Whether a downloaded picture may come from this address: http or https only.
     static bool IsPictureAddressAllowed(std::string_view url);
+
+    // Frame routines (start them on the component that should own the wait). A failed download changes
+    // nothing and raises nothing.
+    // Downloads the picture at `url`; when it has arrived it becomes the game manager's nativeAdIcon and
+    // OnNativeAdLoaded is raised.
+    static eng::Routine GetSpriteFromURL(std::string url);
+    // Downloads the Facebook profile picture of `fbId` (from the "graph.host" setting's host) into the image;
+    // an id that is not a Facebook id asks for nothing.
+    static eng::Routine GetFacebookImage(eng::Ref<eng::Image> playerImage, std::string fbId);
+    static constexpr std::string_view DefaultGraphHost = "graph.facebook.com";
 };

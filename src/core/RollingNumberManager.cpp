@@ -1,5 +1,7 @@
 #include "core/RollingNumberManager.h"
 
+#include "core/SharedObjectSlot.h"
+
 #include "core/GameManager.h"
 #include "core/TimerPool.h"
 
@@ -7,8 +9,7 @@
 
 std::unique_ptr<RollingNumberManager>& RollingNumberManager::InstanceSlot()
 {
-    static std::unique_ptr<RollingNumberManager> slot;
-    return slot;
+    return SharedObjectSlot<RollingNumberManager>();
 }
 
 RollingNumberManager& RollingNumberManager::Instance()

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -34,7 +35,7 @@ public:
         }
         std::lock_guard lock(state.lock);
         if (!state.instance && eng::App::Current() != nullptr) {
-            state.app = eng::App::Current();
+            state.app = State::CurrentApp();
             std::vector<T*> found = eng::Object::FindObjectsOfType<T>();
             if (found.size() > 1) {
                 eng::Log::Error("[Singleton] Something went really wrong  - there should never be more than 1 "
@@ -53,7 +54,7 @@ public:
                 eng::Log::Info("[Singleton] Using instance already created: " + found.front()->GetObject().Name());
             }
         }
-        return state.instance.Get();
+        return state.Recorded();
     }
 
     // The recorded copy without finding or creating one and without the quit warning; null when none.
@@ -61,18 +62,17 @@ public:
     {
         State& state = Statics();
         state.ForgetOtherWorlds();
-        return state.instance.Get();
+        return state.Recorded();
     }
 
     void OnCreate() override
     {
         State& state = Statics();
         state.ForgetOtherWorlds();
-        T* self = static_cast<T*>(this);
         if (!state.instance) {
-            state.Record(self);
+            state.Record(this);
             GetObject().DontDestroyOnLoad();
-        } else if (state.instance.Get() != self) {
+        } else if (state.instance.Get() != this) {
             isDuplicateInstanceBeingDestroyed = true;
             GetObject().Destroy();
         }
@@ -91,7 +91,7 @@ public:
         State& state = Statics();
         state.instance.Reset();
         state.applicationIsQuitting = false;
-        state.app = nullptr;
+        state.app = 0;
     }
 
     bool isDuplicateInstanceBeingDestroyed = false;
@@ -104,7 +104,7 @@ protected:
         State& state = Statics();
         state.ForgetOtherWorlds();
         if (eng::App::Current() == nullptr && !state.instance) {
-            state.instance = eng::Ref<T>(static_cast<T*>(this));
+            state.instance = eng::Ref<Singleton>(this);
             state.applicationIsQuitting = false;
         }
     }
@@ -112,22 +112,31 @@ protected:
 private:
     struct State {
         std::mutex lock;
-        eng::Ref<T> instance;
+        // Held as the base: the base constructor records a copy whose T part is not yet built, and a
+        // pointer to it may be turned into a T* only once it is.
+        eng::Ref<Singleton> instance;
         bool applicationIsQuitting = false;
-        const eng::App* app = nullptr;
+        // The serial of the App the record belongs to (0: none).
+        std::uint64_t app = 0;
 
-        void Record(T* copy)
+        void Record(Singleton* copy)
         {
-            instance = eng::Ref<T>(copy);
-            app = eng::App::Current();
+            instance = eng::Ref<Singleton>(copy);
+            app = CurrentApp();
         }
+        static std::uint64_t CurrentApp()
+        {
+            const eng::App* current = eng::App::Current();
+            return current != nullptr ? current->Serial() : 0;
+        }
+        T* Recorded() const { return static_cast<T*>(instance.Get()); }
         // The record belongs to the App it was made in.
         void ForgetOtherWorlds()
         {
-            if (app != nullptr && app != eng::App::Current()) {
+            if (app != 0 && app != CurrentApp()) {
                 instance.Reset();
                 applicationIsQuitting = false;
-                app = nullptr;
+                app = 0;
             }
         }
     };

@@ -1,5 +1,7 @@
 #include "core/TimerPool.h"
 
+#include "core/SharedObjectSlot.h"
+
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -12,8 +14,7 @@ TimerPool::~TimerPool() = default;
 
 std::unique_ptr<TimerPool>& TimerPool::InstanceSlot()
 {
-    static std::unique_ptr<TimerPool> instance;
-    return instance;
+    return SharedObjectSlot<TimerPool>();
 }
 
 TimerPool& TimerPool::Instance()

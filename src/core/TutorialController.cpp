@@ -2,6 +2,8 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 ENG_REGISTER_COMPONENT(TutorialController);
 
@@ -17,10 +19,14 @@ void TutorialController::SetSpriteInPosition(const std::string& sprite, eng::Vec
 {
     (void)isHighLight;
     if (eng::Object* marker = icon.Get()) {
-        iconSprite = sprite;
+        if (eng::Image* picture = marker->GetComponent<eng::Image>()) {
+            picture->SetSprite(sprite);
+        }
         marker->SetLocalPosition(pos);
     }
-    if (description) {
-        descriptionText = des;
+    if (eng::Object* line = description.Get()) {
+        if (eng::Text* text = line->GetComponent<eng::Text>()) {
+            text->SetText(des);
+        }
     }
 }

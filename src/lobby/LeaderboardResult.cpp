@@ -33,15 +33,15 @@ void LeaderboardResult::OnCreate()
 
 void LeaderboardResult::Wire()
 {
-    LobbyModel::Instance().presenter.showLeaderboardResult = [](std::int32_t rank, std::int32_t chips,
-                                                               std::int32_t coins) {
+    LobbyModel::Instance().presenter.showLeaderboardResult = [](std::int32_t wonRank, std::int32_t wonChips,
+                                                               std::int32_t wonCoins) {
         LeaderboardResult* popup = Existing();
         ScreenManager* screens = ScreenManager::Instance();
         if (popup == nullptr || screens == nullptr) {
             eng::Log::Warning("No leaderboard result popup in this scene for the pending prize");
             return;
         }
-        popup->SetData(rank, chips, coins);
+        popup->SetData(wonRank, wonChips, wonCoins);
         screens->ShowUIScreen(Screens::LeaderboardResult);
     };
 }

@@ -251,6 +251,13 @@ void LobbyUI::OnFirstFrame()
     if (eng::Object* content = scrollContent.Get()) {
         for (std::size_t i = 0; i < WidgetNames.size(); ++i) {
             if (eng::Object* widget = MiscHelper::FindChildObject(*content, WidgetNames[i], true)) {
+                // The tiles have rounded, transparent corners: a tap there is not a tap on the game. The
+                // game's art that takes the taps lies on the widget's inner object of the same name.
+                for (eng::Object* pictured : {widget, widget->FindChild(WidgetNames[i])}) {
+                    if (eng::Image* picture = pictured != nullptr ? pictured->GetComponent<eng::Image>() : nullptr) {
+                        picture->SetAlphaHitTestMinimumThreshold(1.0f);
+                    }
+                }
                 if (widget->Parent() != content) {
                     widget->SetParent(content, false);
                 }

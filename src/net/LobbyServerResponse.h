@@ -27,8 +27,8 @@ class UserDetails;
 // before stays, no end event is raised, and the caller (the connection's line pump) logs and drops the line.
 // Main thread only. The interpreter keeps no state of its own: everything goes into the models.
 //
-// The screens and services of later layers (store, advertisements, level-up and bonus popups, dealers,
-// leagues, Slots) are reached through Services(): each hook is optional and an unset one does nothing, so
+// The screens and services of later layers (store, advertisements, level-up and bonus popups, the dealer
+// popup, Slots) are reached through Services(): each hook is optional and an unset one does nothing, so
 // the interpreter runs alone in tests and before those layers exist.
 class LobbyServerResponse : public ServerResponseBase {
 public:
@@ -51,14 +51,8 @@ public:
             fillLevelUpPopup;
         // Bonus popup: its collect sends the collect request (the referee bonus), before screen Bonus.
         std::function<void()> bonusPopupSendsCollect;
-        // Dealers: the picture index of a normalised picture name in the "Data" resource (none: unknown
-        // picture, the dealer is dropped); the new dealer list (also after a failure, with the dealers read
-        // until then); the default dealer's id.
-        std::function<std::optional<std::int32_t>(const std::string& pictureName)> dealerPictureIndex;
-        std::function<void(std::vector<LobbyDealerEntry>)> dealersReceived;
+        // The dealer popup's record of the default dealer's id.
         std::function<void(std::int32_t dealerId)> setDefaultDealerId;
-        // Leagues: the new league table (also after a failure, with the leagues read until then).
-        std::function<void(std::vector<LobbyLeagueEntry>)> leaguesReceived;
         // Analytics: set the user id after the league table.
         std::function<void()> setAnalyticsUserId;
         // Slots: the games list's Slots entry (the text after "Slots@"), a Slots command with its payload,

@@ -4,10 +4,12 @@
 
 #include "net/LobbyServerResponse.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/DataAsset.h"
 #include "core/GameData.h"
 #include "core/GiftModel.h"
 #include "core/ShopData.h"
@@ -45,41 +47,29 @@ bool LobbyServerResponse::OnAnimatedGifts(std::string_view line)
 bool LobbyServerResponse::OnDealerData(std::string_view line)
 {
     const std::string_view payload = WG::Payload(WG::SplitLine(line));
-    const Hooks& hooks = Services();
-    std::vector<LobbyDealerEntry> dealers;
-    const auto handOver = [&] {
-        if (hooks.dealersReceived) {
-            hooks.dealersReceived(std::move(dealers));
+    // Only dealers the client has a picture for can be shown or bought.
+    const std::map<std::string, std::uint8_t> pictures = DataAsset::Load().GetDealerNameIndexPair();
+    std::vector<LobbyDealerEntry>& dealers = Data().dealerData;
+    dealers.clear();
+    for (std::string_view entry : WG::Split(payload, '$')) {
+        const Items fields = WG::Split(entry, ':');
+        LobbyDealerEntry dealer;
+        dealer.id = WG::Int(WG::Field(fields, 0));
+        const auto picture = pictures.find(LobbyDealerEntry::PictureName(WG::Field(fields, 1)));
+        dealer.chipCost = WG::FloatInt(WG::Field(fields, 2));
+        dealer.coinCost = WG::FloatInt(WG::Field(fields, 3));
+        if (picture == pictures.end()) {
+            continue;
         }
-    };
-    try {
-        for (std::string_view entry : WG::Split(payload, '$')) {
-            const Items fields = WG::Split(entry, ':');
-            LobbyDealerEntry dealer;
-            dealer.id = WG::Int(WG::Field(fields, 0));
-            const std::string picture = LobbyDealerEntry::PictureName(WG::Field(fields, 1));
-            dealer.chipCost = WG::FloatInt(WG::Field(fields, 2));
-            dealer.coinCost = WG::FloatInt(WG::Field(fields, 3));
-            // Only dealers the client has a picture for can be shown or bought.
-            const std::optional<std::int32_t> index =
-                hooks.dealerPictureIndex ? hooks.dealerPictureIndex(picture) : std::nullopt;
-            if (!index) {
-                continue;
+        dealer.imageIndex = picture->second;
+        if (dealer.IsFree()) {
+            if (Services().setDefaultDealerId) {
+                Services().setDefaultDealerId(dealer.id);
             }
-            dealer.imageIndex = *index;
-            if (dealer.IsFree()) {
-                if (hooks.setDefaultDealerId) {
-                    hooks.setDefaultDealerId(dealer.id);
-                }
-                User().dealerID = dealer.id;
-            }
-            dealers.push_back(dealer);
+            User().dealerID = dealer.id;
         }
-    } catch (const WG::Error&) {
-        handOver();
-        throw;
+        dealers.push_back(dealer);
     }
-    handOver();
     return true;
 }
 

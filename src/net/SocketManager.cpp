@@ -1,5 +1,7 @@
 #include "net/SocketManager.h"
 
+#include "core/SharedObjectSlot.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -39,8 +41,7 @@ std::string LoadedScene(const GameManager* gameManager)
 
 std::unique_ptr<SocketManager>& SocketManager::InstanceSlot()
 {
-    static std::unique_ptr<SocketManager> instance;
-    return instance;
+    return SharedObjectSlot<SocketManager>();
 }
 
 SocketManager& SocketManager::Instance()
@@ -135,17 +136,27 @@ void SocketManager::Wire(GameManager& gameManager)
     services.clearGameSockets = [] { SocketManager::Instance().ClearGameSocket(); };
     services.connectNewLobby = [] { SocketManager::Instance().ConnectToNewSocket(); };
     services.interpretLobbyLine = [](const std::string& line) {
-        auto& lobby = SocketManager::Instance().lobbySocket;
-        if (!lobby || !lobby->serverResponse) {
-            return;
-        }
-        try {
-            lobby->serverResponse->ProcessResponse(line);
-        } catch (const std::exception& e) {
-            eng::Log::Error("Dropped a simulated line that could not be interpreted: " +
-                            SocketCommunicationBase::LogCopy(line) + " : " + e.what());
-        }
+        InterpretSimulatedLine(SocketManager::Instance().lobbySocket.get(), line);
     };
+    GameModelFactory::Instance().interpretTableLine = [](const std::string& line) {
+        const GameManager* manager = GameManager::Existing();
+        InterpretSimulatedLine(manager ? SocketManager::Instance().GetGameSocket(manager->CurrentGameType()) : nullptr,
+                               line);
+    };
+}
+
+void SocketManager::InterpretSimulatedLine(SocketCommunicationBase* connection, const std::string& line)
+{
+    if (connection == nullptr || !connection->serverResponse) {
+        eng::Log::Warning("No interpreter for the simulated line " + SocketCommunicationBase::LogCopy(line));
+        return;
+    }
+    try {
+        connection->serverResponse->ProcessResponse(line);
+    } catch (const std::exception& e) {
+        eng::Log::Error("Dropped a simulated line that could not be interpreted: " +
+                        SocketCommunicationBase::LogCopy(line) + " : " + e.what());
+    }
 }
 
 void SocketManager::LogEvent(const std::string& name) const

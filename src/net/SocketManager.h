@@ -75,7 +75,8 @@ public:
 
     // Points the game manager's connection hooks at the shared manager: the frame step, start-up, the
     // reachability check, the disconnection flag, the sign-in requests, joining and rejoining, dropping
-    // the table objects, a new lobby connection and the lobby interpreter for simulated lines.
+    // the table objects, a new lobby connection and the lobby interpreter for simulated lines; and the model
+    // root's table interpreter for simulated lines (the current game type's table connection).
     static void Wire(GameManager& gameManager);
 
     void Init();
@@ -119,6 +120,9 @@ private:
     static std::unique_ptr<SocketManager>& InstanceSlot();
     static std::map<GameManager::GameType, GameRequestFactory>& Factories();
 
+    // Offline play hands simulated lines straight to a connection's interpreter; one that fails is logged
+    // and dropped, as a received line would be.
+    static void InterpretSimulatedLine(SocketCommunicationBase* connection, const std::string& line);
     void Retire(std::unique_ptr<SocketCommunicationBase> connection);
     void ConnectLobby();
     void ShowDisconnectionDialog();

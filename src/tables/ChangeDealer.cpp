@@ -31,16 +31,8 @@ const std::vector<LobbyDealerEntry>& Dealers()
 
 void ChangeDealer::Wire()
 {
-    LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
-    hooks.dealerPictureIndex = [](const std::string& pictureName) -> std::optional<std::int32_t> {
-        const auto pairs = DataAsset::Load().GetDealerNameIndexPair();
-        const auto found = pairs.find(pictureName);
-        return found == pairs.end() ? std::nullopt : std::optional<std::int32_t>(found->second);
-    };
-    hooks.dealersReceived = [](std::vector<LobbyDealerEntry> dealers) {
-        GameModelFactory::Instance().gameData.dealerData = std::move(dealers);
-    };
-    hooks.setDefaultDealerId = [](std::int32_t dealerId) { defaultDealerId = dealerId; };
+    // The lobby interpreter fills GameData's dealer list itself; the popup keeps the default dealer's id.
+    LobbyServerResponse::Services().setDefaultDealerId = [](std::int32_t dealerId) { defaultDealerId = dealerId; };
 }
 
 eng::Object* ChangeDealer::RowOf(std::int32_t dealerId) const

@@ -127,18 +127,17 @@ TEST(GameBetDataTest, GameTypeFromName)
 TEST(GameBetDataTest, TableServerValidation)
 {
     struct Case {
-        std::string address;
         std::int32_t port;
         bool valid;
     };
-    const std::vector<Case> cases = {
-        {"10.0.0.2", 4525, true}, {"host", 1, true},     {"host", 65535, true}, {"host", 0, false},
-        {"host", 65536, false},   {"host", -4525, false}, {"", 4525, false},     {"  ", 4525, false},
-    };
+    const std::vector<Case> cases = {{4525, true}, {1, true}, {65535, true}, {0, false}, {65536, false}, {-4525, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.address + ":" + std::to_string(c.port));
-        EXPECT_EQ(GameBetData::IsValidTableServer(c.address, c.port), c.valid);
+        SCOPED_TRACE(c.port);
+        EXPECT_EQ(GameBetData::IsValidTablePort(c.port), c.valid);
     }
+    EXPECT_TRUE(GameBetData("DicePoker", "4526", "", "GID:1,ante:1,PL:1,MAX_BT:1,maxRounds:0,LVL:1", Online())
+                    .HasValidTableServer())
+        << "an empty address is this machine";
     EXPECT_FALSE(GameBetData("DicePoker", "70000", "h", "GID:1,ante:1,PL:1,MAX_BT:1,maxRounds:0,LVL:1", Online())
                      .HasValidTableServer());
 }

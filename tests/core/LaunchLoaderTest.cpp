@@ -118,6 +118,30 @@ TEST_F(LaunchLoaderLobbyPort, BarShowsEachShareExactlyAndTheLobbyFollowsTheLeagu
     lobby.AllowUnread();
 }
 
+TEST_F(LaunchLoaderLobbyPort, TheLeagueTableAndTheDealersOfTheSignInAnswersReachTheGameData)
+{
+    Connect();
+    Run(13);
+    SignIn();
+    Deliver("DEALER_DATA#1:dealer_anna.png:0:0$2:dealer_bob.png:50000:0$3:nobody.png:0:0$4:DEALER_DEV.PNG:0:0");
+    Deliver("LRDAck#i:1$h:100@2$p:10$f:5$r:1000@0$lu:5000@1$lv:200@0$a:1$b:10,"
+            "i:2$h:200@3$p:15$f:6$r:2000@0$lu:9000@2$lv:400@0$a:11$b:20");
+    for (int frame = 0; frame < 200 && Scene() != "Lobby"; ++frame) {
+        world.Step();
+    }
+    EXPECT_EQ(Scene(), "Lobby");
+    const GameData& data = GameModelFactory::Instance().gameData;
+    ASSERT_EQ(data.leagueData.size(), 2u);
+    EXPECT_EQ(data.leagueData[1].firstLevel, 11);
+    EXPECT_EQ(data.leagueData[1].referralChips, 2000);
+    // Dealers without a picture are left out; the last free one is the user's dealer.
+    ASSERT_EQ(data.dealerData.size(), 3u);
+    EXPECT_EQ(data.dealerData[1].chipCost, 50000);
+    EXPECT_EQ(data.dealerData[2].id, 4);
+    EXPECT_EQ(GameModelFactory::Instance().userDetails.dealerID, 4);
+    lobby.AllowUnread();
+}
+
 TEST_F(LaunchLoaderLobbyPort, WithoutTheLeagueAnswerTheBarWaitsAtEightyFivePercent)
 {
     Connect();

@@ -1,3 +1,4 @@
+#include "core/DataAsset.h"
 #include "core/GameManager.h"
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
@@ -357,6 +358,64 @@ TEST(SlotsWiring, OfflineStartFillsTheSlotsRecordsAndTheLobbyTileShowsNineLines)
     SocketManager::ResetInstance();
 }
 
+// The hooks the running game relies on, each set by the game itself when it starts from its scene files
+// and goes to a table: no test sets any of them here. Hooks whose owners are screens and services still to
+// come (the Facebook invitation) are not listed; the screens' own hooks are checked with their screens.
+TEST(GameWiringTest, TheRealScenesSetEveryHookTheGameReliesOn)
+{
+    HeadlessWorld::Options options = FreshLaunchOptions();
+    options.settings["network"] = "off";
+    HeadlessWorld world(options);
+    ASSERT_TRUE(world.LoadScene("GameLaunch"));
+    world.Step(3);
+    GameManager* game = GameManager::Existing();
+    ASSERT_NE(game, nullptr);
+
+    const GameManager::Services& services = game->services;
+    const SocketManager::Hooks& connection = SocketManager::Instance().hooks;
+    const LobbyServerResponse::Hooks& lobby = LobbyServerResponse::Services();
+    const std::vector<std::pair<std::string, bool>> launchHooks = {
+        {"connection step", bool(services.connectionStep)},
+        {"rolling counters step", bool(services.rollingCountersStep)},
+        {"connection manager start", bool(services.initConnectionManager)},
+        {"network reachability", bool(services.isNetworkReachable)},
+        {"disconnection dialog", bool(services.requestDisconnectionPopup)},
+        {"guest sign-in", bool(services.sendGuestSignIn)},
+        {"Facebook sign-in", bool(services.sendFacebookSignIn)},
+        {"table join", bool(services.joinTable)},
+        {"table rejoin", bool(services.rejoinTable)},
+        {"table objects dropped", bool(services.clearGameSockets)},
+        {"new lobby connection", bool(services.connectNewLobby)},
+        {"simulated lobby lines", bool(services.interpretLobbyLine)},
+        {"simulated table lines", bool(GameModelFactory::Instance().interpretTableLine)},
+        {"sound effects", bool(services.playEffect)},
+        {"music on", bool(services.playBackgroundMusic)},
+        {"music off", bool(services.stopBackgroundMusic)},
+        {"vibration", bool(services.vibrate)},
+        {"open address", bool(services.openUrl)},
+        {"analytics managers", bool(services.createAnalytics)},
+        {"Slots cancel event", bool(services.sendSlotsCancelFtue)},
+        {"active screen name", bool(connection.activeScreenName)},
+        {"quit", bool(connection.quitApplication)},
+        {"push token", bool(connection.pushToken)},
+        {"analytics events", bool(connection.logEvent)},
+        {"analytics user id", bool(lobby.setAnalyticsUserId)},
+    };
+    for (const auto& [name, set] : launchHooks) {
+        EXPECT_TRUE(set) << name;
+    }
+
+    // Each table game has its request objects, online and offline.
+    const GameBetData sixDice("SixDice", "4524", "", "GID:1,ante:2000,bet1:10000,bet2:20000,bet3:50000,bet4:0,PL:5,"
+                                                     "MAX_BT:500000,maxRounds:0,entryAmt:0,LVL:1,LG:Bronze");
+    EXPECT_NE(SocketManager::Instance().GetGameServerRequest(sixDice), nullptr);
+
+    // At a table: the table controller's reconnection step.
+    ASSERT_TRUE(world.LoadScene("SixDice"));
+    world.Step(3);
+    EXPECT_TRUE(bool(SocketManager::Instance().hooks.tableReconnectAction));
+}
+
 } // namespace
 
 // The game itself files how Dice Poker tables are made (online the request writer, offline the simulator
@@ -391,7 +450,7 @@ TEST(DicePokerWiring, TheGameMakesItsTablesAndTheSceneHoldsItsController)
     SocketManager::ResetInstance();
 }
 
-// The table extras are wired by the game itself: the game manager fills the lobby's dealer hooks, and each
+// The table extras are wired by the game itself: the game manager fills the lobby's default-dealer hook, and each
 // real table scene gives its table screen the chat popup, the dealer picture, the opponent panel and a gift
 // player on every seat with its gift pictures, chat bubble and picture button, and registers the popups as
 // screens (the dice popup on the dice tables only); offline, the buttons of those popups take no tap.
@@ -400,9 +459,9 @@ TEST(TableExtrasWiring, TheGameWiresTheDealerCatalogueAndEveryTableSceneCarriesT
     LobbyServerResponse::Services() = {};
     SixDiceTestWorld t;
     const LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
-    ASSERT_TRUE(hooks.dealerPictureIndex && hooks.dealersReceived && hooks.setDefaultDealerId);
-    EXPECT_EQ(hooks.dealerPictureIndex("dealer_bob"), std::optional<std::int32_t>(1));
-    EXPECT_EQ(hooks.dealerPictureIndex("nobody"), std::nullopt);
+    ASSERT_TRUE(hooks.setDefaultDealerId);
+    EXPECT_EQ(DataAsset::Load().GetDealerNameIndexPair().at("dealer_bob"), 1);
+
     ASSERT_TRUE(t.EnterOffline());
 
     using Screens = ScreenManager::UIScreens;

@@ -175,6 +175,22 @@ TEST_F(LaunchEndToEndLobbyPort, ScriptedLobbySignsInAndTheBarFillsInItsOrder)
     EXPECT_EQ(Find(out, "MainMenu to MainMenu"), std::string::npos) << out;
 }
 
+// Quitting while the lobby connection is open, its heartbeat subscribed to the event bus: the shared
+// objects outlive everything that unsubscribes from them at exit (a sanitizer build reports any use after
+// free there and fails the run).
+TEST_F(LaunchEndToEndLobbyPort, AQuitWithALiveConnectionEndsCleanly)
+{
+    Lobby lobby;
+    CasinoRun run(dir, "waitlog \"socket state is    Connected\" 30\nwait 4\nquit\n", Options(""));
+    lobby.Attach(run);
+    ASSERT_TRUE(lobby.Connected());
+    lobby.Serve();
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(Find(result.output, "Sanitizer"), std::string::npos) << result.output;
+    EXPECT_EQ(Find(result.output, "runtime error"), std::string::npos) << result.output;
+}
+
 TEST_F(LaunchEndToEndLobbyPort, WithoutTheLeagueAnswerTheBarStopsAtEightyFivePercent)
 {
     Lobby lobby;

@@ -134,4 +134,52 @@ TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheLobbysOfflinePanelPayByTheDiceCoun
     EXPECT_EQ(prefs.GetInt64("chips", -1), balance);
 }
 
+// A lost round leaves too few chips: the low-balance dialog offers "RELOAD CHIPS", the table shows the
+// notice, and the next round is played with the reloaded 500,000 chips.
+TEST(SixDiceOfflineE2ETest, ReloadChipsAtTheLowBalanceDialogPlaysOnWithTheReloadedChips)
+{
+    TempDir dir;
+    const std::string table = "Canvas/SixDiceTable/Table/";
+    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\n"
+                         "wait 1\n"
+                         "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n"
+                         "waitlog \"<<Offline>> FinalAmount\" 40\n"
+                         "wait 0.5\n"
+                         "toggle " + table + "BetChips/50000 on\n";
+    // 490,000 of the 498,000 left after the ante, all on the 1 (the seed's throw shows a single 1).
+    for (int i = 0; i < 9; ++i) {
+        script += "click " + table + "Numbers/1\n";
+    }
+    script += "toggle " + table + "BetChips/10000 on\n";
+    for (int i = 0; i < 4; ++i) {
+        script += "click " + table + "Numbers/1\n";
+    }
+    script += "waitlog \"<<Offline>> DiceWinning\" 20\n"
+              "waittext \"Your balance is insufficient to continue\" 30\n"
+              "clicktext \"RELOAD CHIPS\"\n"
+              "waittext \"Chips have been reloaded\" 5\n"
+              "waitlog \"<<Offline>> FinalAmount\" 40\n"
+              "wait 0.5\n"
+              "click " + table + "Numbers/2\n"
+              "waitlog \"<<Offline>> DiceWinning\" 20\n"
+              "quit\n";
+    std::ofstream(dir / "play.script") << script;
+
+    const std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
+                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
+                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
+    const std::string log = ReadAll(dir / "run.log");
+    EXPECT_EQ(log.find("No interpreter for the simulated line"), std::string::npos);
+
+    const std::vector<Round> rounds = ReadRounds(log);
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].stakes[1], 490000);
+    EXPECT_EQ(rounds[0].totalChips, 8000) << "the round was lost";
+    constexpr std::array<std::int64_t, 7> payout{0, 0, 3, 5, 10, 20, 100};
+    const std::int64_t won = rounds[1].stakes[2] * payout[static_cast<std::size_t>(rounds[1].counts[2])];
+    EXPECT_EQ(rounds[1].stakes[2], 10000);
+    EXPECT_EQ(rounds[1].totalChips, 500000 - 2000 - 10000 + won) << "the round after the reload plays on 500,000";
+}
+
 } // namespace

@@ -2,15 +2,11 @@
 #include "support/TestPaths.h"
 #include "engine/platform/HttpPicture.h"
 #include "engine/render/RuntimeSprites.h"
+#include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -18,78 +14,6 @@
 #include <thread>
 
 namespace {
-
-// A one-thread HTTP server on 127.0.0.1 that answers GET paths with fixed bodies (404 otherwise).
-class LocalHttpServer {
-public:
-    explicit LocalHttpServer(std::map<std::string, std::pair<std::string, std::string>> answers)
-        : routes(std::move(answers))
-    {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        listen(fd, 8);
-        thread = std::thread([this] { Serve(); });
-    }
-    ~LocalHttpServer()
-    {
-        stop = true;
-        shutdown(fd, SHUT_RDWR);
-        close(fd);
-        thread.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-private:
-    void Serve()
-    {
-        while (!stop) {
-            int client = accept(fd, nullptr, nullptr);
-            if (client < 0) {
-                return;
-            }
-            std::string request;
-            char buffer[2048];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) {
-                    break;
-                }
-                request.append(buffer, static_cast<std::size_t>(n));
-            }
-            std::string path = request.substr(4, request.find(' ', 4) - 4);
-            auto it = routes.find(path);
-            std::string status = it == routes.end() ? "404 Not Found" : "200 OK";
-            std::string type = it == routes.end() ? "text/plain" : it->second.first;
-            std::string body = it == routes.end() ? "missing" : it->second.second;
-            std::string head = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-            std::string all = head + body;
-            std::size_t sent = 0;
-            while (sent < all.size()) {
-                ssize_t n = send(client, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) {
-                    break;
-                }
-                sent += static_cast<std::size_t>(n);
-            }
-            close(client);
-        }
-    }
-
-    std::map<std::string, std::pair<std::string, std::string>> routes;
-    int fd = -1;
-    int port = 0;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 std::string ReadBytes(const std::string& file)
 {

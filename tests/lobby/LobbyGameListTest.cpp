@@ -11,6 +11,7 @@
 #include "net/SocketManager.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/SpriteCatalog.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -42,6 +43,7 @@ fs::path MakeAssets(const TempDir& dir)
     fs::create_directories(assets / "scenes");
     fs::copy_file(source / "scenes" / "Lobby.json", assets / "scenes" / "Lobby.json");
     fs::copy(source / "prefabs", assets / "prefabs", fs::copy_options::recursive);
+    fs::create_directory_symlink(source / "Resources", assets / "Resources");
     for (const char* scene : {"SixDice", "Inbetween"}) {
         std::ofstream(assets / "scenes" / (std::string(scene) + ".json")) << R"({ "objects": [] })";
     }
@@ -194,6 +196,30 @@ TEST_F(LobbyGameListTest, ATapJoinsTheLastLevelOnceEvenAfterTheListWasFilledAgai
     // A join under way: a second tap only plays the sound.
     EXPECT_TRUE(Click(WidgetPath(1)));
     EXPECT_EQ(joins, std::vector<int>{1});
+}
+
+TEST_F(LobbyGameListTest, ATapOnATransparentCornerOfAWidgetOpensNothing)
+{
+    // The running game knows its pictures' shapes; so does this world.
+    eng::SpriteCatalog::InstallSizeResolver(eng::UiSystem::For(world.App()));
+    OpenLobby();
+    // No lobby server runs here: the "NETWORK" dialog in front is not what this test taps.
+    At("GameManager/GenericPopup").SetActive(false);
+    const eng::Rect tile = At(WidgetPath(0)).Rect().screenRect;
+    const auto tap = [&](eng::Vec2 point) {
+        world.App().GetInput().FeedPointerDown(point);
+        world.Step();
+        world.App().GetInput().FeedPointerUp(point);
+        world.Step();
+    };
+    tap({tile.x + 2, tile.y + 2});
+    tap({tile.x + tile.width - 2, tile.y + tile.height - 2});
+    EXPECT_TRUE(joins.empty()) << "the rounded corners are transparent";
+    EXPECT_NE(eng::UiSystem::For(world.App()).Raycast({tile.x + 2, tile.y + 2}), &At(WidgetPath(0)));
+    EXPECT_EQ(game->CurrentGameType(), GameType::None);
+    tap(tile.Center());
+    EXPECT_EQ(joins, std::vector<int>{0});
+    EXPECT_EQ(game->CurrentGameType(), GameType::SixDice);
 }
 
 TEST_F(LobbyGameListTest, TooFewChipsBringTheLowBalanceDialog)

@@ -24,11 +24,13 @@
 #include "net/SocketManager.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 namespace lobbytest {
 
 // A headless game world around the lobby interpreter: a real settings file in a temporary folder, fresh
-// model roots, a game manager, the popup queue, empty scenes to load by name, and the lobby connection of
+// model roots, a game manager, the popup queue, empty scenes to load by name, the game's own resources
+// (the "Data" asset, the prefabs' pictures), and the lobby connection of
 // the connection manager connected to a scripted server, so follow-up requests arrive on a real socket.
 class LobbyResponseTest : public testing::Test {
 protected:
@@ -41,6 +43,8 @@ protected:
         for (const char* scene : {"Lobby", "SlotMachine", "SixDice", "GameLaunch"}) {
             std::ofstream(dir.Path() / "assets/scenes" / (std::string(scene) + ".json")) << "{\"objects\": []}\n";
         }
+        std::filesystem::create_directory_symlink(std::filesystem::path(testpaths::AssetsDir()) / "Resources",
+                                                  dir / "assets/Resources");
         eng::App::Options options;
         options.assetsDir = dir / "assets";
         options.dataDir = dir / "data";

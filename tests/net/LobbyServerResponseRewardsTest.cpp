@@ -297,21 +297,16 @@ TEST_F(CatalogueTest, GiftsDealersChatAndIssues)
     Interpret("gifts#3:Tea:10:0");
     EXPECT_EQ(Data().gifts.size(), 1u) << "a gift list replaces the animated ones too";
 
-    const std::map<std::string, int> pictures = {{"dealer_anna", 0}, {"dealer_bob", 1}, {".hidden", 2}};
-    Hooks().dealerPictureIndex = [&](const std::string& name) -> std::optional<std::int32_t> {
-        auto it = pictures.find(name);
-        return it == pictures.end() ? std::nullopt : std::optional<std::int32_t>(it->second);
-    };
-    std::vector<LobbyDealerEntry> dealers;
+    // The dealers the "Data" asset has pictures for, lower-cased and without the extension.
     std::vector<int> defaults;
-    Hooks().dealersReceived = [&](std::vector<LobbyDealerEntry> d) { dealers = std::move(d); };
     Hooks().setDefaultDealerId = [&](int id) { defaults.push_back(id); };
-    Interpret("DEALER_DATA#1:Dealer_Anna.png:0:0$2:unknown.png:0:0$3:DEALER_BOB.PNG:0.0:0$4:.hidden:500:2");
+    Interpret("DEALER_DATA#1:Dealer_Anna.png:0:0$2:unknown.png:0:0$3:DEALER_BOB.PNG:0.0:0$4:dealer_dev:500:2");
+    const std::vector<LobbyDealerEntry>& dealers = Data().dealerData;
     ASSERT_EQ(dealers.size(), 3u);
     EXPECT_EQ(dealers[0].id, 1);
     EXPECT_EQ(dealers[1].id, 3);
     EXPECT_EQ(dealers[1].imageIndex, 1);
-    EXPECT_EQ(dealers[2].imageIndex, 2);
+    EXPECT_EQ(dealers[2].imageIndex, 3);
     EXPECT_EQ(dealers[2].chipCost, 500);
     EXPECT_EQ(defaults, (std::vector<int>{1, 3})) << "the last free dealer is the default";
     EXPECT_EQ(User().dealerID, 3);

@@ -299,7 +299,7 @@ const char* const GamesList =
     "*sd@sname:SixDice,port:4524,address:10.0.0.5$ib@sname:Inbetween,port:70000,address:10.0.0.6"
     "$dp@sname:DicePoker,port:4526,address:";
 
-TEST_F(SessionTest, GamesListKeepsTheServersOrderAndSkipsLevelsWithoutAUsableServer)
+TEST_F(SessionTest, GamesListKeepsTheServersOrderAndSkipsLevelsWithoutAUsablePort)
 {
     Interpret(GamesList);
 
@@ -313,9 +313,11 @@ TEST_F(SessionTest, GamesListKeepsTheServersOrderAndSkipsLevelsWithoutAUsableSer
     EXPECT_EQ(sixDice[0].gameport, 4524);
     EXPECT_EQ(sixDice[1].minimumChipsToEnter, 12000);
     EXPECT_TRUE(levels.at(GameManager::GameType::Inbetween).empty());
-    EXPECT_TRUE(levels.at(GameManager::GameType::DicePoker).empty());
     EXPECT_TRUE(log.Has("Skipping bet level 7 of Inbetween"));
-    EXPECT_TRUE(log.Has("Skipping bet level 9 of DicePoker"));
+    // An empty address is this machine: the level is kept and connects to 127.0.0.1.
+    ASSERT_EQ(levels.at(GameManager::GameType::DicePoker).size(), 1u);
+    EXPECT_EQ(levels.at(GameManager::GameType::DicePoker)[0].gameIP, "");
+    EXPECT_FALSE(log.Has("Skipping bet level 9 of DicePoker"));
 
     EXPECT_EQ(User().sessionId, "SESSION0001");
     EXPECT_TRUE(log.Has("Session id is    : ***0001"));

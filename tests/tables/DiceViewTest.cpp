@@ -155,7 +155,7 @@ public:
         dice = view->GetComponent<Dice>();
         manager = view->GetComponent<DiceManager>();
         eng::Ref<Listener> self(listener);
-        manager->OnRollAnimationDone.Add(self, [self, this] {
+        manager->OnRollAnimationDone.Add(self, [self] {
             self->settled++;
             self->settledAt = eng::Time::TimeSinceStart();
         });

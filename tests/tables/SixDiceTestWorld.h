@@ -126,6 +126,21 @@ public:
         return true;
     }
 
+    // Runs frames of game time until `done` holds; fails once `gameSeconds` of game time have passed. For
+    // what the game's own timers bring about, so a slow machine waits as long as a fast one.
+    bool AdvanceUntil(const std::function<bool()>& done, double gameSeconds)
+    {
+        const double end = world.App().GetClock().time + gameSeconds;
+        while (!done()) {
+            if (world.App().GetClock().time > end) {
+                ADD_FAILURE() << "condition not reached within " << gameSeconds << " s of game time";
+                return false;
+            }
+            world.Step();
+        }
+        return true;
+    }
+
     // Clicks a control of the table screen by its path under the screen, as the player would.
     bool Click(const std::string& path)
     {

@@ -42,8 +42,8 @@ protected:
         const char* rows[] = {
             "GID:1,ante:100,bet1:200,bet2:300,bet3:400,bet4:0,PL:5,MAX_BT:25000,maxRounds:0,entryAmt:0,LVL:1,LG:B",
             "GID:2,ante:1000,bet1:2000,bet2:3000,bet3:4000,bet4:0,PL:5,MAX_BT:90000,maxRounds:0,entryAmt:0,LVL:5,LG:B",
-            "GID:3,ante:3000000000,bet1:1000000000,bet2:1,bet3:1,bet4:0,PL:5,MAX_BT:1,maxRounds:0,entryAmt:0,LVL:1,"
-            "LG:B",
+            ("GID:3,ante:3000000000,bet1:1000000000,bet2:1,bet3:1,bet4:0,PL:5,MAX_BT:1,maxRounds:0,entryAmt:0,LVL:1,"
+             "LG:B"),
         };
         for (const char* row : rows) {
             levels.emplace_back("SixDice", "4600", "127.0.0.1", row);

@@ -154,7 +154,8 @@ protected:
         if (phase == GameState::BettingTime) {
             return;
         }
-        ASSERT_TRUE(t.PumpUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; }, RealTimeGuard));
+        // The betting window is the table's game time less 2 s, unless a time line asked for longer.
+        ASSERT_TRUE(t.AdvanceUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; }, 10.0));
         if (phase == GameState::WaitingForRandomNumbers) {
             return;
         }
@@ -232,6 +233,9 @@ TEST_F(TableHostileLinesTest, EveryCommandWithHostilePayloadsFailsOnlyAtAFieldAn
     table.SendLine("RANDOM_NUMS#" + std::string("1:1\0,2:1\r,", 10) + std::string(100 * 1024, '7'));
     t.world.Advance(1.0);
 
+    // The sweep's well-formed time lines (such as "G#Ann\0:5000") left a refresh time that the next betting
+    // window rightly honours; the server's time line of 0 clears it.
+    Send("G#T7:0");
     // The connection is still open and a well-formed round still plays.
     t.world.Advance(5.0);
     ASSERT_NE(SixDiceTestWorld::Controller(), nullptr);

@@ -23,6 +23,8 @@ std::filesystem::path DefaultAssetsDir()
 namespace {
 
 App* current = nullptr;
+// Main thread only, like the App itself.
+std::uint64_t lastSerial = 0;
 constexpr double kPacedFrame = 1.0 / 60.0;
 constexpr double kMaxStep = 0.25;
 
@@ -39,6 +41,7 @@ App::App(Options appOptions)
     , renderer(std::make_unique<NullRenderBackend>(options.screenSize))
 {
     current = this;
+    serial = ++lastSerial;
     std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     random.seed(seed);
     scenes = std::make_unique<SceneManager>(*this);

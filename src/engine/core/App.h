@@ -63,6 +63,8 @@ public:
 
     // The running App; null when none exists.
     static App* Current();
+    // Tells Apps apart over a process's life: a later App may be made at the address of an earlier one.
+    std::uint64_t Serial() const { return serial; }
 
     const Options& GetOptions() const { return options; }
     SceneManager& Scenes() { return *scenes; }
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<SceneLoader> loader;
     Clock clock;
+    std::uint64_t serial = 0;
     std::mt19937_64 random;
     std::vector<Component*> live;
     bool liveHoles = false;

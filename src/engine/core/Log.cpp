@@ -17,10 +17,11 @@ struct LogState {
     std::map<int, Log::Listener> listeners;
 };
 
+// Never destroyed: a thread or a static object's destructor may log while the process exits.
 LogState& State()
 {
-    static LogState state;
-    return state;
+    static auto* state = new LogState;
+    return *state;
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "engine/render/Drawing.h"
 
+#include "engine/render/DrawingGeometry.h"
 #include "engine/render/Palette.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace eng {
@@ -209,6 +212,28 @@ Drawing::Layer& Drawing::AddText(Rect r, std::string text, float fontSize, Color
     l.bold = bold;
     l.align = align;
     return l;
+}
+
+float Drawing::AlphaAt(Vec2 p) const
+{
+    float alpha = 0;
+    auto blend = [&alpha](float a) { alpha = a + alpha * (1 - a); };
+    for (const Layer& layer : layers) {
+        if (layer.shape == Layer::Shape::Text) {
+            continue;
+        }
+        const float distance = DrawingGeometry::SignedDistance(layer, p);
+        const float clip = DrawingGeometry::ClipCoverage(layer, p, 1.0f);
+        if (layer.fill.a > 0 || layer.gradient) {
+            const Color colour = DrawingGeometry::ColourAt(layer, p, DrawingGeometry::Bounds(layer));
+            blend(colour.a * std::clamp(0.5f - distance, 0.0f, 1.0f) * clip);
+        }
+        if (layer.outline && layer.outlineWidth > 0) {
+            const float band = std::fabs(distance + layer.outlineWidth * 0.5f) - layer.outlineWidth * 0.5f;
+            blend(layer.outline->a * std::clamp(0.5f - band, 0.0f, 1.0f) * clip);
+        }
+    }
+    return alpha;
 }
 
 } // namespace eng

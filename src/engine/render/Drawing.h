@@ -62,6 +62,10 @@ struct Drawing {
 
     bool Sliced() const { return slice[0] > 0 || slice[1] > 0 || slice[2] > 0 || slice[3] > 0; }
 
+    // How opaque the painted picture is at a point in drawing pixels (0 to 1), as the rasteriser composes
+    // its shape layers; text layers count as transparent.
+    float AlphaAt(Vec2 p) const;
+
     // Parses the file form; nullopt with error set to one line naming the problem.
     static std::optional<Drawing> Parse(std::string_view json, std::string& error);
 

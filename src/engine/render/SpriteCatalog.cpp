@@ -425,6 +425,30 @@ void SpriteCatalog::InstallSizeResolver(UiSystem& ui)
         }
         return source->nativeSize;
     });
+    ui.SetSpriteAlphaResolver([](const std::string& name, Vec2 pixel) { return AlphaAt(name, pixel); });
+}
+
+std::optional<float> SpriteCatalog::AlphaAt(std::string_view spriteName, Vec2 pixel)
+{
+    auto source = Find(spriteName);
+    if (!source) {
+        return std::nullopt;
+    }
+    switch (source->kind) {
+    case Source::Kind::Drawing: return source->drawing.AlphaAt(pixel);
+    case Source::Kind::Runtime: {
+        const std::shared_ptr<const Picture> picture = RuntimeSprites::Find(spriteName);
+        if (!picture || pixel.x < 0 || pixel.y < 0 || pixel.x >= static_cast<float>(picture->width) ||
+            pixel.y >= static_cast<float>(picture->height)) {
+            return 0.0f;
+        }
+        const std::size_t at = (static_cast<std::size_t>(pixel.y) * static_cast<std::size_t>(picture->width) +
+                                static_cast<std::size_t>(pixel.x)) * 4 + 3;
+        return at < picture->rgba.size() ? static_cast<float>(picture->rgba[at]) / 255.0f : 0.0f;
+    }
+    case Source::Kind::Png: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace eng

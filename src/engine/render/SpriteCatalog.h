@@ -52,8 +52,11 @@ public:
     static Drawing Avatar(int number);
     static std::optional<Drawing> Digit(std::string_view character);
 
-    // Lets Image::SetNativeSize find sprite sizes through this catalogue (headless runs too).
+    // Lets Image::SetNativeSize find sprite sizes, and the hit test the opacity of pictures, through this
+    // catalogue (headless runs too).
     static void InstallSizeResolver(UiSystem& ui);
+    // How opaque a sprite is at a point of its own pixels; nullopt for a PNG file (not decoded headless).
+    static std::optional<float> AlphaAt(std::string_view spriteName, Vec2 pixel);
 
     // Width and height of a PNG file from its header; nullopt when the file is no PNG.
     static std::optional<Vec2> PngSize(const std::filesystem::path& file);

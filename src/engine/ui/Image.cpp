@@ -36,6 +36,9 @@ void Image::ReadProperties(Properties& properties)
     properties.Read("fillOrigin", fillOrigin);
     properties.Read("fillClockwise", fillClockwise);
     properties.Read("preserveAspect", preserveAspect);
+    if (properties.Read("alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold)) {
+        alphaHitTestMinimumThreshold = Clamp01(alphaHitTestMinimumThreshold);
+    }
 }
 
 } // namespace eng

@@ -30,6 +30,10 @@ public:
     void SetFillClockwise(bool value) { fillClockwise = value; }
     bool PreserveAspect() const { return preserveAspect; }
     void SetPreserveAspect(bool value) { preserveAspect = value; }
+    // Taps count only where the picture is at least this opaque (0: anywhere in the rect; 1: only where
+    // it is fully opaque).
+    float AlphaHitTestMinimumThreshold() const { return alphaHitTestMinimumThreshold; }
+    void SetAlphaHitTestMinimumThreshold(float value) { alphaHitTestMinimumThreshold = Clamp01(value); }
 
     // Sizes the rect to the sprite's own pixel size, when the renderer told UiSystem how to find it.
     void SetNativeSize();
@@ -44,6 +48,7 @@ private:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    float alphaHitTestMinimumThreshold = 0;
 };
 
 } // namespace eng

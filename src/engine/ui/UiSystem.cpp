@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
@@ -222,6 +223,23 @@ std::optional<Vec2> UiSystem::SpriteSize(const std::string& sprite) const
     return spriteSize ? spriteSize(sprite) : std::nullopt;
 }
 
+bool UiSystem::OpaqueEnoughAt(const Graphic& graphic, Vec2 point) const
+{
+    const auto* image = dynamic_cast<const Image*>(&graphic);
+    if (image == nullptr || image->AlphaHitTestMinimumThreshold() <= 0 || image->Sprite().empty() || !spriteAlpha) {
+        return true;
+    }
+    const Rect& rect = graphic.GetObject().Rect().screenRect;
+    const std::optional<Vec2> size = SpriteSize(image->Sprite());
+    if (!size || rect.width <= 0 || rect.height <= 0) {
+        return true;
+    }
+    // The picture stretched over the rect.
+    const Vec2 pixel{(point.x - rect.x) / rect.width * size->x, (point.y - rect.y) / rect.height * size->y};
+    const std::optional<float> alpha = spriteAlpha(image->Sprite(), pixel);
+    return !alpha || *alpha >= image->AlphaHitTestMinimumThreshold();
+}
+
 Object* UiSystem::Raycast(Vec2 point) const
 {
     std::vector<Canvas*> canvases = CanvasesInDrawOrder();
@@ -231,7 +249,7 @@ Object* UiSystem::Raycast(Vec2 point) const
             Object& o = **it;
             bool target = false;
             for (Graphic* g : o.GetComponents<Graphic>()) {
-                target = target || (g->Enabled() && g->RaycastTarget());
+                target = target || (g->Enabled() && g->RaycastTarget() && OpaqueEnoughAt(*g, point));
             }
             if (!target || !o.Rect().screenRect.Contains(point)) {
                 continue;

@@ -14,6 +14,7 @@ namespace eng {
 
 class App;
 class Canvas;
+class Graphic;
 class InputField;
 class Object;
 class ScrollRect;
@@ -67,12 +68,17 @@ public:
         spriteSize = std::move(resolver);
     }
     std::optional<Vec2> SpriteSize(const std::string& sprite) const;
+    // Sprite name and a point in its own pixels (from the top-left) -> how opaque it is there (0 to 1), for
+    // images that take taps only where they are opaque enough; nullopt when the picture cannot tell.
+    using SpriteAlphaResolver = std::function<std::optional<float>(const std::string&, Vec2)>;
+    void SetSpriteAlphaResolver(SpriteAlphaResolver resolver) { spriteAlpha = std::move(resolver); }
     // Text -> its size within a width (0: unbounded), for Text::PreferredSize.
     void SetTextMeasurer(std::function<Vec2(const Text&, float width)> measurer) { textMeasurer = std::move(measurer); }
     const std::function<Vec2(const Text&, float)>& TextMeasurer() const { return textMeasurer; }
 
     // --- hit testing and events ---
-    // The topmost raycast target under the point (screen pixels), or null.
+    // The topmost raycast target under the point (screen pixels), or null. An image with an alpha hit
+    // threshold is a target only where its picture is at least that opaque (when the picture can tell).
     Object* Raycast(Vec2 screenPoint) const;
     // The frame's pointer and keyboard step (the late-frame hook calls it after UpdateLayout).
     void ProcessInput();
@@ -96,12 +102,14 @@ private:
     void UpdateHover(Object* hit, const PointerEventData& event);
     void ProcessText();
     Vec2 ScreenSize() const;
+    bool OpaqueEnoughAt(const Graphic& graphic, Vec2 point) const;
 
     App& app;
     int hookId = 0;
     UiLayout layout;
     UiLayout::Projector worldProjector;
     std::function<std::optional<Vec2>(const std::string&)> spriteSize;
+    SpriteAlphaResolver spriteAlpha;
     std::function<Vec2(const Text&, float)> textMeasurer;
 
     Ref<InputField> focused;
