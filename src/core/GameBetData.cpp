@@ -1,22 +1,8 @@
 #include "core/GameBetData.h"
 
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "net/WireGrammar.h"
-
-#include <limits>
-
-namespace {
-
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b)
-{
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    }
-    return sum;
-}
-
-} // namespace
 
 GameBetData::GameBetData(std::string_view gameName, std::string_view portText, std::string_view address,
                          std::string_view levelText)
@@ -54,15 +40,15 @@ GameBetData::GameBetData(std::string_view gameName, std::string_view portText, s
     league = key("LG");
 
     if (gameType == GameManager::GameType::Inbetween && context.isOnline) {
-        minimumChipsToEnter = SaturatingAdd(SaturatingAdd(ante, ante), ante);
+        minimumChipsToEnter = SaturatingMath::Add(SaturatingMath::Add(ante, ante), ante);
         maxBet = WireGrammar::Amount(key("MPOT"));
         bet1 = ante;
     } else if (gameType == GameManager::GameType::Inbetween) {
-        minimumChipsToEnter = SaturatingAdd(context.ibOfflineAnte, SaturatingAdd(context.ibOfflineMinBet, context.ibOfflineMinBet));
+        minimumChipsToEnter = SaturatingMath::Add(context.ibOfflineAnte, SaturatingMath::Add(context.ibOfflineMinBet, context.ibOfflineMinBet));
         maxBet = context.ibOfflineMaxBet;
         bet1 = context.ibOfflineMinBet;
     } else {
-        minimumChipsToEnter = SaturatingAdd(ante, bet1);
+        minimumChipsToEnter = SaturatingMath::Add(ante, bet1);
         maxBet = WireGrammar::Amount(key("MAX_BT"));
     }
 }

@@ -1,30 +1,29 @@
 #pragma once
 
-#include <memory>
-
-#include "core/CustomEventManager.h"
+#include <atomic>
+#include <string_view>
 
 class SocketCommunicationBase;
 
 // The heartbeat of one connection: pings it every few seconds of game time, counts the checks that saw
-// no reply, and declares the server lost when the count reaches the limit. A reply on any connection
-// counts for every connection.
+// no reply, and declares the server lost when the count reaches the limit. Only its own connection's
+// replies count: a lively lobby must not hide a silent table.
 //
-// Contract: it listens to the lobby's and the tables' end events from Init until it is destroyed; the
-// subscription checks a liveness token, so an event dispatch already under way when its connection is
-// destroyed cannot reach it.
+// Contract: the connection's reader thread reports each reply as it arrives (PulseResponse), before the
+// line waits in the queue, so a burst of queued lines never reads as silence; everything else runs on the
+// main thread.
 class HeartBeatPing {
 public:
     HeartBeatPing() = default;
-    ~HeartBeatPing();
     HeartBeatPing(const HeartBeatPing&) = delete;
     HeartBeatPing& operator=(const HeartBeatPing&) = delete;
 
     void Init(SocketCommunicationBase* connection);
     // The frame step with the frame's game time; does nothing unless the connection is open and Connected.
     void Update(float deltaTime);
-    // Listener of ResponseReceivedFromLobby and ResponseReceivedFromGame; argument 0 is the command word.
-    void PulseResponse(const CustomEventManager::Args& args);
+    // A line's command word, as it arrives on the watched connection: "pulse" or "G" is a reply. Safe on
+    // any thread.
+    void PulseResponse(std::string_view command);
 
     int timeToCheckPulse = 3;
     float timer = 0.0f;
@@ -34,8 +33,6 @@ public:
     SocketCommunicationBase* serverSocket = nullptr;
 
 private:
-    CustomEventManager::Listener MakeListener();
-
-    std::shared_ptr<bool> alive;
-    bool subscribed = false;
+    // Set by the reader, taken by the next frame step.
+    std::atomic<bool> replyArrived{false};
 };

@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "engine/core/Log.h"
 #include "net/SocketManager.h"
+#include "net/WireGrammar.h"
 
 namespace {
 
@@ -312,6 +313,7 @@ void SocketCommunicationBase::Update(float deltaTime)
         if (!serverResponses.empty()) {
             line = std::move(serverResponses.front());
             serverResponses.pop_front();
+            queuedBytes -= line.size();
             hasLine = true;
         }
     }
@@ -383,6 +385,22 @@ void SocketCommunicationBase::CloseTransport()
         reader.join();
     }
     socket.Close();
+    DropQueuedLines();
+}
+
+void SocketCommunicationBase::DropQueuedLines()
+{
+    std::size_t dropped = 0;
+    {
+        std::lock_guard guard(lock);
+        dropped = serverResponses.size();
+        serverResponses.clear();
+        queuedBytes = 0;
+    }
+    if (dropped > 0) {
+        eng::Log::Info("Dropped " + std::to_string(dropped) + " received lines not yet interpreted (" + socketName +
+                       ")");
+    }
 }
 
 std::size_t SocketCommunicationBase::QueuedLineCount() const
@@ -449,22 +467,36 @@ bool SocketCommunicationBase::TakeBytes(std::uint64_t myGeneration, const char* 
         currentMessage.append(last);
     }
 
+    bool flooded = false;
     {
         std::lock_guard guard(lock);
         if (!socketReady || generation != myGeneration) {
             return false;
         }
         for (auto& line : complete) {
+            if (serverResponses.size() >= MaxQueuedLines || queuedBytes + line.size() > MaxQueuedBytes) {
+                flooded = true;
+                break;
+            }
+            // Seen now, not when its turn in the queue comes: a burst ahead of it is not silence.
+            heartBeatPing.PulseResponse(WireGrammar::SplitLine(line).command);
+            queuedBytes += line.size();
             serverResponses.push_back(std::move(line));
         }
-        if (overLimit) {
+        if (overLimit || flooded) {
             disconnectionPosted = true;
         }
     }
-    if (overLimit) {
+    if (overLimit || flooded) {
         currentMessage.clear();
-        eng::Log::Error("Received a line longer than " + std::to_string(MaxLineBytes) + " bytes without a line feed from " +
-                        socketName + "; disconnecting");
+        if (flooded) {
+            eng::Log::Error("Received more than " + std::to_string(MaxQueuedLines) + " lines or " +
+                            std::to_string(MaxQueuedBytes / (1024 * 1024)) + " MiB not yet interpreted from " +
+                            socketName + "; disconnecting");
+        } else {
+            eng::Log::Error("Received a line longer than " + std::to_string(MaxLineBytes) +
+                            " bytes without a line feed from " + socketName + "; disconnecting");
+        }
         return false;
     }
     return true;

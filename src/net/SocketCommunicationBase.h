@@ -26,7 +26,8 @@
 // under the connection's lock; every state change, close and callback happens on the main thread in
 // Update, ConnectToServer, Send or CloseSocketConnection. Closing joins the reader, and every socket gets
 // a new generation number, so a reused connection object never sees bytes or errors of its previous
-// socket.
+// socket. Lines still queued when the socket closes (or the object is destroyed) are dropped, never handed
+// to the interpreter of a later connection.
 class SocketCommunicationBase {
 public:
     enum class SocketState : std::int32_t {
@@ -59,6 +60,10 @@ public:
     static constexpr std::size_t READ_BUFFER_SIZE = 1024;
     // A line longer than this without a line feed ends the connection instead of filling memory.
     static constexpr std::size_t MaxLineBytes = 1024 * 1024;
+    // A server that gets this far ahead of the one-line-per-frame hand-over is flooding: the connection
+    // ends instead of filling memory.
+    static constexpr std::size_t MaxQueuedLines = 100000;
+    static constexpr std::size_t MaxQueuedBytes = 16 * 1024 * 1024;
     static constexpr std::chrono::milliseconds ConnectTimeout{3000};
     static constexpr int TryCount = 5;
     static constexpr std::string_view LobbySocketName = "Lobby";
@@ -121,6 +126,7 @@ private:
     void PostDisconnection(std::uint64_t generation);
     // Ends the socket and joins the reader; shared by the virtual close and the destructor.
     void CloseTransport();
+    void DropQueuedLines();
 
     eng::TcpSocket socket;
     bool socketCreated = false;
@@ -129,6 +135,7 @@ private:
 
     mutable std::mutex lock;
     std::deque<std::string> serverResponses;
+    std::size_t queuedBytes = 0;
     bool disconnectionPosted = false;
     std::atomic<std::uint64_t> generation{0};
     std::atomic<std::uint64_t> readCount{0};

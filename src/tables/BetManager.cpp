@@ -2,6 +2,7 @@
 
 #include "core/CustomEventManager.h"
 #include "core/ObjectMovementHelper.h"
+#include "core/SaturatingMath.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
 #include "engine/assets/SceneLoader.h"
@@ -19,18 +20,6 @@
 ENG_REGISTER_COMPONENT(BetManager);
 
 namespace {
-
-// Adds without wrapping: a sum beyond the 64-bit range stays at its end.
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b)
-{
-    if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b) {
-        return std::numeric_limits<std::int64_t>::max();
-    }
-    if (b < 0 && a < std::numeric_limits<std::int64_t>::min() - b) {
-        return std::numeric_limits<std::int64_t>::min();
-    }
-    return a + b;
-}
 
 std::int64_t Negated(std::int64_t value)
 {
@@ -55,7 +44,7 @@ void BetManager::BetRegion::Amount(std::int64_t value)
 
 void BetManager::BetRegion::AddBet(std::int64_t value)
 {
-    Amount(SaturatingAdd(amount, value));
+    Amount(SaturatingMath::Add(amount, value));
 }
 
 BetManager::BetRegion* BetManager::RegionAt(int regionIndex)

@@ -5,6 +5,7 @@
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
 #include "core/PopupQueueManager.h"
+#include "core/SaturatingMath.h"
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
 #include "tables/TablePlayerManager.h"
@@ -138,7 +139,7 @@ void FinalAmount(std::string_view payload)
             seat.SetPlayerStatus(Status::Playing);
             seat.chips = entry.chips;
             if (seat.playerName == userName) {
-                seat.chips += models.gameData.ante;
+                seat.chips = SaturatingMath::Add(seat.chips, std::int64_t{models.gameData.ante});
                 models.userDetails.InChips(entry.chips);
             }
             break;

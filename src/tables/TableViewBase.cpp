@@ -8,6 +8,7 @@
 #include "core/MiscHelper.h"
 #include "core/ObjectMovementHelper.h"
 #include "core/PopupQueueManager.h"
+#include "core/SaturatingMath.h"
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "lobby/TimedBonus.h"
@@ -293,8 +294,11 @@ void TableViewBase::OnFrame()
         userChipsRoll.elapsed += eng::Time::DeltaTime();
         const float t = userChipsRoll.duration <= 0.0f ? 1.0f
                                                        : std::min(1.0f, userChipsRoll.elapsed / userChipsRoll.duration);
-        const auto counted = userChipsRoll.from + static_cast<std::int64_t>(std::llround(
-                                                    static_cast<double>(userChipsRoll.to - userChipsRoll.from) * t));
+        // In doubles: the two balances come from the server and their difference may not fit 64 bits.
+        const std::int64_t counted =
+            t >= 1.0f ? userChipsRoll.to
+                      : SaturatingMath::RoundToInt64(static_cast<double>(userChipsRoll.from) * (1.0 - t) +
+                                                     static_cast<double>(userChipsRoll.to) * t);
         if (eng::Text* label = userChips.Get()) {
             label->SetText(MiscHelper::ToKiloFormat(counted));
         }
@@ -464,7 +468,7 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
     state = *newState;
     switch (state) {
     case GameState::WaitingToStart: {
-        User().roundNumber += 1;
+        User().roundNumber = SaturatingMath::Add(User().roundNumber, 1);
         CancelTimer();
         if (!startTimer) {
             startTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);

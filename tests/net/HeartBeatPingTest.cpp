@@ -115,16 +115,50 @@ TEST_F(HeartBeatPingTest, AReplyResetsTheRunOfMisses)
     EXPECT_EQ(gameManager.GetGameState(), GameState::Disconnected);
 }
 
-TEST_F(HeartBeatPingTest, ADestroyedConnectionLeavesNoListenerBehind)
+TEST_F(HeartBeatPingTest, ASilentTableBesideALiveLobbyIsLost)
 {
-    auto& events = CustomEventManager::Instance();
-    std::size_t before = events.ListenerCount(CustomEventManager::CustomEvents::ResponseReceivedFromLobby);
-    {
-        TestConnection extra;
-        EXPECT_EQ(events.ListenerCount(CustomEventManager::CustomEvents::ResponseReceivedFromLobby), before + 1);
+    ScriptedServer tableServer;
+    tableServer.AllowUnread();
+    TestConnection table;
+    table.ConnectToServer("127.0.0.1", tableServer.Port(), "SixDice");
+    ASSERT_TRUE(tableServer.WaitForClient());
+    table.Update(0.0f);
+    gameManager.SetGameState(GameState::InGame);
+    for (int check = 1; check <= 5; ++check) {
+        EXPECT_EQ(gameManager.GetGameState(), GameState::InGame) << "check " << check;
+        for (int i = 0; i < 3; ++i) {
+            connection->Update(1.0f);
+            table.Update(1.0f);
+        }
+        server.ExpectLine("pulse#");
+        // The lobby answers every ping, and its answer is interpreted before the next check.
+        Answer();
     }
-    EXPECT_EQ(events.ListenerCount(CustomEventManager::CustomEvents::ResponseReceivedFromLobby), before);
-    events.Invoke(CustomEventManager::CustomEvents::ResponseReceivedFromLobby, {std::string("pulse")});
+    EXPECT_EQ(gameManager.GetGameState(), GameState::DisconnectedInGame);
+    EXPECT_EQ(log.Count("Pulse response not received . Disconnecting.."), 1u);
+    EXPECT_FALSE(table.IsOpen());
+    EXPECT_TRUE(connection->IsOpen());
+}
+
+TEST_F(HeartBeatPingTest, AReplyBehindABurstOfLinesIsSeenWhenItArrives)
+{
+    gameManager.SetGameState(GameState::MainMenu);
+    std::string burst;
+    for (int i = 0; i < 30; ++i) {
+        burst += "filler#" + std::to_string(i) + "\n";
+    }
+    burst += "pulse#\n";
+    for (int check = 1; check <= 8; ++check) {
+        const std::size_t before = connection->QueuedLineCount();
+        server.SendRaw(burst);
+        PumpUntil([] {}, [&] { return connection->QueuedLineCount() >= before + 31; });
+        Check();
+    }
+    // Still one line per frame: the replies wait their turn behind the burst, yet none was missed.
+    EXPECT_EQ(connection->recorder->lines.size(), 24u);
+    EXPECT_EQ(gameManager.GetGameState(), GameState::MainMenu);
+    EXPECT_TRUE(connection->IsOpen());
+    EXPECT_FALSE(log.Has("Pulse response not received"));
 }
 
 } // namespace

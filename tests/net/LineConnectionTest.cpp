@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CustomEventManager.h"
@@ -189,10 +190,12 @@ TEST_F(LineConnectionTest, ServerClosingMidLineDisconnectsOnTheMainThread)
     EXPECT_EQ(connection.GetSocketState(), State::Disconnected);
     EXPECT_EQ(disconnected, 1);
     EXPECT_FALSE(connection.IsOpen());
-    // A disconnected connection does nothing more, and the unfinished tail never becomes a line.
+    // A disconnected connection does nothing more: its queued line is dropped and the unfinished tail
+    // never becomes a line.
+    EXPECT_TRUE(log.Has("Dropped 1 received lines not yet interpreted (Lobby)"));
     Frame(connection);
     EXPECT_TRUE(connection.recorder->lines.empty());
-    EXPECT_EQ(connection.QueuedLineCount(), 1u);
+    EXPECT_EQ(connection.QueuedLineCount(), 0u);
 }
 
 TEST_F(LineConnectionTest, LineLongerThanTheCapDisconnects)
@@ -212,7 +215,7 @@ TEST_F(LineConnectionTest, LineLongerThanTheCapDisconnects)
     EXPECT_TRUE(server.WaitClientClosed());
 }
 
-TEST_F(LineConnectionTest, ReconnectedObjectStartsWithAnEmptyTail)
+TEST_F(LineConnectionTest, ReconnectedObjectStartsWithAnEmptyTailAndAnEmptyQueue)
 {
     Open(connection);
     server.SendRaw("kept#1\nstale");
@@ -220,14 +223,85 @@ TEST_F(LineConnectionTest, ReconnectedObjectStartsWithAnEmptyTail)
     nettest::WaitForReads(connection, 1);
     connection.CloseSocketConnection();
     EXPECT_TRUE(log.Has("Closing socket: Lobby"));
+    EXPECT_TRUE(log.Has("Dropped 1 received lines not yet interpreted (Lobby)"));
     EXPECT_TRUE(server.WaitClientClosed());
 
     ScriptedServer second;
     connection.ConnectToServer("127.0.0.1", second.Port(), "Lobby");
     ASSERT_TRUE(second.WaitForClient());
     second.SendRaw("fresh#2\n");
-    PumpUntil([&] { Frame(connection); }, [&] { return connection.recorder->lines.size() >= 2; });
-    EXPECT_EQ(connection.recorder->lines, (std::vector<std::string>{"kept#1", "fresh#2"}));
+    PumpUntil([&] { Frame(connection); }, [&] { return !connection.recorder->lines.empty(); });
+    EXPECT_EQ(connection.recorder->lines, (std::vector<std::string>{"fresh#2"}));
+}
+
+TEST_F(LineConnectionTest, LinesQueuedBeforeTheServerClosesAreNeverInterpretedLater)
+{
+    Open(connection);
+    std::string burst;
+    for (int i = 0; i < 40; ++i) {
+        burst += "old#" + std::to_string(i) + "\n";
+    }
+    server.SendRaw(burst);
+    PumpQueued(connection, 40);
+    server.CloseClient();
+    PumpUntil([] {}, [&] { return log.Has("Disconnected"); });
+    Frame(connection);
+    EXPECT_EQ(connection.GetSocketState(), State::Disconnected);
+    EXPECT_EQ(log.Count("Dropped 40 received lines not yet interpreted (Lobby)"), 1u);
+    EXPECT_EQ(connection.QueuedLineCount(), 0u);
+
+    // RETRY reuses the object: the new connection hands over only its own lines.
+    connection.ConnectToServer("127.0.0.1", server.Port(), "Lobby");
+    ASSERT_TRUE(server.WaitForClient());
+    server.SendLine("new#1");
+    PumpUntil([&] { Frame(connection); }, [&] { return !connection.recorder->lines.empty(); });
+    for (int i = 0; i < 5; ++i) {
+        Frame(connection);
+    }
+    EXPECT_EQ(connection.recorder->lines, (std::vector<std::string>{"new#1"}));
+}
+
+TEST_F(LineConnectionTest, AFloodIsCutAtTheQueueCap)
+{
+    const struct {
+        const char* name;
+        std::size_t lines;
+        std::size_t lineBytes;
+    } cases[] = {
+        {"many short lines", SocketCommunicationBase::MaxQueuedLines + 10, 2},
+        {"few long lines", 40, 512 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestConnection flooded;
+        Open(flooded);
+        log.Clear();
+        // Written from a helper thread: the client reads nothing into its interpreter meanwhile.
+        std::string line = std::string(c.lineBytes - 2, 'f') + "#\n";
+        std::thread writer([&] {
+            std::string chunk;
+            for (std::size_t i = 0; i < c.lines; ++i) {
+                chunk += line;
+                if (chunk.size() > 64 * 1024) {
+                    if (!server.TrySendRaw(chunk)) {
+                        return;
+                    }
+                    chunk.clear();
+                }
+            }
+            server.TrySendRaw(chunk);
+        });
+        PumpUntil([] {}, [&] { return log.Has("not yet interpreted from Lobby; disconnecting"); });
+        EXPECT_LE(flooded.QueuedLineCount(), SocketCommunicationBase::MaxQueuedLines);
+        EXPECT_LE(flooded.QueuedLineCount() * (line.size() - 1), SocketCommunicationBase::MaxQueuedBytes);
+        Frame(flooded);
+        writer.join();
+        EXPECT_EQ(flooded.GetSocketState(), State::Disconnected);
+        EXPECT_EQ(log.Count("Received more than 100000 lines or 16 MiB not yet interpreted from Lobby; disconnecting"), 1u);
+        EXPECT_EQ(log.Count("received lines not yet interpreted (Lobby)"), 1u);
+        EXPECT_TRUE(flooded.recorder->lines.empty());
+        EXPECT_TRUE(server.WaitClientClosed());
+    }
 }
 
 TEST_F(LineConnectionTest, CloseJoinsTheReaderAndIgnoresLateData)

@@ -95,7 +95,7 @@ private:
 };
 
 // An interpreter that records the lines it is handed, raises the lobby's end event with the command word
-// (so heartbeat replies count) and fails on the command word "bad".
+// (as the lobby's interpreter does) and fails on the command word "bad".
 class RecordingResponse : public ServerResponseBase {
 public:
     void ProcessResponse(const std::string& line) override

@@ -259,6 +259,11 @@ void ScriptedServer::SendRaw(const std::string& bytes)
     }
 }
 
+bool ScriptedServer::TrySendRaw(const std::string& bytes)
+{
+    return SendToLatest(bytes);
+}
+
 void ScriptedServer::SendSplit(const std::string& bytes, const std::vector<std::size_t>& cuts,
                                const std::function<void()>& between)
 {

@@ -68,6 +68,8 @@ public:
     void SendLine(const std::string& line);
     // Sends bytes exactly as given.
     void SendRaw(const std::string& bytes);
+    // The same, for a flood that the client is expected to cut off: false, not a failure, when it did.
+    bool TrySendRaw(const std::string& bytes);
     // Sends `bytes` in pieces cut at the given offsets, calling `between` after every piece but the last.
     // The default `between` pauses briefly so that the pieces reach the peer as separate reads; a test
     // that can observe the peer's reads passes a function that waits for them instead.

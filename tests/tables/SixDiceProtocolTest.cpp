@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <string>
 
@@ -152,6 +154,34 @@ TEST_F(SixDiceProtocolTest, MalformedSixDiceLinesAreDroppedAndTheTableGoesOn)
     EXPECT_TRUE(t.world.LogContains("more dice than the line lists"));
     Send("RANDOM_NUMS#1:6,2:0,3:0,4:0,5:0,6:0");
     EXPECT_EQ(t.State(), GameState::DiceRoll);
+}
+
+// Each of these once wrapped: a balance at the top of 64 bits plus the ante, a round number at the top of
+// 32 bits plus one, a betting time at the bottom of 32 bits minus the closing margin.
+TEST_F(SixDiceProtocolTest, NumbersAtTheEndsOfTheirRangesSaturateInsteadOfWrapping)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    t.JoinOnline(table.Port());
+    ASSERT_TRUE(table.Server().WaitForClient());
+    Expect(R"(gameInit#.*)");
+    Send("gameInitA#tbid:T7,gid:G1,gTime:-2147483648");
+    Send("Seats#pos:1,plN:Ann,ch:50000,co:5,ps:w,gd:f,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:10000,co:1,ps:w,gd:m,picId:5,lv:2,lg:Bronze");
+    Send("Stime#tbID:T7,leftTime:5");
+    Expect("PS#");
+    StartRound(std::numeric_limits<std::int32_t>::max(), top, 10000);
+    Send("FinalAmount#Ann:" + std::to_string(top) + ",Bob:8000@2000");
+    const GameTablePlayerInfo* ann = GameModelFactory::Instance().gameData.GetDiceGamesData()->GetTablePlayerInfo("Ann");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->chips, top);
+    // No betting window of about -2^31 s opens, and none of about +2^31 s either.
+    ASSERT_NE(SixDiceTestWorld::View(), nullptr);
+    EXPECT_EQ(SixDiceTestWorld::View()->bettingWindowSeconds, 0.0f);
+    t.world.Advance(2.0);
+    EXPECT_EQ(SixDiceTestWorld::User().roundNumber, std::numeric_limits<std::int32_t>::max());
+
+    Send("Stime#tbID:T7,leftTime:5");
+    EXPECT_EQ(SixDiceTestWorld::User().roundNumber, std::numeric_limits<std::int32_t>::max());
+    EXPECT_NE(SixDiceTestWorld::Controller(), nullptr);
 }
 
 } // namespace

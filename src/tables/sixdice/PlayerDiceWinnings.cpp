@@ -1,9 +1,8 @@
 #include "tables/sixdice/PlayerDiceWinnings.h"
 
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "net/WireGrammar.h"
-
-#include <limits>
 
 using W = WireGrammar;
 
@@ -46,11 +45,7 @@ std::int64_t PlayerDiceWinnings::TotalWin() const
 {
     std::int64_t total = 0;
     for (std::size_t i = 0; i < valueOnNumber.size(); ++i) {
-        const std::int64_t win = WinOnNumber(static_cast<int>(i) + 1);
-        // Saturates instead of wrapping: the server's numbers are not trusted to stay small.
-        if (__builtin_add_overflow(total, win, &total)) {
-            total = win > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-        }
+        total = SaturatingMath::Add(total, WinOnNumber(static_cast<int>(i) + 1));
     }
     return total;
 }

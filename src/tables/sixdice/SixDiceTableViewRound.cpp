@@ -5,6 +5,7 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "core/MiscHelper.h"
 #include "core/PlayerPrefData.h"
 #include "core/PopupQueueManager.h"
@@ -139,7 +140,7 @@ void SixDiceTableView::StartBettingWindow(GameState roundState)
 {
     const GameData& data = Data();
     const bool useRefresh = roundState == GameState::WaitForTurn || data.refreshGameTime > 0;
-    const float seconds = static_cast<float>(useRefresh ? data.refreshGameTime : data.gameTime - 2);
+    const float seconds = static_cast<float>(useRefresh ? data.refreshGameTime : SaturatingMath::Subtract(data.gameTime, 2));
     SetActive(startTimerPanel.Get(), false);
     if (seconds <= 0.0f) {
         return;
