@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan+UBSan) into build-fuzz/ and runs each for a bounded time.
+#   scripts/fuzz.sh                 every target for 20 s
+#   scripts/fuzz.sh 3600            every target for an hour (the long run)
+#   scripts/fuzz.sh 600 LobbyInterpreterFuzz SixDiceInterpreterFuzz
+# Each target grows its corpus in build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET) and writes what
+# it finds to build-fuzz/findings/TARGET; the status is 1 when any target found something.
+# Environment: CASINO_FUZZ_BUILD_DIR (build-fuzz), CASINO_FUZZ_JOBS (build jobs, 6).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${CASINO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-20}"
+shift || true
+
+bash "$root/scripts/deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DCASINO_FUZZ=ON >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in "$root"/fuzz/*.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+  done
+fi
+cmake --build "$build" -j "${CASINO_FUZZ_JOBS:-6}" --target "${targets[@]/#/fuzz_}"
+
+status=0
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  if [ -d "$root/fuzz/corpus/$target" ]; then
+    cp -n "$root/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
+  fi
+  # A target on the game world keeps that world between inputs; what it holds is not a leak.
+  leaks=1
+  if grep -q 'support/FuzzWorld.h' "$root/fuzz/$target.cpp"; then leaks=0; fi
+  log="$build/findings/$target.log"
+  echo "== $target: ${seconds}s"
+  if "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=4096 \
+      -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1; then
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | tr '\n' ' '
+    echo
+  else
+    status=1
+    echo "FINDING in $target (input and report in $findings/, log $log):"
+    grep -E 'ERROR|runtime error|fuzz: |SUMMARY|Test unit written' "$log" | head -10
+  fi
+done
+exit $status
