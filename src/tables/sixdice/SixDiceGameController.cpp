@@ -4,6 +4,7 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "core/TimerPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -135,7 +136,7 @@ bool SixDiceGameController::HasEnoughChipsToPlay(bool showPopup)
 {
     const GameManager* manager = GameManager::Existing();
     const std::int64_t minimum = manager != nullptr && manager->gameBetData ? manager->gameBetData->minimumChipsToEnter : 0;
-    extraChips = GameModelFactory::Instance().userDetails.InChips() - minimum;
+    extraChips = SaturatingMath::Subtract(GameModelFactory::Instance().userDetails.InChips(), minimum);
     return MiniGameManager::HasEnoughChipsToPlay(showPopup);
 }
 
