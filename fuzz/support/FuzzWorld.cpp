@@ -64,7 +64,7 @@ FuzzWorld::FuzzWorld() : listener(std::make_unique<Listener>())
     HeadlessWorld::Options options;
     options.fixedStep = 0.05;
     world = std::make_unique<HeadlessWorld>(options);
-    eng::Log::SetConsoleEnabled(false);
+    eng::Log::SetConsoleEnabled(std::getenv("CASINO_FUZZ_LOG") != nullptr);
     GameManager::ResetSharedObjects();
     GameModelFactory::ResetInstance();
     SocketManager::ResetInstance();
