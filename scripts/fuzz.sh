@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh 600 LobbyInterpreterFuzz SixDiceInterpreterFuzz
 # Each target grows its corpus in build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET) and writes what
 # it finds to build-fuzz/findings/TARGET; the status is 1 when any target found something.
+# Warnings do not stop this build (the warnings-as-errors builds judge them).
 # Environment: CASINO_FUZZ_BUILD_DIR (build-fuzz), CASINO_FUZZ_JOBS (build jobs, 6).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,7 +15,7 @@ shift || true
 
 bash "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DCASINO_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DCASINO_FUZZ=ON -DCASINO_WERROR=OFF >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
