@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CASINO_BUILD_DIR:-$root/build}"
 bash "$root/scripts/deps.sh" >&2
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target casino >&2
+# shellcheck disable=SC2086 # the extra options are a list of words
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CASINO_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j "${CASINO_JOBS:-$(nproc)}" --target casino >&2
 exec "$build/casino" "$@"
