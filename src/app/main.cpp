@@ -240,6 +240,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A run that ends by its frame or time limit says so, so that a silent end never looks like a hang or a crash.
+    const auto sayWhereItStopped = [&app](const char* limit) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", eng::Time::TimeSinceStart());
+        eng::Log::Info(std::string("Stopped at the ") + limit + " limit after " + seconds + " s of game time (" +
+                       std::to_string(eng::Time::FrameCount()) + " frames), on the scene " +
+                       app.Scenes().ActiveSceneName());
+    };
     while (!app.QuitRequested()) {
         if (scripted) {
             if (automation.Step() == eng::Automation::Status::Failed) {
@@ -252,9 +260,11 @@ int main(int argc, char** argv)
         services->Pump();
         app.Step();
         if (line.frames && eng::Time::FrameCount() >= *line.frames) {
+            sayWhereItStopped("frame");
             break;
         }
         if (line.seconds && eng::Time::TimeSinceStart() + 1e-9 >= *line.seconds) {
+            sayWhereItStopped("time");
             break;
         }
         app.WaitForNextFrame();

@@ -98,6 +98,9 @@ void PopupWindow::ShowPopup(eng::Object& parent)
             popup = eng::Ref<eng::Object>(instance);
         }
         if (instance != nullptr) {
+            if (eng::Animator* animator = instance->GetComponent<eng::Animator>()) {
+                animator->ResetTrigger("Close");
+            }
             if (isToast) {
                 FillNotice(*instance);
             } else {
@@ -166,7 +169,10 @@ void PopupWindow::FillNotice(eng::Object& instance)
 
 void PopupWindow::HidePopup()
 {
-    if (eng::Object* instance = popup.Get()) {
+    // A window reused for an object shown for a while keeps its hidden dialog instance: a "Close" set on that
+    // idle animator would wait there and play the moment the next dialog opens, leaving it invisible.
+    eng::Object* instance = IsPopupInfoSet ? popup.Get() : nullptr;
+    if (instance != nullptr && instance->ActiveInHierarchy()) {
         if (eng::Animator* animator = instance->GetComponent<eng::Animator>()) {
             animator->SetTrigger("Close");
         }

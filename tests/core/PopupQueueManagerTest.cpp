@@ -5,9 +5,14 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,3 +164,68 @@ TEST_F(PopupQueueTest, LowBalanceDialogDependsOnSceneAndOnlineFlag)
 }
 
 } // namespace
+
+// Whatever the queue showed before, and however it was closed, the next dialog is drawn: its title is in the
+// draw list of a canvas above every scene canvas and is not faded out.
+TEST_F(PopupQueueTest, EveryDialogIsDrawnAfterAnyEarlierEntry)
+{
+    eng::Object& sceneCanvas = eng::Object::Create("TableCanvas");
+    sceneCanvas.AddComponent<eng::Canvas>().SetSortOrder(20);
+    eng::Object& bubble = eng::Object::Create("DealerMessage", &sceneCanvas);
+    const auto showDialog = [this] {
+        queue->SetPopup("", "Leave Table", "Do you want to leave the table?", "Yes", "No", nullptr, nullptr, 0.0f,
+                        false);
+    };
+    struct Earlier {
+        const char* name;
+        std::function<void()> show;
+        std::function<void()> close;
+    };
+    const std::vector<Earlier> earlier = {
+        {"dialog closed by its first button", [this] { queue->SetPopup("NETWORK", "Disconnected from server", "RETRY", nullptr); },
+         [this] { queue->Dialogs().front()->Button1Action(); }},
+        {"dialog closed by its second button",
+         [this] { queue->SetPopup("", "NETWORK", "No internet connection", "RETRY", "PLAY OFFLINE", nullptr, nullptr, 0.0f, false); },
+         [this] { queue->Dialogs().front()->Button2Action(); }},
+        {"dialog closed by the back key", [this] { queue->SetPopup("LOW BALANCE", "Your balance is insufficient", "OK", nullptr); },
+         [this] { queue->HidePopup(); }},
+        {"dialog hiding itself", [this] { queue->SetPopup(1.0f, "Seat taken", "Seat"); }, [] {}},
+        {"object shown for a while", [this, &bubble] { queue->SetGameobject(&bubble, 1.0f); }, [] {}},
+        {"object closed by the back key", [this, &bubble] { queue->SetGameobject(&bubble, 5.0f); },
+         [this] { queue->HidePopup(); }},
+        {"notice", [this] { queue->SetToast(1.0f, "Connection is back"); }, [] {}},
+    };
+    for (const Earlier& first : earlier) {
+        for (const Earlier& second : earlier) {
+            SCOPED_TRACE(std::string(first.name) + " then " + second.name);
+            for (const Earlier* entry : {&first, &second}) {
+                entry->show();
+                app.Advance(0.5);
+                entry->close();
+                app.Advance(1.5);
+            }
+            ASSERT_FALSE(queue->IsPopupVisible());
+            showDialog();
+            app.Advance(0.5);
+            ASSERT_NE(Dialog(), nullptr);
+            eng::Object* title = Element(Dialog(), "PopupBG/Title");
+            ASSERT_NE(title, nullptr);
+            EXPECT_GT(eng::CanvasGroup::AlphaAt(*title), 0.99f);
+            bool drawn = false;
+            int below = 0;
+            eng::UiSystem& ui = eng::UiSystem::For(app);
+            for (eng::Canvas* canvas : ui.CanvasesInDrawOrder()) {
+                const std::vector<eng::Object*> order = ui.DrawOrder(*canvas);
+                if (std::find(order.begin(), order.end(), title) != order.end()) {
+                    drawn = true;
+                } else if (!drawn && canvas->GetObject().Name() == "TableCanvas") {
+                    ++below;
+                }
+            }
+            EXPECT_TRUE(drawn);
+            EXPECT_EQ(below, 1) << "the scene canvas is drawn above the dialog";
+            queue->Dialogs().front()->Button1Action();
+            app.Advance(1.0);
+        }
+    }
+}

@@ -59,7 +59,7 @@ bool Log::OpenFile(const std::string& path)
     if (path.empty()) {
         return true;
     }
-    state.file.open(path, std::ios::out | std::ios::app);
+    state.file.open(path, std::ios::out | std::ios::trunc);
     return state.file.is_open();
 }
 

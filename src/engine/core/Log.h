@@ -18,7 +18,7 @@ public:
     static void Error(std::string_view text);
     static void Write(Level level, std::string_view text);
 
-    // Also append every line to this file; an empty path closes it. Returns false when it cannot be opened.
+    // Also write every line to this file, which starts empty (one run's log); an empty path closes it. Returns false when it cannot be opened.
     static bool OpenFile(const std::string& path);
     // Standard output can be silenced (benchmarks); listeners and the file still receive every line.
     static void SetConsoleEnabled(bool enabled);
