@@ -138,6 +138,8 @@ void ReelStrip::CancelSpin()
     offset = static_cast<float>(RestIndex()) * cardHeight;
     time = spinDuration = 0;
     isIndexSet = false;
+    // The callbacks belonged to the cancelled spin.
+    onScrollStopped.clear();
 }
 
 void ReelStrip::BeginStop()

@@ -46,7 +46,7 @@ public:
     // The result: rows 0 to 2 stop on these codes. False (nothing changes) for a code not in the deck.
     bool SetCards(const std::array<std::string, Rows>& codes);
     void UpdateSpinDuration(float duration);
-    // Stops at rest at once, without the stop callbacks.
+    // Stops at rest at once; the stop callbacks are dropped uncalled.
     void CancelSpin();
     void AddCallback(std::function<void()> callback) { onScrollStopped.push_back(std::move(callback)); }
     void RemoveCallbacks() { onScrollStopped.clear(); }
