@@ -481,12 +481,14 @@ void SlotsGameView::UpdateChips()
     if (const SlotsGameController* controller = Controller()) {
         rollingCounter.running = false;
         SetText(Child(ChipsPath), MiscHelper::ToKiloFormat(controller->userChips));
+        eng::Log::Info("Slots balance: " + std::to_string(controller->userChips));
     }
 }
 
 void SlotsGameView::UpdateChips(std::int64_t from, std::int64_t to, std::function<void()> counted)
 {
     eng::Object* chips = Child(ChipsPath);
+    eng::Log::Info("Slots balance: " + std::to_string(to));
     rollingCounter = Counter{true, from, to, 0.0f, ChipsCountSeconds,
                              eng::Ref<eng::Text>(chips ? chips->GetComponent<eng::Text>() : nullptr), std::move(counted)};
 }
