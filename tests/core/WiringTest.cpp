@@ -39,6 +39,9 @@
 #include "tables/sixdice/SixDiceTutorial.h"
 #include "tables/sixdice/SixDiceTutorialRequest.h"
 #include "tables/TableViewBase.h"
+#include "slots/InfiniteVerticalScroll.h"
+#include "slots/SlotsGameController.h"
+#include "slots/SlotsGameView.h"
 
 #include <gtest/gtest.h>
 
@@ -269,11 +272,13 @@ TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScr
     EXPECT_TRUE(LobbyModel::Instance().presenter.showWelcome);
     EXPECT_TRUE(LobbyModel::Instance().presenter.showLeaderboardResult);
     // The tables' shop buttons open the table scene's own shop.
-    for (const char* table : {"SixDice", "DicePoker"}) {
+    for (const char* table : {"SixDice", "DicePoker", "SlotMachine"}) {
         ASSERT_TRUE(world.LoadScene(table));
         world.Step(2);
         EXPECT_NE(screens->GetScreenObject(Screens::Shop), nullptr) << table;
     }
+    // The slot screen's paytable entry opens the scene's own paytable.
+    EXPECT_NE(screens->GetScreenObject(Screens::GameInfo), nullptr);
 }
 
 TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)
@@ -575,5 +580,25 @@ TEST(SixDiceWiring, TheTableScreenFindsAndShowsTheScenesTutorialOnlyWhenAskedFor
                                      SocketManager::Instance().GetGameSocket(GameManager::GameType::SixDice)) != nullptr;
         EXPECT_EQ(silentEntry, tutorial);
         SocketManager::ResetInstance();
+    }
+}
+
+TEST(SlotsScreenWiring, TheSlotSceneMakesItsControllerAndBuildsFiveReels)
+{
+    HeadlessWorld world;
+    GameManager::ResetSharedObjects();
+    GameModelFactory::ResetInstance();
+    eng::Object::Create("Managers").AddComponent<GameManager>();
+    world.Step();
+    ASSERT_TRUE(world.LoadScene("SlotMachine"));
+    world.Step(2);
+    auto* view = eng::Object::FindObjectOfType<SlotsGameView>(true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Controller(), nullptr);
+    EXPECT_EQ(view->Controller()->View(), view);
+    for (int reel = 0; reel < SlotsGameData::Reels; ++reel) {
+        ASSERT_NE(view->Reel(reel), nullptr) << reel;
+        EXPECT_TRUE(view->Reel(reel)->IsBuilt()) << reel;
+        EXPECT_NE(view->Reel(reel)->CardAtRow(2), nullptr) << reel;
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
 #include "engine/core/RenderBackend.h"
+#include "engine/core/Time.h"
 #include "engine/core/Object.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -274,6 +275,60 @@ std::unique_ptr<AutomationCommand> ParseTap(const AutomationArgs& args, std::str
     return std::make_unique<Tap>();
 }
 
+// The pointer pressed on an object's middle and held there for some seconds of game time, then released
+// (a hold gesture).
+class Hold : public AutomationCommand {
+public:
+    Hold(std::string objectPath, double holdSeconds) : path(std::move(objectPath)), seconds(holdSeconds) {}
+
+    Result Step(Automation&, std::string& error) override
+    {
+        App* app = App::Current();
+        if (!app) {
+            error = "hold: no running app";
+            return Result::Failed;
+        }
+        if (!pressed) {
+            Object* o = Automation::FindPath(path);
+            if (!o || !o->ActiveInHierarchy()) {
+                error = "hold: no active object at path '" + path + "'";
+                return Result::Failed;
+            }
+            at = o->Rect().screenRect.Center();
+            app->GetInput().FeedPointerDown(at);
+            pressed = true;
+            releaseAt = Time::TimeSinceStart() + seconds;
+            return Result::Waiting;
+        }
+        if (Time::TimeSinceStart() < releaseAt) {
+            return Result::Waiting;
+        }
+        app->GetInput().FeedPointerUp(at);
+        return Result::Done;
+    }
+
+private:
+    std::string path;
+    double seconds;
+    bool pressed = false;
+    double releaseAt = 0;
+    Vec2 at{};
+};
+
+std::unique_ptr<AutomationCommand> ParseHold(const AutomationArgs& args, std::string& error)
+{
+    double seconds = 0;
+    if (args.Count() == 2) {
+        const std::string& w = args.Word(1);
+        auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), seconds);
+        if (ec == std::errc() && end == w.data() + w.size() && std::isfinite(seconds) && seconds >= 0) {
+            return std::make_unique<Hold>(args.Word(0), seconds);
+        }
+    }
+    error = "usage: hold PATH SECONDS";
+    return nullptr;
+}
+
 const bool registered = [] {
     AutomationRegistry::Register("click", "click PATH", ParseClick);
     AutomationRegistry::Register("clicktext", "clicktext TEXT", ParseClickText);
@@ -282,6 +337,7 @@ const bool registered = [] {
     AutomationRegistry::Register("slide", "slide PATH VALUE", ParseSlide);
     AutomationRegistry::Register("tap", "tap", ParseTap);
     AutomationRegistry::Register("swipe", "swipe PATH left|right", ParseSwipe);
+    AutomationRegistry::Register("hold", "hold PATH SECONDS", ParseHold);
     AutomationRegistry::SetTextQuery([](std::string_view text) {
         UiSystem* ui = UiSystem::Current();
         return ui && ui->AnyTextShows(text);

@@ -22,8 +22,24 @@ Selectable::State Selectable::CurrentState() const
     return hovered ? State::Highlighted : State::Normal;
 }
 
+void Selectable::SetInteractable(bool value)
+{
+    if (!value) {
+        InterruptPress();
+    }
+    interactable = value;
+}
+
+void Selectable::InterruptPress()
+{
+    if (pressed) {
+        pressInterrupted = true;
+    }
+}
+
 void Selectable::OnPointerDown(const PointerEventData&)
 {
+    pressInterrupted = false;
     if (IsInteractable()) {
         pressed = true;
     }
@@ -46,6 +62,7 @@ void Selectable::OnPointerExit(const PointerEventData&)
 
 void Selectable::OnHide()
 {
+    InterruptPress();
     pressed = false;
     hovered = false;
 }

@@ -16,13 +16,19 @@ public:
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
     bool Interactable() const { return interactable; }
-    void SetInteractable(bool value) { interactable = value; }
+    // Turning it off during a press also withdraws that press's click.
+    void SetInteractable(bool value);
     // Interactable itself, and no canvas group above forbids it.
     bool IsInteractable() const;
     // Active, enabled and interactable: what a click needs.
     bool IsUsable() const { return IsActiveAndEnabled() && IsInteractable(); }
     State CurrentState() const;
     bool IsPressed() const { return pressed; }
+    // The running (or just released) press was interrupted: the control was hidden or made
+    // non-interactable while held, so its release must not click, even when it is usable again by then.
+    bool PressInterrupted() const { return pressInterrupted; }
+    // Withdraws the click of the running press (UiSystem, when it sees the control unusable mid-press).
+    void InterruptPress();
 
     virtual void OnPointerDown(const PointerEventData& event);
     virtual void OnPointerUp(const PointerEventData& event);
@@ -36,6 +42,7 @@ public:
 private:
     bool interactable = true;
     bool pressed = false;
+    bool pressInterrupted = false;
     bool hovered = false;
 };
 

@@ -335,14 +335,49 @@ void UiSystem::BeginPress(Object* hit, const PointerEventData& event)
     }
 }
 
+bool UiSystem::PressInterrupted() const
+{
+    Object* click = clickTarget.Get();
+    if (click == nullptr) {
+        return false;
+    }
+    for (Selectable* s : click->GetComponents<Selectable>()) {
+        if (s->PressInterrupted()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UiSystem::WatchPress()
+{
+    Object* click = clickTarget.Get();
+    if (click == nullptr) {
+        return;
+    }
+    // Hidden or made unusable between frames (a canvas group, a parent switched off): the press is
+    // spoiled even if the control is back by the release.
+    for (Selectable* s : click->GetComponents<Selectable>()) {
+        if (!click->ActiveInHierarchy() || !s->IsUsable()) {
+            s->InterruptPress();
+            eligibleForClick = false;
+        }
+    }
+    if (!click->ActiveInHierarchy()) {
+        eligibleForClick = false;
+    }
+}
+
 void UiSystem::EndPress(Object* hit, const PointerEventData& event)
 {
     pressing = false;
     if (Object* down = pressTarget.Get()) {
         SendUp(*down, event);
     }
+    // The release's own handlers may hide the control (a hold gesture that took over): check after them.
+    WatchPress();
     Object* click = clickTarget.Get();
-    if (eligibleForClick && click && FindUp<Button, Toggle, EventTrigger>(hit) == click) {
+    if (eligibleForClick && !PressInterrupted() && click && FindUp<Button, Toggle, EventTrigger>(hit) == click) {
         SendClick(*click, event);
     }
     if (dragging) {
@@ -380,6 +415,7 @@ void UiSystem::ProcessInput()
         event.pressPosition = pressPosition;
     }
     if (pressing) {
+        WatchPress();
         if (Object* d = dragTarget.Get()) {
             if (Slider* slider = EnabledOn<Slider>(*d)) {
                 // A slider follows the pointer from the first movement.
@@ -469,8 +505,14 @@ bool UiSystem::Click(Object& object, std::string& error)
     if (Object* d = keepDown.Get()) {
         SendUp(*d, event);
     }
-    if (Object* c = keepClick.Get()) {
-        SendClick(*c, event);
+    if (Object* c = keepClick.Get(); c && c->ActiveInHierarchy()) {
+        bool spoiled = false;
+        for (Selectable* s : c->GetComponents<Selectable>()) {
+            spoiled = spoiled || s->PressInterrupted() || !s->IsUsable();
+        }
+        if (!spoiled) {
+            SendClick(*c, event);
+        }
     }
     return true;
 }

@@ -99,6 +99,9 @@ public:
 private:
     void BeginPress(Object* hit, const PointerEventData& event);
     void EndPress(Object* hit, const PointerEventData& event);
+    // Withdraws the running press's click once its control is hidden or unusable.
+    void WatchPress();
+    bool PressInterrupted() const;
     void UpdateHover(Object* hit, const PointerEventData& event);
     void ProcessText();
     Vec2 ScreenSize() const;

@@ -1,0 +1,121 @@
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One spin as the log shows it: the grid line, the result line, the balances shown from its start to the
+// next spin's.
+struct Spin {
+    std::string result;
+    std::vector<std::int64_t> balances;
+};
+
+std::vector<Spin> ReadSpins(const std::string& log, std::int64_t& opening)
+{
+    std::vector<Spin> spins;
+    std::istringstream lines(log);
+    std::string line;
+    const std::regex balance(R"(Slots balance: (-?\d+))");
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (line.find("--> StartSpin") != std::string::npos) {
+            spins.emplace_back();
+        } else if (line.find("SlotCardsResult#") != std::string::npos && !spins.empty()) {
+            spins.back().result = line.substr(line.find("SlotCardsResult#"));
+        } else if (std::regex_search(line, m, balance)) {
+            (spins.empty() ? opening : spins.back().balances.emplace_back()) = std::stoll(m[1]);
+        }
+    }
+    return spins;
+}
+
+// The line bet's multiple each scored line pays, by the hand named on the result line.
+std::int64_t Multiples(const std::string& result)
+{
+    static const std::map<std::string, std::int64_t> pays = {
+        {"TWO_PAIR", 4},         {"THREE_OF_KIND", 5}, {"FOUR_OF_KIND", 50}, {"FIVE_OF_A_KIND", 400},
+        {"FULL_HOUSE", 40},      {"STRAIGHT", 20},     {"FLUSH", 25},        {"STRAIGHT_FLUSH", 100},
+        {"ROYAL_FLUSH", 200},
+    };
+    std::int64_t total = 0;
+    const std::regex hand(R"([#$]\d&([A-Z_]+)&)");
+    for (auto it = std::sregex_iterator(result.begin(), result.end(), hand); it != std::sregex_iterator(); ++it) {
+        if (const auto pay = pays.find((*it)[1].str()); pay != pays.end()) {
+            total += pay->second;
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+// Offline from the lobby's Slots tile: five tapped spins, then a hold on the spin button that turns
+// auto-spin on for the offline run of five. Every balance the screen shows follows the logged results: the
+// stake (nine lines of the default line bet) off at the start, the hands' multiples of the line bet on after.
+TEST(SlotsOfflineE2ETest, TenSpinsFromTheLobbyTileOneHeldForAutoSpinPayByTheLoggedHands)
+{
+    TempDir dir;
+    const std::string spin = "Canvas/SlotsGameView/HUD/Footer/Right/SpinButton";
+    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\nwait 1\n"
+                         "click Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree\n"
+                         "waitlog \"Slots State: Enter --> Enter\" 20\nwait 1\n";
+    for (int i = 0; i < 5; ++i) {
+        script += "click " + spin + "\nwaitlog \"--> EndSpin\" 60\nwait 2.5\n";
+    }
+    script += "hold " + spin + " 1.2\nwait 1\nexpect Canvas/SlotsGameView/HUD/Footer/Right/StopAutoSpin active\n";
+    for (int i = 0; i < 5; ++i) {
+        script += "waitlog \"--> EndSpin\" 60\n";
+    }
+    script += "wait 3\nexpect " + spin + " active\n"
+              "click Canvas/SlotsGameView/HUD/Back\nwait 0.5\nclicktext Leave\nwait 3\n"
+              "expect Canvas/Lobby active\nquit\n";
+    std::ofstream(dir / "play.script") << script;
+
+    const std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
+                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
+                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
+    const std::string log = ReadAll(dir / "run.log");
+    EXPECT_NE(log.find("event Slots_autospin_hold"), std::string::npos);
+
+    std::int64_t balance = -1;
+    const std::vector<Spin> spins = ReadSpins(log, balance);
+    ASSERT_EQ(spins.size(), 10u) << "five taps and five automatic spins, and the hold's release no extra spin";
+    EXPECT_EQ(balance, 500000);
+    constexpr std::int64_t lineBet = 10000;
+    bool freeSpin = false;
+    for (std::size_t i = 0; i < spins.size(); ++i) {
+        SCOPED_TRACE("spin " + std::to_string(i + 1) + ": " + spins[i].result);
+        ASSERT_FALSE(spins[i].result.empty());
+        ASSERT_FALSE(spins[i].balances.empty());
+        if (!freeSpin) {
+            balance -= 9 * lineBet;
+        }
+        EXPECT_EQ(spins[i].balances.front(), balance) << "the stake is taken at the start";
+        balance += Multiples(spins[i].result) * lineBet;
+        EXPECT_EQ(spins[i].balances.back(), balance) << "the win is paid after the lines";
+        freeSpin = spins[i].result.find("@FreeSpins") != std::string::npos;
+    }
+}
