@@ -346,14 +346,15 @@ def info_popup():
                tag="Canvas")
 
 
-def store_canvas(here):
-    """The table shop popup, the very one of the Six Dice scene, so the tables' shop buttons open alike."""
+def six_dice_root(here, name):
+    """A root of the Six Dice scene taken as it is (the table shop, the settings and profile popups), so every
+    table's buttons open the same popups."""
     with open(os.path.join(here, "..", "assets", "scenes", "SixDice.json")) as f:
         text = "\n".join(line for line in f.read().split("\n") if not line.startswith("//"))
     for root in json.loads(text)["objects"]:
-        if root.get("name") == "StoreCanvas":
+        if root.get("name") == name:
             return root
-    raise SystemExit("SixDice.json has no StoreCanvas")
+    raise SystemExit("SixDice.json has no " + name)
 
 
 def main():
@@ -372,7 +373,8 @@ def main():
         hud(),
         win_popups(),
         info_popup(),
-        store_canvas(here),
+        six_dice_root(here, "SocialCanvas"),
+        six_dice_root(here, "StoreCanvas"),
     ]}
     header = ("// The In Between table (made by tools/gen_inbetween_scene.py): the table is a world-space canvas seen\n"
               "// by the perspective camera \"TableCamera\"; the cards lie just in front of it in 3D, three per seat;\n"
