@@ -14,11 +14,8 @@ seconds="${1:-20}"
 shift || true
 
 bash "$root/scripts/deps.sh"
-# -O1: clang 14 at -O2 with the fuzzer's coverage and UBSan fails on some files ("Cannot represent a
-# difference across sections"), and -O1 is what libFuzzer advises anyway.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCASINO_FUZZ=ON -DCASINO_WERROR=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DCASINO_FUZZ=ON -DCASINO_WERROR=OFF >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
