@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <regex>
 #include <thread>
 
@@ -284,16 +286,32 @@ ScriptedSlotsView& SlotsTestWorld::View() const
 
 void SlotsTestWorld::Send(const std::vector<std::string>& lines)
 {
+    if (lines.empty()) {
+        return;
+    }
+    // Heartbeat answers share the queue, so its length cannot tell that these lines have arrived: wait for the
+    // last of them to be interpreted (its received-line log, which masks secrets but keeps the command word),
+    // one line a frame as the client takes them.
+    const std::string lastReceived = "data received using stream  :" + lines.back().substr(0, lines.back().find('#'));
+    auto seen = [&] {
+        const std::vector<std::string> log = world.LogLines();
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::string& text) { return text.find(lastReceived) != std::string::npos; });
+    };
+    const auto before = seen();
     LobbyServerRequest* connection = SocketManager::Instance().lobbySocket.get();
     for (const std::string& line : lines) {
         lobby->SendLine(line);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (connection->QueuedLineCount() < lines.size() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen() == before && std::chrono::steady_clock::now() < deadline) {
+        if (connection->QueuedLineCount() > 0) {
+            world.Step();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
-    // Heartbeat answers may arrive among them.
-    EXPECT_GE(connection->QueuedLineCount(), lines.size()) << "the server's lines did not arrive";
+    EXPECT_GT(seen(), before) << "the server's lines did not arrive";
     for (int frame = 0; frame < 100 && connection->QueuedLineCount() > 0; ++frame) {
         world.Step();
     }
