@@ -12,15 +12,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -53,17 +52,11 @@ protected:
             world.Advance(std::min(1.0, seconds - done));
         }
     }
-    // Sends a line and waits (running no frames) until the client's reader has taken it in.
+    // Sends a line and runs frames, only while the connection holds a line, until the client has taken it in.
     void Deliver(const std::string& line)
     {
-        SocketCommunicationBase& connection = *SocketManager::Instance().lobbySocket;
-        const auto before = connection.ReadCount();
         lobby.SendLine(line);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (connection.ReadCount() == before && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        ASSERT_GT(connection.ReadCount(), before) << "the client never read " << line;
+        ASSERT_TRUE(RunFramesUntilInterpreted(world, line, FrameWhileQueued(world, *SocketManager::Instance().lobbySocket)));
     }
     // Up to the connection and the loader's first lobby request.
     void Connect()

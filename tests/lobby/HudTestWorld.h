@@ -14,7 +14,9 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
+#include "support/WholeRunManagers.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The real lobby scene in a headless world: the whole-run managers on a persistent object, the connection
@@ -39,17 +40,9 @@ public:
     explicit HudTestWorld(bool online, std::map<std::string, std::string, std::less<>> settings = {})
         : world(Options(std::move(settings)))
     {
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
         LobbyModel::ResetInstance();
-        SocketManager::ResetInstance();
         LobbyServerResponse::Services() = {};
-        eng::Object& root = eng::Object::Create("Managers");
-        game = &root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        SocketManager::Wire(*game);
+        game = &CreateWholeRunManagers();
         game->isOnline = online;
         game->isLobbyWidgetAnimationComplete = true;
         CustomEventManager::Instance().AddListener(
@@ -109,16 +102,7 @@ public:
     // Runs frames (with a short real-time pause, so local lines can cross) until `done` holds.
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(8000))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "condition not reached while running frames";
-                return false;
-            }
-            world.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return RunFramesUntil(world, done, limit);
     }
 
     eng::Object* Find(const std::string& path) const { return world.Find(path); }

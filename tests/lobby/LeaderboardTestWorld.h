@@ -14,7 +14,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
+#include "support/WholeRunManagers.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The real lobby scene in a headless world, with the whole-run managers on a persistent object and (online)
@@ -36,17 +37,9 @@ public:
 
     LeaderboardTestWorld(HeadlessWorld& headless, bool online) : world(headless)
     {
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
         LobbyModel::ResetInstance();
-        SocketManager::ResetInstance();
         LobbyServerResponse::Services() = {};
-        eng::Object& root = eng::Object::Create("Managers");
-        game = &root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        SocketManager::Wire(*game);
+        game = &CreateWholeRunManagers();
         game->isOnline = online;
         game->isLobbyWidgetAnimationComplete = true;
         CustomEventManager::Instance().AddListener(
@@ -120,16 +113,7 @@ public:
 
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(8000))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "condition not reached while running frames";
-                return false;
-            }
-            world.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return RunFramesUntil(world, done, limit);
     }
 
     eng::Object* Find(const std::string& path) const { return world.Find(path); }

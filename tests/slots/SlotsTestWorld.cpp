@@ -7,13 +7,11 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
+#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <regex>
-#include <thread>
 
 ENG_REGISTER_COMPONENT(ScriptedSlotsView);
 
@@ -289,29 +287,13 @@ void SlotsTestWorld::Send(const std::vector<std::string>& lines)
     if (lines.empty()) {
         return;
     }
-    // Heartbeat answers share the queue, so its length cannot tell that these lines have arrived: wait for the
-    // last of them to be interpreted (its received-line log, which masks secrets but keeps the command word),
-    // one line a frame as the client takes them.
-    const std::string lastReceived = "data received using stream  :" + lines.back().substr(0, lines.back().find('#'));
-    auto seen = [&] {
-        const std::vector<std::string> log = world.LogLines();
-        return std::count_if(log.begin(), log.end(),
-                             [&](const std::string& text) { return text.find(lastReceived) != std::string::npos; });
-    };
-    const auto before = seen();
     LobbyServerRequest* connection = SocketManager::Instance().lobbySocket.get();
     for (const std::string& line : lines) {
         lobby->SendLine(line);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (seen() == before && std::chrono::steady_clock::now() < deadline) {
-        if (connection->QueuedLineCount() > 0) {
-            world.Step();
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    EXPECT_GT(seen(), before) << "the server's lines did not arrive";
+    // Lines are taken in one a frame and in order: once the last is, the rest have been.
+    EXPECT_TRUE(RunFramesUntilInterpreted(world, lines.back(), FrameWhileQueued(world, *connection)))
+        << "the server's lines did not arrive";
     for (int frame = 0; frame < 100 && connection->QueuedLineCount() > 0; ++frame) {
         world.Step();
     }

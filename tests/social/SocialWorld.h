@@ -5,6 +5,7 @@
 #include "core/LaunchWorld.h"
 #include "core/ScreenManager.h"
 #include "net/SocketManager.h"
+#include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedServer.h"
@@ -23,12 +24,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 // One run of the client: the real launch scene against a scripted lobby on the lobby port, with the
 // desktop Facebook and share-sheet stand-ins installed and pumped every frame as the application does.
@@ -63,26 +62,14 @@ public:
             world.Step();
         }
     }
-    // Sends a line and runs frames until the client has interpreted it (its received-line log shows the command
-    // word once more), then lets the client react. Heartbeat answers share the connection, so counting reads
-    // alone could take an answer for this line.
+    // Sends a line and runs frames until the client has taken it in, then lets the client react.
     void Deliver(const std::string& line)
     {
-        const std::string received = "data received using stream  :" + line.substr(0, line.find('#'));
-        auto seen = [&] {
-            const std::vector<std::string> log = world.LogLines();
-            return std::count_if(log.begin(), log.end(),
-                                 [&](const std::string& text) { return text.find(received) != std::string::npos; });
-        };
-        const auto before = seen();
         lobby.SendLine(line);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (seen() == before && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(RunFramesUntilInterpreted(world, line, [this] {
             services->Pump();
             world.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_GT(seen(), before) << "the client never took in " << line;
+        }));
         Run(0.1);
     }
     // Runs frames until the lobby has a new client (the client replaced its connection).

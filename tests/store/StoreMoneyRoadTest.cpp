@@ -1,5 +1,6 @@
 #include "core/LaunchWorld.h"
 #include "StoreWorld.h"
+#include "support/FrameWait.h"
 #include "support/LobbyLines.h"
 #include "support/TempDir.h"
 
@@ -62,18 +63,11 @@ public:
             stand.Frames(1);
         }
     }
-    // Sends a line and waits (running no frames) until the client's reader has taken it in, then lets
-    // the client interpret it.
+    // Sends a line and runs frames until the client has taken it in, then lets the client interpret it.
     void Deliver(const std::string& line)
     {
-        SocketCommunicationBase& connection = *SocketManager::Instance().lobbySocket;
-        const auto before = connection.ReadCount();
         lobby.SendLine(line);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (connection.ReadCount() == before && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        ASSERT_GT(connection.ReadCount(), before) << "the client never read " << line;
+        ASSERT_TRUE(RunFramesUntilInterpreted(world, line, [this] { stand.Frames(1); }));
         Run(0.1);
     }
     void SignIn(const std::string& userCode)

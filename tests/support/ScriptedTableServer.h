@@ -35,7 +35,13 @@ public:
     // Answers every "G#" heartbeat with "G#" at once (not queued).
     void AnswerHeartbeats() { server.Reply("G#", "G#"); }
 
-    void SendLine(const std::string& line) { server.SendLine(line); }
+    void SendLine(const std::string& line)
+    {
+        lastSent = line;
+        server.SendLine(line);
+    }
+    // The line sent last, by SendLine or any of the table lines below.
+    const std::string& LastSent() const { return lastSent; }
     // "gameInitA#tbid:T,gid:G,gTime:S"
     void AcceptJoin(const std::string& tableId, const std::string& gameId, int gameTime = 30);
     void SendSeats(const std::vector<Seat>& seats, const std::string& command = "Seats");
@@ -52,4 +58,5 @@ public:
 
 private:
     ScriptedServer server;
+    std::string lastSent;
 };

@@ -12,7 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "net/SocketManager.h"
+#include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
+#include "support/WholeRunManagers.h"
 #include "support/ScriptedTableServer.h"
 #include "tables/dicepoker/DicePokerController.h"
 #include "tables/dicepoker/DicePokerGameData.h"
@@ -24,7 +26,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 // A headless game world around the real Dice Poker scene with the whole-run managers, the connection
 // manager wired and the real Dice Poker request objects, and a scripted table server on 127.0.0.1. The
@@ -35,15 +36,7 @@ public:
 
     DicePokerTestWorld() : world(Options())
     {
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
-        SocketManager::ResetInstance();
-        eng::Object& root = eng::Object::Create("Managers");
-        game = &root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        SocketManager::Wire(*game);
+        game = &CreateWholeRunManagers();
         DicePokerServerRequest::Register();
         world.Step();
         User().Name("Ann");
@@ -90,24 +83,13 @@ public:
 
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(8000))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "condition not reached while running frames";
-                return false;
-            }
-            world.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return RunFramesUntil(world, done, limit);
     }
     // Sends a server line and runs frames until the client has interpreted it.
     void Send(const std::string& line)
     {
-        const std::string marker = "data received using stream  :" + line + "</color>";
-        const int before = world.LogCount(marker);
         table.SendLine(line);
-        PumpUntil([&] { return world.LogCount(marker) > before; });
+        RunFramesUntilInterpreted(world, line, [this] { world.Step(); });
         world.Step();
     }
     // Runs frames until the client has sent its next line, which must match.

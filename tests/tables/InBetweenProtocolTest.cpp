@@ -2,6 +2,7 @@
 
 #include "core/PlayerPrefData.h"
 #include "support/ScriptedTableServer.h"
+#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,8 @@ protected:
 
     void Send(const std::string& line)
     {
-        const std::string marker = "data received using stream  :" + line + "</color>";
-        const int before = t.world.LogCount(marker);
         table.SendLine(line);
-        t.PumpUntil([&] { return t.world.LogCount(marker) > before; });
+        RunFramesUntilInterpreted(t.world, line, [this] { t.world.Step(); });
         t.world.Step();
     }
     std::string Expect(const std::string& pattern)

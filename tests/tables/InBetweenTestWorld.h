@@ -12,7 +12,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "net/SocketManager.h"
+#include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
+#include "support/WholeRunManagers.h"
 #include "tables/inbetween/InBetweenController.h"
 #include "tables/inbetween/InBetweenGameData.h"
 #include "tables/inbetween/InBetweenOffline.h"
@@ -24,7 +26,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A headless game world around the real In Between scene: the whole-run managers on a persistent object,
@@ -36,15 +37,7 @@ public:
 
     explicit InBetweenTestWorld(double fixedStep = 0.05) : world(Options(fixedStep))
     {
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
-        SocketManager::ResetInstance();
-        eng::Object& root = eng::Object::Create("Managers");
-        game = &root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        SocketManager::Wire(*game);
+        game = &CreateWholeRunManagers();
         InBetweenServerRequest::Register();
         world.Step();
     }
@@ -103,16 +96,7 @@ public:
 
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(8000))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "condition not reached while running frames";
-                return false;
-            }
-            world.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return RunFramesUntil(world, done, limit);
     }
 
     // Runs frames of game time until `done` holds, at most `seconds` of game time.

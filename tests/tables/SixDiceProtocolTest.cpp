@@ -1,6 +1,7 @@
 #include "tables/SixDiceTestWorld.h"
 
 #include "support/ScriptedTableServer.h"
+#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,8 @@ protected:
     // Sends a server line and runs frames until the client has interpreted it.
     void Send(const std::string& line)
     {
-        const std::string marker = "data received using stream  :" + line + "</color>";
-        const int before = t.world.LogCount(marker);
         table.SendLine(line);
-        t.PumpUntil([&] { return t.world.LogCount(marker) > before; });
+        RunFramesUntilInterpreted(t.world, line, [this] { t.world.Step(); });
         t.world.Step();
     }
     // Runs frames until the client has sent its next line, which must match.

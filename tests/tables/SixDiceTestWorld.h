@@ -11,7 +11,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "net/SocketManager.h"
+#include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
+#include "support/WholeRunManagers.h"
 #include "tables/sixdice/SixDiceGameController.h"
 #include "tables/sixdice/SixDiceGameData.h"
 #include "tables/sixdice/SixDiceServerRequest.h"
@@ -22,7 +24,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 // A headless game world around the real Six Dice scene: the whole-run managers (game manager, screens,
 // popups) on a persistent object, the connection manager wired, and the real Six Dice request objects.
@@ -33,15 +34,7 @@ public:
 
     explicit SixDiceTestWorld(double fixedStep = 0.05) : world(Options(fixedStep))
     {
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
-        SocketManager::ResetInstance();
-        eng::Object& root = eng::Object::Create("Managers");
-        game = &root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        SocketManager::Wire(*game);
+        game = &CreateWholeRunManagers();
         // Another test of the same program may have filed a table class of its own for Six Dice.
         SixDiceServerRequest::Register();
         world.Step();
@@ -114,16 +107,7 @@ public:
     // Runs frames (with a short real-time pause, so local lines can cross) until `done` holds.
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(8000))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "condition not reached while running frames";
-                return false;
-            }
-            world.Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return RunFramesUntil(world, done, limit);
     }
 
     // Runs frames of game time until `done` holds; fails once `gameSeconds` of game time have passed. For

@@ -5,6 +5,7 @@
 #include "net/SocketCommunicationBase.h"
 #include "net/WireGrammar.h"
 #include "support/ScriptedTableServer.h"
+#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
@@ -124,10 +125,8 @@ protected:
     // Sends a server line over the connection and runs frames until the client has interpreted it.
     void Send(const std::string& line)
     {
-        const std::string marker = "data received using stream  :" + line + "</color>";
-        const int before = t.world.LogCount(marker);
         table.SendLine(line);
-        t.PumpUntil([&] { return t.world.LogCount(marker) > before; }, RealTimeGuard);
+        RunFramesUntilInterpreted(t.world, line, [this] { t.world.Step(); }, RealTimeGuard);
         t.world.Step();
     }
 

@@ -1,4 +1,5 @@
 #include "tables/TableTestWorld.h"
+#include "support/FrameWait.h"
 #include "support/TestPaths.h"
 
 #include "core/GameBetData.h"
@@ -127,16 +128,7 @@ TableTestWorld::~TableTestWorld()
 
 bool TableTestWorld::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "condition not reached while running frames";
-            return false;
-        }
-        world.Step();
-        std::this_thread::yield();
-    }
-    return true;
+    return RunFramesUntil(world, done, limit);
 }
 
 namespace {
@@ -181,10 +173,8 @@ void TableTestWorld::Deliver()
         ADD_FAILURE() << "no table connection to deliver to";
         return;
     }
-    if (!WaitFor([connection] { return connection->QueuedLineCount() > 0; }, std::chrono::milliseconds(5000))) {
-        ADD_FAILURE() << "no line reached the table connection";
-        return;
-    }
+    // Lines are taken in one a frame and in order: once the last one sent is, the rest have been.
+    RunFramesUntilInterpreted(world, table.LastSent(), FrameWhileQueued(world, *connection));
     for (int frame = 0; frame < 100 && connection->QueuedLineCount() > 0; ++frame) {
         world.Step();
     }

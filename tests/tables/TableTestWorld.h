@@ -66,8 +66,8 @@ public:
     // connection, until the server has a line; then expects it. Game time passes only by the frames run.
     std::string ExpectLine(const std::string& line);
     std::string ExpectMatch(const std::string& pattern);
-    // Waits (in real time, no frames) for the server's lines to reach the table connection, then runs
-    // frames until the connection has interpreted all of them.
+    // Runs frames, only while the table connection holds lines, until it has interpreted the last line the
+    // server sent and all before it.
     void Deliver();
     // Sends a line from the server and delivers it.
     void SendAndDeliver(const std::string& line);
