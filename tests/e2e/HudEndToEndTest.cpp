@@ -1,6 +1,8 @@
 // End-to-end runs of the casino binary through the header bar: online, a short bonus time waited out,
 // collected and credited; offline, the header's values and the reload.
 #include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
@@ -12,17 +14,6 @@ namespace {
 
 constexpr const char* Hud = "Canvas/Lobby/Hud/";
 
-// The guest sign-in answer with 150,000 chips and a bonus due in four seconds.
-std::string SignInWithShortBonus()
-{
-    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
-                       "bc:0,bco:0,bt:HB,tm:0:0:4";
-    for (int i = 11; i < 22; ++i) {
-        line += ",f:0";
-    }
-    return line + ",lb:0:0:0,Amateur:Enable";
-}
-
 class HudEndToEndLobbyPort : public ::testing::Test {
 protected:
     TempDir dir;
@@ -32,10 +23,8 @@ TEST_F(HudEndToEndLobbyPort, OnlineABonusWaitedOutIsCollectedIntoTheBalance)
 {
     // The lobby answers every request by itself: sign-in, league table, the bonus and its acknowledgement.
     ScriptedServer lobby(ScriptedServer::LobbyPort);
-    lobby.AllowUnread();
-    lobby.Reply("pulse#", "pulse#");
-    lobby.Reply("lobbyInit#.*", "verUpgrade#NO");
-    lobby.Reply("gstSignIn#.*", SignInWithShortBonus());
+    // A bonus due in four seconds.
+    AnswerStartUp(lobby, GuestSignInAnswer("0:0:4", "0:0:0"));
     lobby.Reply("LRData#.*", "LRDAck#");
     lobby.Reply("deliverBns#", "DeliverBns#success@150000@20@25000@0@0:30:0");
     lobby.Reply("grabBonus#", "grabBonusAck#c:175000,x:0,co:20");

@@ -1,6 +1,8 @@
 // End-to-end run of the casino binary through the leagues, the leaderboards and a level-up: the scripted
 // lobby answers the boards, and pushes a level-up into a new league while the leaderboard is open.
 #include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
@@ -12,16 +14,6 @@
 namespace {
 
 constexpr const char* Board = "Canvas/Popups/LeaderboardPopup/PopupBG/Content/";
-
-std::string SignIn()
-{
-    std::string line = "gstLoginSuc#S0*name:Player7,sid:sess123456,f:0,chips:150000,coins:20,uc:UC42,gstId:G99,"
-                       "bc:0,bco:0,bt:HB,tm:5:0:0";
-    for (int i = 11; i < 22; ++i) {
-        line += ",f:0";
-    }
-    return line + ",lb:0:0:0,Amateur:Enable";
-}
 
 std::string Leagues()
 {
@@ -41,10 +33,7 @@ protected:
 TEST_F(LeaderboardEndToEndLobbyPort, LeaguesBoardsAndALevelUpIntoANewLeague)
 {
     ScriptedServer lobby(ScriptedServer::LobbyPort);
-    lobby.AllowUnread();
-    lobby.Reply("pulse#", "pulse#");
-    lobby.Reply("lobbyInit#.*", "verUpgrade#NO");
-    lobby.Reply("gstSignIn#.*", SignIn());
+    AnswerStartUp(lobby, GuestSignInAnswer("5:0:0", "0:0:0"));
     lobby.Reply("LRData#.*", Leagues());
     lobby.Reply("VR#.*", "VRA#1:100000,2:50000");
     lobby.Reply("AVR#.*", "VARA#1:5000");

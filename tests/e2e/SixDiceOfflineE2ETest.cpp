@@ -1,5 +1,5 @@
+#include "support/CasinoRun.h"
 #include "support/TempDir.h"
-#include "support/TestPaths.h"
 
 #include "engine/platform/Prefs.h"
 
@@ -7,25 +7,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Round {
     std::array<std::int64_t, 7> stakes{};   // by number 1 to 6
@@ -96,13 +83,9 @@ TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheLobbysOfflinePanelPayByTheDiceCoun
               "wait 3\n"
               "expect Canvas/Lobby active\n"
               "quit\n";
-    std::ofstream(dir / "play.script") << script;
-
-    const std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
-                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
-                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
-    const std::string log = ReadAll(dir / "run.log");
+    const LoggedRunResult run = RunLogged(dir, script, "--fixed-step 0.02 --seed 7 --set network=off");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& log = run.log;
     EXPECT_NE(log.find("Six Dice\n"), std::string::npos) << "the offline panel's button did not lead to the table";
 
     const std::vector<Round> rounds = ReadRounds(log);
@@ -163,13 +146,9 @@ TEST(SixDiceOfflineE2ETest, ReloadChipsAtTheLowBalanceDialogPlaysOnWithTheReload
               "click " + table + "Numbers/2\n"
               "waitlog \"<<Offline>> DiceWinning\" 20\n"
               "quit\n";
-    std::ofstream(dir / "play.script") << script;
-
-    const std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
-                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
-                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
-    const std::string log = ReadAll(dir / "run.log");
+    const LoggedRunResult run = RunLogged(dir, script, "--fixed-step 0.02 --seed 7 --set network=off");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& log = run.log;
     EXPECT_EQ(log.find("No interpreter for the simulated line"), std::string::npos);
 
     const std::vector<Round> rounds = ReadRounds(log);

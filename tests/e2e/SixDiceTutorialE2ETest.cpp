@@ -1,28 +1,14 @@
+#include "support/CasinoRun.h"
 #include "support/TempDir.h"
-#include "support/TestPaths.h"
 
 #include "engine/platform/Prefs.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int Occurrences(const std::string& text, const std::string& what)
 {
@@ -71,13 +57,9 @@ TEST(SixDiceTutorialE2ETest, TheOfflinePanelsTutorialTeachesARoundAndLeavesTheBa
                                "wait 3\n"
                                "expect Canvas/Lobby active\n"
                                "quit\n";
-    std::ofstream(dir / "play.script") << script;
-
-    const std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
-                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
-                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
-    const std::string log = ReadAll(dir / "run.log");
+    const LoggedRunResult run = RunLogged(dir, script, "--fixed-step 0.02 --seed 7 --set network=off");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& log = run.log;
 
     // Both rounds threw the friendly dice for the stake and paid it by the offline payout rule (three dice:
     // five times the stake), on top of the script's chips after the ante.

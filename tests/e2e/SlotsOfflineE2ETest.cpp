@@ -1,12 +1,9 @@
+#include "support/CasinoRun.h"
 #include "support/TempDir.h"
-#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,16 +11,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One spin as the log shows it: the grid line, the result line, the balances shown from its start to the
 // next spin's.
@@ -91,13 +78,9 @@ TEST(SlotsOfflineE2ETest, TenSpinsFromTheLobbyTileOneHeldForAutoSpinPayByTheLogg
     script += "wait 3\nexpect " + spin + " active\n"
               "click Canvas/SlotsGameView/HUD/Back\nwait 0.5\nclicktext Leave\nwait 3\n"
               "expect Canvas/Lobby active\nquit\n";
-    std::ofstream(dir / "play.script") << script;
-
-    const std::string command = testpaths::CasinoBinary() + " --headless --fixed-step 0.02 --seed 7 --set network=off" +
-                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
-                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
-    const std::string log = ReadAll(dir / "run.log");
+    const LoggedRunResult run = RunLogged(dir, script, "--fixed-step 0.02 --seed 7 --set network=off");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& log = run.log;
     EXPECT_NE(log.find("event Slots_autospin_hold"), std::string::npos);
 
     std::int64_t balance = -1;

@@ -3,6 +3,7 @@
 // Facebook identity in again and finds the music still off.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
@@ -53,10 +54,7 @@ TEST(SocialEndToEndLobbyPort, AGuestLinksFacebookAndTheNextRunKeepsTheIdentityAn
 {
     TempDir dir;
     ScriptedServer lobby{ScriptedServer::LobbyPort};
-    lobby.AllowUnread();
-    lobby.Reply("pulse#", "pulse#");
-    lobby.Reply("lobbyInit#.*", "verUpgrade#NO");
-    lobby.Reply("gstSignIn#.*", GuestSignInAnswer() + "\nLRDAck#");
+    AnswerStartUp(lobby, GuestSignInAnswer() + "\nLRDAck#");
     lobby.Reply("socSignIn#.*", FacebookSignInAnswer() + "\nLRDAck#");
     const std::string hud = "Canvas/Lobby/Hud/";
     const std::string profile = "Canvas/Popups/ProfilePopup/PopupBG/Content/";

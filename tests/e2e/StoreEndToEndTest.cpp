@@ -3,6 +3,7 @@
 // confirmed when the lobby acknowledges it.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
@@ -40,10 +41,7 @@ TEST(StoreEndToEndLobbyPort, ChipsBoughtFromTheLowBalanceDialogAreReportedAndCon
         "CartData#Chips@chips_1:10000:0:12000:0,chips_2:50000:10:65000:0$BestBuy@chips_2:50000:150:125000:0\n" +
         "LRDAck#";
     ScriptedServer lobby{ScriptedServer::LobbyPort};
-    lobby.AllowUnread();
-    lobby.Reply("pulse#", "pulse#");
-    lobby.Reply("lobbyInit#.*", "verUpgrade#NO");
-    lobby.Reply("gstSignIn#.*", answers);
+    AnswerStartUp(lobby, answers);
     lobby.Reply("iapUpdate#.*", "iapUpdateAck#success:chips_1");
 
     const std::string stake = "Canvas/Lobby/GameList/Content/WidgetOne/WidgetOne/Stake";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::string& arguments)
 {
@@ -28,4 +29,17 @@ CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::s
         finished = true;
         return run;
     });
+}
+
+LoggedRunResult RunLogged(const TempDir& dir, const std::string& script, const std::string& arguments)
+{
+    const std::filesystem::path logFile = dir / "run.log";
+    CasinoRun run(dir, script, arguments + " --log " + logFile.string());
+    LoggedRunResult result;
+    static_cast<RunResult&>(result) = run.Wait();
+    std::ifstream in(logFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    result.log = text.str();
+    return result;
 }

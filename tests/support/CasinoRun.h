@@ -24,3 +24,11 @@ private:
     std::atomic<bool> finished{false};
     std::future<RunResult> result;
 };
+
+// A finished run whose log was also written to a file.
+struct LoggedRunResult : RunResult {
+    std::string log;
+};
+
+// Runs the casino binary with `script` to its end, as CasinoRun does, with its log written to DIR/run.log.
+LoggedRunResult RunLogged(const TempDir& dir, const std::string& script, const std::string& arguments);

@@ -77,3 +77,11 @@ bool ScriptedLobby::SignIn(const std::vector<std::string>& answers)
     server.SendLine("LRDAck#");
     return true;
 }
+
+void AnswerStartUp(ScriptedServer& lobby, const std::string& signInAnswers)
+{
+    lobby.AllowUnread();
+    lobby.Reply("pulse#", "pulse#");
+    lobby.Reply("lobbyInit#.*", "verUpgrade#NO");
+    lobby.Reply("gstSignIn#.*", signInAnswers);
+}

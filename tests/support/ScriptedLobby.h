@@ -14,6 +14,10 @@ std::string Level(int gid, long long ante, long long bet1, long long bet2, long 
 // scripted one at `tablePort`. `sixDiceLevels` are the Six Dice levels.
 std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels);
 
+// Lets `lobby` answer a run's start-up by itself: heartbeats, the version check ("verUpgrade#NO") and the guest
+// sign-in with `signInAnswers` (lines joined by line feeds). What it does not answer may stay unread.
+void AnswerStartUp(ScriptedServer& lobby, const std::string& signInAnswers);
+
 // A scripted lobby on the fixed lobby port, played from the test thread for a run of the casino binary:
 // it answers heartbeats and signs the guest in.
 class ScriptedLobby {
