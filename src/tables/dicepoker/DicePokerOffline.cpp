@@ -29,21 +29,9 @@ void Log(const std::string& text)
 
 } // namespace
 
-DicePokerOffline::DicePokerOffline()
+DicePokerOffline::DicePokerOffline() : OfflineTableServer(GameManager::GameType::DicePoker)
 {
     serverResponse = std::make_unique<DicePokerServerResponse>();
-}
-
-void DicePokerOffline::HandOver(const std::string& line)
-{
-    SocketCommunicationBase* filed = SocketManager::Instance().GetGameSocket(GameManager::GameType::DicePoker);
-    ServerResponseBase* interpreter =
-        filed != nullptr && filed->serverResponse ? filed->serverResponse.get() : serverResponse.get();
-    try {
-        interpreter->ProcessResponse(line);
-    } catch (const std::exception& e) {
-        eng::Log::Error("Dropped a simulated line that could not be interpreted: " + line + " : " + e.what());
-    }
 }
 
 void DicePokerOffline::Next(float seconds, std::function<void()> step)
@@ -70,7 +58,7 @@ void DicePokerOffline::SendRequest(const Args& args)
 void DicePokerOffline::GameInItAck()
 {
     const UserDetails& user = User();
-    HandOver("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:12");
+    HandToInterpreter("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:12");
     Log("Seat");
     OfflineSeat();
 }
@@ -78,7 +66,7 @@ void DicePokerOffline::GameInItAck()
 void DicePokerOffline::OfflineSeat()
 {
     const UserDetails& user = User();
-    HandOver("Seats#pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.Chips()) + ",co:" +
+    HandToInterpreter("Seats#pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.Chips()) + ",co:" +
          std::to_string(user.Coins()) + ",ps:w,gd:" + user.gender + ",picId:0,lv:1,lg:Bronze,pt:g$");
     Log("Seat");
     StartTime();
@@ -86,7 +74,7 @@ void DicePokerOffline::OfflineSeat()
 
 void DicePokerOffline::StartTime()
 {
-    HandOver("Stime#tbID:" + User().tableId + ",leftTime:5");
+    HandToInterpreter("Stime#tbID:" + User().tableId + ",leftTime:5");
     Log("StartTime");
     StartGame();
 }
@@ -96,7 +84,7 @@ void DicePokerOffline::StartGame()
     isRandNumShow = false;
     Next(static_cast<float>(Data().timeLeftToStart), [this] {
         const UserDetails& user = User();
-        HandOver("Start#gid:9170-rdNum:1~pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.Chips()) + ",co:" +
+        HandToInterpreter("Start#gid:9170-rdNum:1~pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.Chips()) + ",co:" +
              std::to_string(user.Coins()) + ",Gender:" + user.gender + ",picId:0,lv:1,lg:Bronze,pt:g~actUsr:" +
              user.Name() + ",prize:2000.0");
         Log("StartGame");
@@ -111,7 +99,7 @@ void DicePokerOffline::FinalAmount()
     const UserDetails& user = User();
     const std::string line =
         "FinalAmount#" + user.Name() + ":" + std::to_string(user.Chips() - ante) + "@" + std::to_string(ante);
-    HandOver(line);
+    HandToInterpreter(line);
     Log("FinalAmount " + line);
 }
 
@@ -126,7 +114,7 @@ void DicePokerOffline::RandomNumber()
         line += (i == 0 ? "" : ":") + std::to_string(randNum[i]);
     }
     line += "," + faceCard + "," + User().Name();
-    HandOver(line);
+    HandToInterpreter(line);
     Log("RandomNumber : " + line);
     DiceWinning();
     isRandNumShow = true;
@@ -139,7 +127,7 @@ void DicePokerOffline::DiceWinning()
         user.InChips(user.InChips() + ante);
         user.Chips(user.InChips());
         const std::string line = "Winner#" + user.Name() + ":" + faceCard + ":" + std::to_string(ante);
-        HandOver(line);
+        HandToInterpreter(line);
         Log("DiceWinning : " + line);
         ResultEnd();
     });
@@ -148,7 +136,7 @@ void DicePokerOffline::DiceWinning()
 void DicePokerOffline::ResultEnd()
 {
     Next(static_cast<float>(Data().timeLeftToStart), [this] {
-        HandOver("ResultEnd#");
+        HandToInterpreter("ResultEnd#");
         Log("ResultEnd");
         ResultTime();
     });
@@ -157,7 +145,7 @@ void DicePokerOffline::ResultEnd()
 void DicePokerOffline::ResultTime()
 {
     Next(static_cast<float>(Data().timeLeftToStart), [this] {
-        HandOver("resultTime#17426:5");
+        HandToInterpreter("resultTime#17426:5");
         StartGame();
     });
 }

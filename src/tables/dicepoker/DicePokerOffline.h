@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/GameServerRequest.h"
+#include "tables/OfflineTableServer.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +14,7 @@
 //
 // Timing: one pending step at a time (GameServerRequest::Invoke); a new step replaces the pending one.
 // Every step is skipped once no Dice Poker table is loaded.
-class DicePokerOffline : public GameServerRequest {
+class DicePokerOffline : public OfflineTableServer {
 public:
     static constexpr std::int32_t RoundAnte = 100;
 
@@ -54,9 +54,6 @@ public:
     std::int32_t ante = RoundAnte;
 
 private:
-    // Hands a line to the interpreter of the filed Dice Poker request object (this one); a line that fails
-    // is logged and dropped, as a connection drops it.
-    void HandOver(const std::string& line);
     // Runs `step` after `seconds` on this object's one timer, unless the table is gone by then.
     void Next(float seconds, std::function<void()> step);
 };

@@ -43,7 +43,7 @@ char SuitOf(const std::string& code)
 
 } // namespace
 
-InBetweenOffline::InBetweenOffline()
+InBetweenOffline::InBetweenOffline() : OfflineTableServer(GameManager::GameType::Inbetween)
 {
     ante = Data().ibOfflineAnte;
     serverResponse = std::make_unique<InBetweenServerResponse>();
@@ -62,15 +62,6 @@ std::vector<std::string> InBetweenOffline::FreshDeck()
     return cards;
 }
 
-std::string InBetweenOffline::PictureValue()
-{
-    UserDetails& user = User();
-    if (user.AvatarID() == 0 && user.fbId.size() >= 3) {
-        return user.fbId;
-    }
-    return "1";
-}
-
 bool InBetweenOffline::TableAlive()
 {
     if (InBetweenController::Instance() == nullptr) {
@@ -83,14 +74,7 @@ bool InBetweenOffline::TableAlive()
 void InBetweenOffline::Hand(const std::string& line)
 {
     eng::Log::Info("Response : " + line);
-    SocketCommunicationBase* filed = SocketManager::Instance().GetGameSocket(GameManager::GameType::Inbetween);
-    ServerResponseBase* interpreter =
-        filed != nullptr && filed->serverResponse ? filed->serverResponse.get() : serverResponse.get();
-    try {
-        interpreter->ProcessResponse(line);
-    } catch (const std::exception& e) {
-        eng::Log::Error("Dropped a simulated line that could not be interpreted: " + line + " : " + e.what());
-    }
+    HandToInterpreter(line);
 }
 
 void InBetweenOffline::Next(float seconds, std::function<void()> step)
@@ -136,7 +120,7 @@ void InBetweenOffline::GameInitStep()
     UserDetails& user = User();
     Hand("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:" + TurnSeconds);
     Hand("Seats#pos:1,plN:" + user.Name() + ",ch:" + N(user.InChips()) + ",co:" + N(user.Coins()) + ",ps:w,gd:" +
-             user.gender + ",picId:" + PictureValue() + ",lv:" + N(user.currentLevel) + ",lg:" + N(user.currentLeague) +
+             user.gender + ",picId:" + SeatPictureValue() + ",lv:" + N(user.currentLevel) + ",lg:" + N(user.currentLeague) +
              ",pt:g$");
     Hand("DeckCount#" + N(DeckSize));
     CountdownStep(false);
@@ -167,7 +151,7 @@ void InBetweenOffline::RoundStartStep()
     }
     const std::string name = user.Name();
     Hand("Start#gid:" + std::string(GameId) + "-rdNum:" + N(roundNumber) + "~pos:1,plN:" + name + ",ch:" +
-         N(user.InChips()) + ",co:" + N(user.Coins()) + ",Gender:" + user.gender + ",picId:" + PictureValue() +
+         N(user.InChips()) + ",co:" + N(user.Coins()) + ",Gender:" + user.gender + ",picId:" + SeatPictureValue() +
          ",lv:" + N(user.currentLevel) + ",lg:" + N(user.currentLeague) + ",pt:g~actUsr:" + name +
          ",prize:" + N(prizePool));
     roundNumber += 1;

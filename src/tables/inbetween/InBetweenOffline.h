@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/GameServerRequest.h"
+#include "tables/OfflineTableServer.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +14,7 @@
 //
 // Timing: one pending step at a time (GameServerRequest::Invoke); a new step replaces the pending one;
 // StopOffline and leaving cancel it, and every step is skipped once the table's controller is gone.
-class InBetweenOffline : public GameServerRequest {
+class InBetweenOffline : public OfflineTableServer {
 public:
     static constexpr const char* GameId = "9170";
     static constexpr const char* ResultTimeKey = "17426";
@@ -67,8 +67,7 @@ public:
     std::function<int(int count)> drawPosition;
 
 private:
-    // Logs a line ("Response : ") and hands it to the interpreter of the filed In Between request object
-    // (this one at an offline table); a line that fails is logged and dropped, as a connection drops it.
+    // Logs a line ("Response : ") and hands it to the interpreter.
     void Hand(const std::string& line);
     static bool TableAlive();
     void Next(float seconds, std::function<void()> step);
@@ -76,5 +75,4 @@ private:
     // True (and the refusal sent) when the controller's raise cannot be played: a negative amount, more
     // chips or coins than the user holds, or nothing staked at all.
     bool RefuseRaise();
-    static std::string PictureValue();
 };

@@ -38,7 +38,7 @@ std::int64_t StakeOn(std::int32_t number)
 
 } // namespace
 
-SixDiceOffline::SixDiceOffline()
+SixDiceOffline::SixDiceOffline() : OfflineTableServer(GameManager::GameType::SixDice)
 {
     ante = Data().sdOfflineAnte;
     serverResponse = std::make_unique<SixDiceServerResponse>();
@@ -50,33 +50,11 @@ std::string SixDiceOffline::Seconds(float value)
     return std::to_string(static_cast<long long>(std::lround(value)));
 }
 
-std::string SixDiceOffline::PictureValue()
-{
-    UserDetails& user = User();
-    if (user.AvatarID() != 0) {
-        return "1";
-    }
-    return user.fbId.size() > 2 ? user.fbId : "1";
-}
-
 bool SixDiceOffline::TableAlive()
 {
     if (SixDiceGameController::Instance() == nullptr) {
         eng::Log::Warning("<<Offline>> step skipped: the Six Dice table is gone");
         return false;
-    }
-    return true;
-}
-
-bool SixDiceOffline::Hand(const std::string& line)
-{
-    SocketCommunicationBase* filed = SocketManager::Instance().GetGameSocket(GameManager::GameType::SixDice);
-    ServerResponseBase* interpreter =
-        filed != nullptr && filed->serverResponse ? filed->serverResponse.get() : serverResponse.get();
-    try {
-        interpreter->ProcessResponse(line);
-    } catch (const std::exception& e) {
-        eng::Log::Error("Dropped a simulated line that could not be interpreted: " + line + " : " + e.what());
     }
     return true;
 }
@@ -117,7 +95,7 @@ void SixDiceOffline::GameInItAck()
         return;
     }
     const UserDetails& user = User();
-    Hand("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:" + GameTimeText);
+    HandToInterpreter("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:" + GameTimeText);
     Log("Seat");
     OfflineSeat();
 }
@@ -128,8 +106,8 @@ void SixDiceOffline::OfflineSeat()
         return;
     }
     UserDetails& user = User();
-    Hand("Seats#pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.InChips()) + ",co:" +
-         std::to_string(user.Coins()) + ",ps:w,gd:" + user.gender + ",picId:" + PictureValue() +
+    HandToInterpreter("Seats#pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.InChips()) + ",co:" +
+         std::to_string(user.Coins()) + ",ps:w,gd:" + user.gender + ",picId:" + SeatPictureValue() +
          ",lv:" + std::to_string(user.currentLevel) + ",lg:Bronze,pt:g$");
     Log("Seat");
     StartTime();
@@ -140,7 +118,7 @@ void SixDiceOffline::StartTime()
     if (isStopped || !TableAlive()) {
         return;
     }
-    Hand("Stime#tbID:" + User().tableId + ",leftTime:" + Seconds(startTime));
+    HandToInterpreter("Stime#tbID:" + User().tableId + ",leftTime:" + Seconds(startTime));
     Log("StartTime");
     Next(startTime, &SixDiceOffline::StartGame);
 }
@@ -155,8 +133,8 @@ void SixDiceOffline::StartGame()
         return; // waits for ResumeOffline; the table screen has shown the low-balance dialog
     }
     const std::string name = user.Name();
-    Hand("Start#gid:" + std::string(GameId) + "-rdNum:1~pos:1,plN:" + name + ",ch:" + std::to_string(user.InChips()) +
-         ",co:" + std::to_string(user.Coins()) + ",Gender:" + user.gender + ",picId:" + PictureValue() +
+    HandToInterpreter("Start#gid:" + std::string(GameId) + "-rdNum:1~pos:1,plN:" + name + ",ch:" + std::to_string(user.InChips()) +
+         ",co:" + std::to_string(user.Coins()) + ",Gender:" + user.gender + ",picId:" + SeatPictureValue() +
          ",lv:" + std::to_string(user.currentLevel) + ",lg:Bronze,pt:g~actUsr:" + name + ",prize:" + Prize);
     Log("StartGame");
     FinalAmount();
@@ -168,7 +146,7 @@ void SixDiceOffline::FinalAmount()
         return;
     }
     const UserDetails& user = User();
-    Hand("FinalAmount#" + user.Name() + ":" + std::to_string(user.InChips() - ante) + "@" + std::to_string(ante));
+    HandToInterpreter("FinalAmount#" + user.Name() + ":" + std::to_string(user.InChips() - ante) + "@" + std::to_string(ante));
     Log("FinalAmount");
     Next(static_cast<float>(Data().gameTime), &SixDiceOffline::RandomNumber);
 }
@@ -180,7 +158,7 @@ void SixDiceOffline::RandomNumber()
     }
     GenerateRandomnumber();
     const std::string line = DiceLine(offlineRandNu);
-    Hand(line);
+    HandToInterpreter(line);
     Log("RandomNumber : " + line);
     Next(diceWinningDelay, &SixDiceOffline::DiceWinning);
 }
@@ -200,7 +178,7 @@ void SixDiceOffline::DiceWinning()
     // A copy: the line appends the parsed entry to the same list.
     const PlayerDiceWinnings entry = model->playersWinningDetails.front();
     const std::string line = WinningsLine(entry);
-    Hand(line);
+    HandToInterpreter(line);
     Log("DiceWinning : " + line);
     resultEndDelay = entry.TotalWin() < 1 ? 1.0f : 6.0f;
     SetIdleGameCount();
@@ -212,7 +190,7 @@ void SixDiceOffline::ResultEnd()
     if (!TableAlive()) {
         return;
     }
-    Hand("ResultEnd#");
+    HandToInterpreter("ResultEnd#");
     Log("ResultEnd");
     const SixDiceGameData* model = Data().sixDiceGameData.get();
     if (model == nullptr || model->idleGameCount <= SixDiceGameData::MaxIdleCountOffline) {
@@ -225,7 +203,7 @@ void SixDiceOffline::ResultTime()
     if (!TableAlive()) {
         return;
     }
-    Hand("resultTime#" + std::string(ResultTimeKey) + ":" + Seconds(startTime));
+    HandToInterpreter("resultTime#" + std::string(ResultTimeKey) + ":" + Seconds(startTime));
     Next(startTime, &SixDiceOffline::StartGame);
 }
 
@@ -235,7 +213,7 @@ void SixDiceOffline::CummulativeAck()
         return;
     }
     const std::string line = CumulativeAckLine();
-    Hand(line);
+    HandToInterpreter(line);
     Log("CummulativeAck" + line);
     NonZeroNumber();
 }
@@ -246,7 +224,7 @@ void SixDiceOffline::NonZeroNumber()
         return;
     }
     const std::string line = NonZeroNumbersLine();
-    Hand(line);
+    HandToInterpreter(line);
     Log("NonZeroNumber : " + line);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/GameServerRequest.h"
+#include "tables/OfflineTableServer.h"
 #include "tables/sixdice/PlayerDiceWinnings.h"
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 // Timing: one pending step at a time (GameServerRequest::Invoke); a new step replaces the pending one.
 // Leaving the table cancels it, and every step is skipped once the table's controller is gone, so no step
 // runs against a table that is being torn down.
-class SixDiceOffline : public GameServerRequest {
+class SixDiceOffline : public OfflineTableServer {
 public:
     static constexpr const char* GameId = "9170";
     static constexpr const char* Prize = "2000.0";
@@ -66,13 +66,9 @@ public:
     std::vector<std::int32_t> offlineRandNu;
 
 private:
-    // Hands a line to the interpreter of the filed Six Dice request object (this one at an offline table);
-    // a line that fails is logged and dropped, as a connection drops it. False when the table is gone.
-    bool Hand(const std::string& line);
     // The table's controller exists; steps are skipped without it.
     static bool TableAlive();
     // Runs `step` after `seconds` on this object's one timer.
     void Next(float seconds, void (SixDiceOffline::*step)());
-    static std::string PictureValue();
     static std::string Seconds(float value);
 };
