@@ -14,11 +14,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/TimedBonus.h"
-#include "net/WireGrammar.h"
 #include "tables/BetManager.h"
 #include "tables/GameServerRequest.h"
 #include "tables/dicepoker/DicePokerController.h"
 #include "tables/dicepoker/DicePokerGameData.h"
+#include "tables/inbetween/InBetweenCardCode.h"
 
 ENG_REGISTER_COMPONENT(DicePokerTableView);
 
@@ -53,24 +53,6 @@ void DicePokerTableView::SetInteractable(std::string_view path, bool interactabl
             button->SetInteractable(interactable);
         }
     }
-}
-
-bool DicePokerTableView::IsCardCode(std::string_view code)
-{
-    if (code == "closed_card") {
-        return true;
-    }
-    if (code.size() < 2 || code.size() > 3 || std::string_view("hdsc").find(code[0]) == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view rank = code.substr(1);
-    for (char c : rank) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    const auto value = WireGrammar::TryInt(rank);
-    return value && *value >= 1 && *value <= 13;
 }
 
 eng::Vec3 DicePokerTableView::GetPlayerChipPos(std::string_view playerName) const
@@ -309,7 +291,7 @@ void DicePokerTableView::DistributeCutCard(const std::string& playerName, const 
         return;
     }
     // The code names a picture resource; only a real card code may.
-    if (!IsCardCode(card)) {
+    if (!InBetweenCardCode::IsValid(card)) {
         eng::Log::Warning("Cut card for " + playerName + " is no card: " + card);
         return;
     }
@@ -319,7 +301,7 @@ void DicePokerTableView::DistributeCutCard(const std::string& playerName, const 
         deckPos = deck->Position();
     }
     if (auto* image = cut->GetComponent<eng::Image>()) {
-        image->SetSprite("Art/InbetweenCards/" + card);
+        image->SetSprite(InBetweenCardCode::FacePath(card));
     }
     cut->SetActive(false);
     const eng::Vec3 target = cut->Position();

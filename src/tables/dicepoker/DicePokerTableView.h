@@ -79,8 +79,6 @@ public:
 
     DicePokerController* Controller() const;
 
-    // A card code of the card art: a suit letter (h, d, s, c) and a rank 1 to 13, or "closed_card".
-    static bool IsCardCode(std::string_view code);
     // The seat's five dice pictures show these faces (at most five; a face outside 1 to 6 leaves its
     // picture as it was) and the dice row is shown.
     void ShowDice(eng::Object& seat, const std::vector<std::int32_t>& faces);

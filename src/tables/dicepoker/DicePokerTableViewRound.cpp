@@ -36,17 +36,6 @@ GameData& Data()
     return GameModelFactory::Instance().gameData;
 }
 
-std::string Word(const CustomEventManager::Args& args)
-{
-    if (args.empty()) {
-        return {};
-    }
-    if (const auto* text = std::any_cast<std::string>(&args[0])) {
-        return *text;
-    }
-    return {};
-}
-
 std::string Replace(std::string text, std::string_view marker, const std::string& value)
 {
     if (const std::size_t at = text.find(marker); at != std::string::npos) {
@@ -169,7 +158,7 @@ void DicePokerTableView::OnTimerEnd()
 void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
 {
     TableViewBase::ResponseReceivedFromServer(args);
-    const std::string key = Word(args);
+    const std::string key = CustomEventManager::TextArgument(args, 0);
     DicePokerController* round = Controller();
     if (key == R::NextActiveUser) {
         if (round != nullptr) {

@@ -312,13 +312,7 @@ void InBetweenTableView::FillPlayerDetails(int seatIndex, const GameTablePlayerI
 
 void InBetweenTableView::OnPlayerLeft(const Args& args)
 {
-    std::string name;
-    if (!args.empty()) {
-        if (const auto* text = std::any_cast<std::string>(&args[0])) {
-            name = *text;
-        }
-    }
-    ClearPlayerCards(name, true);
+    ClearPlayerCards(CustomEventManager::TextArgument(args, 0), true);
     TableViewBase::OnPlayerLeft(args);
     const TablePlayerManager* seats = SeatList();
     InBetweenController* round = Controller();

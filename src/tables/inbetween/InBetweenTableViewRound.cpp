@@ -51,17 +51,6 @@ InBetweenGameData* Model()
     return Data().inbetweenGameData.get();
 }
 
-std::string WordOf(const CustomEventManager::Args& args)
-{
-    if (args.empty()) {
-        return {};
-    }
-    if (const auto* text = std::any_cast<std::string>(&args[0])) {
-        return *text;
-    }
-    return {};
-}
-
 std::string Replace(std::string text, std::string_view token, const std::string& value)
 {
     for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
@@ -85,7 +74,7 @@ void Dialog(const std::string& title, const std::string& message, const std::str
 void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
 {
     TableViewBase::ResponseReceivedFromServer(args);
-    const std::string key = WordOf(args);
+    const std::string key = CustomEventManager::TextArgument(args, 0);
     InBetweenController* round = Controller();
     InBetweenGameData* model = Model();
     if (round == nullptr || model == nullptr) {
