@@ -103,8 +103,7 @@ TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPl
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
                                         "loginAck#gid:G1,gd:31,gn:CommonTimerDicePoker,tid:T7"});
     auto lobbyServing = std::async(std::launch::async, [&] {
-        while (lobby.Next()) {
-        }
+        lobby.Serve();
     });
     if (!signedIn || !table.WaitForClient()) {
         FAIL() << casino.Wait().output;

@@ -3,6 +3,7 @@
 #include "support/CasinoRun.h"
 #include "support/TestPaths.h"
 #include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
@@ -12,10 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -32,84 +30,6 @@ std::size_t Find(const std::string& output, const std::string& text, std::size_t
 {
     return output.find(text, from);
 }
-
-// A scripted lobby played from the test thread: it answers every heartbeat, and counts them, so that it can
-// hold an answer back for some game time of the client's (one heartbeat every 3 s).
-class Lobby {
-public:
-    Lobby() { server.AllowUnread(); }
-    // The run whose end stops the serving loops.
-    void Attach(CasinoRun& casinoRun) { run = &casinoRun; }
-
-    bool Connected() { return server.WaitForClient(30s); }
-    // The next line that is not a heartbeat; nullopt when the client stopped talking.
-    std::optional<std::string> Next()
-    {
-        while (!Finished()) {
-            std::optional<std::string> line = server.NextLine(200ms);
-            if (!line) {
-                continue;
-            }
-            if (*line == "pulse#") {
-                server.SendLine("pulse#");
-                ++pulses;
-                continue;
-            }
-            return line;
-        }
-        return std::nullopt;
-    }
-    // Answers heartbeats until `count` more have come (about 3 s of the client's game time each).
-    void LetTimePass(int count)
-    {
-        const int until = pulses + count;
-        while (pulses < until && !Finished()) {
-            if (std::optional<std::string> line = server.NextLine(200ms)) {
-                if (*line == "pulse#") {
-                    server.SendLine("pulse#");
-                    ++pulses;
-                }
-            }
-        }
-    }
-    // The start-up exchange up to the client's acknowledgement of the sign-in.
-    bool SignIn(const std::vector<std::string>& extraAnswers = {})
-    {
-        if (!Connected()) {
-            return false;
-        }
-        std::optional<std::string> init = Next();
-        if (!init || init->rfind("lobbyInit#", 0) != 0) {
-            return false;
-        }
-        // The bundles' share of the bar needs about 12 s of game time.
-        LetTimePass(6);
-        server.SendLine("verUpgrade#NO");
-        std::optional<std::string> signIn = Next();
-        if (!signIn || signIn->rfind("gstSignIn#", 0) != 0) {
-            return false;
-        }
-        server.SendLine(GuestSignInAnswer());
-        for (const std::string& answer : extraAnswers) {
-            server.SendLine(answer);
-        }
-        return Next() == std::optional<std::string>("loginAck#") && Next() == std::optional<std::string>("LRData#NA");
-    }
-    void Send(const std::string& line) { server.SendLine(line); }
-    // Keeps answering heartbeats until the run ends.
-    void Serve()
-    {
-        while (Next()) {
-        }
-    }
-
-private:
-    bool Finished() const { return run == nullptr || run->Finished(); }
-
-    CasinoRun* run = nullptr;
-    ScriptedServer server{ScriptedServer::LobbyPort};
-    int pulses = 0;
-};
 
 // Tests of this file hold the lobby port: a run without a server must find nothing listening there.
 class LaunchEndToEndLobbyPort : public ::testing::Test {
@@ -150,7 +70,8 @@ TEST_F(LaunchEndToEndLobbyPort, WithoutNetworkTheGameStartsOfflineInTheLobby)
 
 TEST_F(LaunchEndToEndLobbyPort, ScriptedLobbySignsInAndTheBarFillsInItsOrder)
 {
-    Lobby lobby;
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
     CasinoRun run(dir,
                   "waittext 65% 60\n"
                   "waittext 85% 60\n"
@@ -158,11 +79,9 @@ TEST_F(LaunchEndToEndLobbyPort, ScriptedLobbySignsInAndTheBarFillsInItsOrder)
                   "wait 1\n"
                   "expect //MainMenu active\n"
                   "quit\n", Options(""));
-    lobby.Attach(run);
-    ASSERT_TRUE(lobby.SignIn());
+    running = &run;
     // The login data's share waits for the league answer.
-    lobby.LetTimePass(4);
-    lobby.Send("LRDAck#");
+    ASSERT_TRUE(lobby.SignIn({}, 4));
     lobby.Serve();
     const RunResult result = run.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
@@ -180,9 +99,10 @@ TEST_F(LaunchEndToEndLobbyPort, ScriptedLobbySignsInAndTheBarFillsInItsOrder)
 // free there and fails the run).
 TEST_F(LaunchEndToEndLobbyPort, AQuitWithALiveConnectionEndsCleanly)
 {
-    Lobby lobby;
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
     CasinoRun run(dir, "waitlog \"socket state is    Connected\" 30\nwait 4\nquit\n", Options(""));
-    lobby.Attach(run);
+    running = &run;
     ASSERT_TRUE(lobby.Connected());
     lobby.Serve();
     const RunResult result = run.Wait();
@@ -193,15 +113,16 @@ TEST_F(LaunchEndToEndLobbyPort, AQuitWithALiveConnectionEndsCleanly)
 
 TEST_F(LaunchEndToEndLobbyPort, WithoutTheLeagueAnswerTheBarStopsAtEightyFivePercent)
 {
-    Lobby lobby;
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
     CasinoRun run(dir,
                   "waittext 85% 60\n"
                   "wait 20\n"
                   "waittext 85% 1\n"
                   "expect Canvas/Splash active\n"
                   "quit\n", Options(""));
-    lobby.Attach(run);
-    ASSERT_TRUE(lobby.SignIn());
+    running = &run;
+    ASSERT_TRUE(lobby.SignInWithoutLeague());
     lobby.Serve();
     const RunResult result = run.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
@@ -226,13 +147,12 @@ TEST_F(LaunchEndToEndLobbyPort, ABrokenSplashFileIsLoggedAndTheMenuFollows)
     std::filesystem::remove(clip);
     std::ofstream(clip) << "{ \"fps\": 8, \"frames\": [ ";
 
-    Lobby lobby;
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
     CasinoRun run(dir, "waitlog \"Video Player Error: \" 90\nwait 0.5\nexpect //MainMenu active\nquit\n",
                   Options("--assets-dir " + assets.string()));
-    lobby.Attach(run);
-    ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}));
-    lobby.LetTimePass(4);
-    lobby.Send("LRDAck#");
+    running = &run;
+    ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}, 4));
     lobby.Serve();
     const RunResult result = run.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
@@ -243,7 +163,8 @@ TEST_F(LaunchEndToEndLobbyPort, ABrokenSplashFileIsLoggedAndTheMenuFollows)
 TEST_F(LaunchEndToEndLobbyPort, ATapSkipsTheSplash)
 {
     // The splash runs about 3 s; a tap half a second in must bring the menu at once.
-    Lobby lobby;
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
     CasinoRun run(dir,
                   "waitlog \"Login to MainMenu\" 90\n"
                   "wait 0.5\n"
@@ -253,10 +174,8 @@ TEST_F(LaunchEndToEndLobbyPort, ATapSkipsTheSplash)
                   "wait 0.2\n"
                   "expect //MainMenu active\n"
                   "quit\n", Options(""));
-    lobby.Attach(run);
-    ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}));
-    lobby.LetTimePass(4);
-    lobby.Send("LRDAck#");
+    running = &run;
+    ASSERT_TRUE(lobby.SignIn({"SplashSwitch#True"}, 4));
     lobby.Serve();
     const RunResult result = run.Wait();
     ASSERT_EQ(result.status, 0) << result.output;

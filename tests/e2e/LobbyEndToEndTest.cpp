@@ -123,8 +123,7 @@ TEST_F(LobbyEndToEndLobbyPort, OnlineTheServersOrderTheStakePopupAndARoundAtTheC
     ScriptedLobby lobby(run);
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), sixDice), "GameVidOrder#1:IB,2:DP,3:SD,4:Slots"});
     auto lobbyServing = std::async(std::launch::async, [&] {
-        while (lobby.Next()) {
-        }
+        lobby.Serve();
     });
     if (!signedIn) {
         FAIL() << casino.Wait().output;
@@ -193,8 +192,7 @@ TEST_F(LobbyEndToEndLobbyPort, ABalanceBelowTheLevelsMinimumBringsTheLowBalanceD
     run = &casino;
     ScriptedLobby lobby(run);
     const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 100000, 100000, 100000, 100000))});
-    while (lobby.Next()) {
-    }
+    lobby.Serve();
     const RunResult result = casino.Wait();
     ASSERT_TRUE(signedIn) << result.output;
     ASSERT_EQ(result.status, 0) << result.output;

@@ -51,9 +51,13 @@ void ScriptedLobby::LetTimePass(int heartbeats)
         }
     }
 }
-bool ScriptedLobby::SignIn(const std::vector<std::string>& answers)
+bool ScriptedLobby::Connected()
 {
-    if (!server.WaitForClient(30s)) {
+    return server.WaitForClient(30s);
+}
+bool ScriptedLobby::SignInWithoutLeague(const std::vector<std::string>& answers)
+{
+    if (!Connected()) {
         return false;
     }
     std::optional<std::string> init = Next();
@@ -70,12 +74,21 @@ bool ScriptedLobby::SignIn(const std::vector<std::string>& answers)
     for (const std::string& answer : answers) {
         server.SendLine(answer);
     }
-    if (Next() != std::optional<std::string>("loginAck#") || Next() != std::optional<std::string>("LRData#NA")) {
+    return Next() == std::optional<std::string>("loginAck#") && Next() == std::optional<std::string>("LRData#NA");
+}
+bool ScriptedLobby::SignIn(const std::vector<std::string>& answers, int heartbeats)
+{
+    if (!SignInWithoutLeague(answers)) {
         return false;
     }
-    LetTimePass(2);
+    LetTimePass(heartbeats);
     server.SendLine("LRDAck#");
     return true;
+}
+void ScriptedLobby::Serve()
+{
+    while (Next()) {
+    }
 }
 
 void AnswerStartUp(ScriptedServer& lobby, const std::string& signInAnswers)

@@ -28,8 +28,16 @@ public:
     std::optional<std::string> Next();
     // Answers heartbeats until `heartbeats` more have come (3 s of the client's game time each).
     void LetTimePass(int heartbeats);
-    // Start-up to the lobby: the version answer, the guest sign-in with `answers`, the league answer.
-    bool SignIn(const std::vector<std::string>& answers);
+    // Waits for the client's connection.
+    bool Connected();
+    // Start-up up to the client's acknowledgement of the sign-in: the version answer (once the bundles' share
+    // of the loading bar has had its 12 s of game time), the guest sign-in with `answers`.
+    bool SignInWithoutLeague(const std::vector<std::string>& answers = {});
+    // Start-up to the lobby: SignInWithoutLeague, then after `heartbeats` more heartbeats the league answer.
+    bool SignIn(const std::vector<std::string>& answers = {}, int heartbeats = 2);
+    void Send(const std::string& line) { server.SendLine(line); }
+    // Answers heartbeats until the run ends.
+    void Serve();
 
 private:
     CasinoRun*& run;
