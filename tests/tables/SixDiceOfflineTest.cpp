@@ -1,4 +1,5 @@
 #include "tables/SixDiceTestWorld.h"
+#include "support/TimedLogLines.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,36 +23,12 @@ class SixDiceOfflineTest : public ::testing::Test {
 protected:
     SixDiceOfflineTest()
     {
-        listener = eng::Log::AddListener([this](eng::Log::Level, const std::string& line) {
-            if (line.rfind("<<Offline>>", 0) == 0) {
-                steps.emplace_back(line, eng::Time::TimeSinceStart());
-            }
-        });
         EXPECT_TRUE(t.EnterOffline());
     }
-    ~SixDiceOfflineTest() override { eng::Log::RemoveListener(listener); }
 
     SixDiceOffline* Simulator() const
     {
         return dynamic_cast<SixDiceOffline*>(SocketManager::Instance().GetGameSocket(GameManager::GameType::SixDice));
-    }
-    // Game time of the n-th (from 0) step line starting with `prefix`; -1 when there is none.
-    double At(const std::string& prefix, int n = 0) const
-    {
-        for (const auto& [line, time] : steps) {
-            if (line.rfind(prefix, 0) == 0 && n-- == 0) {
-                return time;
-            }
-        }
-        return -1;
-    }
-    int Count(const std::string& prefix) const
-    {
-        int count = 0;
-        for (const auto& step : steps) {
-            count += step.first.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return count;
     }
     static bool TextShown(const std::string& text)
     {
@@ -64,28 +41,27 @@ protected:
     }
 
     SixDiceTestWorld t{0.05};
-    std::vector<std::pair<std::string, double>> steps;
-    int listener = 0;
+    TimedLogLines steps{{"<<Offline>>"}};
 };
 
 TEST_F(SixDiceOfflineTest, ARoundWithoutAStakeFollowsTheTimetable)
 {
     t.world.Advance(30);
-    const double seat = At("<<Offline>> Seat");
+    const double seat = steps.At("<<Offline>> Seat");
     ASSERT_GT(seat, 0);
-    const double start = At("<<Offline>> StartGame");
-    const double throwAt = At("<<Offline>> RandomNumber : RANDOM_NUMS#");
-    const double winnings = At("<<Offline>> DiceWinning : ");
-    const double end = At("<<Offline>> ResultEnd");
+    const double start = steps.At("<<Offline>> StartGame");
+    const double throwAt = steps.At("<<Offline>> RandomNumber : RANDOM_NUMS#");
+    const double winnings = steps.At("<<Offline>> DiceWinning : ");
+    const double end = steps.At("<<Offline>> ResultEnd");
     constexpr double frame = 0.051;
-    EXPECT_EQ(Count("<<Offline>> Seat"), 2); // "gameInitA" and "Seats"
-    EXPECT_NEAR(At("<<Offline>> StartTime") - seat, 0, frame);
+    EXPECT_EQ(steps.Count("<<Offline>> Seat"), 2); // "gameInitA" and "Seats"
+    EXPECT_NEAR(steps.At("<<Offline>> StartTime") - seat, 0, frame);
     EXPECT_NEAR(start - seat, 5, frame);
-    EXPECT_NEAR(At("<<Offline>> FinalAmount") - start, 0, frame);
+    EXPECT_NEAR(steps.At("<<Offline>> FinalAmount") - start, 0, frame);
     EXPECT_NEAR(throwAt - start, 10, frame);
     EXPECT_NEAR(winnings - throwAt, 7, frame);
     EXPECT_NEAR(end - winnings, 1, frame); // nothing won
-    EXPECT_NEAR(At("<<Offline>> StartGame", 1) - end, 5, frame);
+    EXPECT_NEAR(steps.At("<<Offline>> StartGame", 1) - end, 5, frame);
     // The countdown went through as a whole number ("5", not "5.000000") and the ante was taken.
     EXPECT_EQ(GameModelFactory::Instance().gameData.timeLeftToStart, 5);
     EXPECT_TRUE(t.world.LogContains("<<Offline>> DiceWinning : DiceWinnings#Guest@1:0,2:0,3:0,4:0,5:0,6:0~498000,0"));
@@ -130,8 +106,8 @@ TEST_F(SixDiceOfflineTest, ThreeIdleRoundsWarnAndAFourthEndsTheLoop)
     EXPECT_EQ(SixDiceTestWorld::Model()->idleGameCount, 3);
     EXPECT_TRUE(TextShown("You have been idle for 3 rounds. Please go to lobby & start playing again!"));
     t.world.Advance(23 + 10);
-    EXPECT_EQ(Count("<<Offline>> ResultEnd"), 4);
-    EXPECT_EQ(Count("<<Offline>> StartGame"), 4); // no fifth round
+    EXPECT_EQ(steps.Count("<<Offline>> ResultEnd"), 4);
+    EXPECT_EQ(steps.Count("<<Offline>> StartGame"), 4); // no fifth round
     EXPECT_FALSE(Simulator()->IsInvokePending());
 }
 
@@ -152,15 +128,15 @@ TEST_F(SixDiceOfflineTest, StopAndResume)
     simulator->SendRequest(GameRequests::StopOffline);
     EXPECT_FALSE(simulator->IsInvokePending());
     t.world.Advance(20);
-    EXPECT_EQ(Count("<<Offline>> RandomNumber"), 0);
+    EXPECT_EQ(steps.Count("<<Offline>> RandomNumber"), 0);
     simulator->SendRequest(GameRequests::ResumeOffline);
     EXPECT_EQ(t.State(), GameState::WaitingToStart);
     t.world.Advance(6);
-    EXPECT_EQ(Count("<<Offline>> StartGame"), 2);
+    EXPECT_EQ(steps.Count("<<Offline>> StartGame"), 2);
 
     // Resume while not stopped changes nothing; leaving cancels the pending step.
     simulator->SendRequest(GameRequests::ResumeOffline);
-    EXPECT_EQ(Count("<<Offline>> StartGame"), 2);
+    EXPECT_EQ(steps.Count("<<Offline>> StartGame"), 2);
     simulator->SendRequest(GameRequests::LeaveGame);
     EXPECT_FALSE(simulator->IsInvokePending());
 }
@@ -177,14 +153,14 @@ TEST_F(SixDiceOfflineTest, StepsAreSkippedOnceTheTableIsGone)
     t.game->LoadScene("Lobby", true);
     t.world.Step(3);
     ASSERT_EQ(SixDiceTestWorld::Controller(), nullptr);
-    const int throws = Count("<<Offline>> RandomNumber");
-    const int countdowns = Count("<<Offline>> StartTime");
+    const int throws = steps.Count("<<Offline>> RandomNumber");
+    const int countdowns = steps.Count("<<Offline>> StartTime");
     alone.RandomNumber();
     alone.CummulativeAck();
     alone.StartTime();
-    EXPECT_EQ(Count("<<Offline>> RandomNumber"), throws);
-    EXPECT_EQ(Count("<<Offline>> StartTime"), countdowns);
-    EXPECT_EQ(Count("<<Offline>> CummulativeAck"), 0);
+    EXPECT_EQ(steps.Count("<<Offline>> RandomNumber"), throws);
+    EXPECT_EQ(steps.Count("<<Offline>> StartTime"), countdowns);
+    EXPECT_EQ(steps.Count("<<Offline>> CummulativeAck"), 0);
     EXPECT_FALSE(alone.IsInvokePending());
     EXPECT_TRUE(t.world.LogContains("<<Offline>> step skipped"));
 }

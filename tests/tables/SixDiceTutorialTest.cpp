@@ -1,4 +1,5 @@
 #include "tables/SixDiceTestWorld.h"
+#include "support/TimedLogLines.h"
 
 #include "core/PlayerPrefData.h"
 #include "engine/core/Log.h"
@@ -32,11 +33,6 @@ class SixDiceTutorialTest : public ::testing::Test {
 protected:
     SixDiceTutorialTest()
     {
-        listener = eng::Log::AddListener([this](eng::Log::Level, const std::string& line) {
-            if (line.rfind("<<SixDiceTutorial>>", 0) == 0 || line.rfind("<<Offline>>", 0) == 0) {
-                steps.emplace_back(line, eng::Time::TimeSinceStart());
-            }
-        });
         SocketManager& sockets = SocketManager::Instance();
         sockets.Init();
         t.game->PlayOffline(true);
@@ -49,37 +45,18 @@ protected:
         t.game->LoadScene(GameManager::SceneSixDice);
         t.PumpUntil([] { return SixDiceTestWorld::Controller() != nullptr; });
     }
-    ~SixDiceTutorialTest() override { eng::Log::RemoveListener(listener); }
 
     static SixDiceTutorial* Tutorial() { return eng::Object::FindObjectOfType<SixDiceTutorial>(true); }
-    double At(const std::string& prefix, int n = 0) const
-    {
-        for (const auto& [line, time] : steps) {
-            if (line.rfind(prefix, 0) == 0 && n-- == 0) {
-                return time;
-            }
-        }
-        return -1;
-    }
-    int Count(const std::string& prefix) const
-    {
-        int count = 0;
-        for (const auto& step : steps) {
-            count += step.first.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return count;
-    }
     // Runs frames until the first round starts and the clock stops.
     void ToFirstRoundStart()
     {
         t.world.Advance(14.2);
-        ASSERT_EQ(Count("<<SixDiceTutorial>> StartGame"), 1);
+        ASSERT_EQ(steps.Count("<<SixDiceTutorial>> StartGame"), 1);
         ASSERT_EQ(t.State(), GameState::BettingTime);
     }
 
     SixDiceTestWorld t{0.05};
-    std::vector<std::pair<std::string, double>> steps;
-    int listener = 0;
+    TimedLogLines steps{{"<<SixDiceTutorial>>", "<<Offline>>"}};
 };
 
 TEST_F(SixDiceTutorialTest, TheScriptHoldsTheClockUntilAChipAndANumberThenPlaysOnByTheOfflinePayout)
@@ -89,10 +66,10 @@ TEST_F(SixDiceTutorialTest, TheScriptHoldsTheClockUntilAChipAndANumberThenPlaysO
     EXPECT_TRUE(t.Shown(Overlay));
     t.world.Advance(12.5);
     EXPECT_FALSE(t.Shown(Step1));
-    const double seat = At("<<SixDiceTutorial>> Seat");
+    const double seat = steps.At("<<SixDiceTutorial>> Seat");
     EXPECT_NEAR(seat, 1.0, 2 * Frame);
-    EXPECT_EQ(Count("<<SixDiceTutorial>> Seat"), 2);
-    const double countdown = At("<<SixDiceTutorial>> StartTime");
+    EXPECT_EQ(steps.Count("<<SixDiceTutorial>> Seat"), 2);
+    const double countdown = steps.At("<<SixDiceTutorial>> StartTime");
     EXPECT_NEAR(countdown - seat, 1.0, 3 * Frame);
     // The user sits at seat 0 under the own name with the script's chips.
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 10000);
@@ -104,16 +81,16 @@ TEST_F(SixDiceTutorialTest, TheScriptHoldsTheClockUntilAChipAndANumberThenPlaysO
     EXPECT_TRUE(t.Shown(Step1));
     EXPECT_FALSE(t.Shown(Step2));
     t.world.Advance(1.0);
-    EXPECT_NEAR(At("<<SixDiceTutorial>> StartGame") - countdown, 12.0, 3 * Frame);
+    EXPECT_NEAR(steps.At("<<SixDiceTutorial>> StartGame") - countdown, 12.0, 3 * Frame);
     EXPECT_EQ(eng::Time::TimeScale(), 0.0f);
     EXPECT_TRUE(Tutorial()->isStepOneCompleted);
     EXPECT_FALSE(t.Shown(Step1));
     EXPECT_TRUE(t.Shown(Step2));
     // Steps 5 and 6 are frame waits and run while the clock stands; the script goes no further.
-    EXPECT_GE(Count("<<Offline>> GameTimeReq : G#T:10:" + SixDiceTestWorld::User().Name()), 1);
+    EXPECT_GE(steps.Count("<<Offline>> GameTimeReq : G#T:10:" + SixDiceTestWorld::User().Name()), 1);
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 128000);
     t.world.Advance(60);
-    EXPECT_EQ(Count("<<Offline>> RandomNumber"), 0);
+    EXPECT_EQ(steps.Count("<<Offline>> RandomNumber"), 0);
     EXPECT_EQ(t.State(), GameState::BettingTime);
 
     // The number: the overlay hides, the clock runs, the stake is placed and acknowledged.
@@ -124,17 +101,17 @@ TEST_F(SixDiceTutorialTest, TheScriptHoldsTheClockUntilAChipAndANumberThenPlaysO
     const std::int64_t stake = SixDiceTestWorld::Controller()->sixDiceBetDetails[3];
     EXPECT_GT(stake, 0);
     t.world.Advance(1.2);
-    EXPECT_EQ(Count("<<Offline>> CummulativeAckcummulativeAck#1:0,2:0,3:" + std::to_string(stake) + ",4:0,5:0,6:0"), 1);
-    EXPECT_EQ(Count("<<SixDiceTutorial>> NonZeroNumber : NonZeroNums#" + SixDiceTestWorld::User().Name() + "~3"), 1);
+    EXPECT_EQ(steps.Count("<<Offline>> CummulativeAckcummulativeAck#1:0,2:0,3:" + std::to_string(stake) + ",4:0,5:0,6:0"), 1);
+    EXPECT_EQ(steps.Count("<<SixDiceTutorial>> NonZeroNumber : NonZeroNums#" + SixDiceTestWorld::User().Name() + "~3"), 1);
 
     // The friendly throw: three dice on the staked number, paid five times by the offline payout rule.
     const std::int64_t before = SixDiceTestWorld::User().InChips();
     t.world.Advance(10.0 - 1.2 + 15.2);
-    const double dice = At("<<Offline>> RandomNumber : RANDOM_NUMS#1:0,2:0,3:3,4:2,5:1,6:0");
+    const double dice = steps.At("<<Offline>> RandomNumber : RANDOM_NUMS#1:0,2:0,3:3,4:2,5:1,6:0");
     ASSERT_GT(dice, 0);
-    EXPECT_NEAR(dice - At("<<SixDiceTutorial>> StartGame"), 10.0 + (tap - At("<<SixDiceTutorial>> StartGame")),
+    EXPECT_NEAR(dice - steps.At("<<SixDiceTutorial>> StartGame"), 10.0 + (tap - steps.At("<<SixDiceTutorial>> StartGame")),
                 1.0); // the stopped clock added no game time
-    const double winnings = At("<<SixDiceTutorial>> DiceWinning : DiceWinnings#" + SixDiceTestWorld::User().Name() +
+    const double winnings = steps.At("<<SixDiceTutorial>> DiceWinning : DiceWinnings#" + SixDiceTestWorld::User().Name() +
                                "@1:0,2:0,3:" + std::to_string(SixDiceOffline::Payout(stake, 3)) + ",4:0,5:0,6:0~" +
                                std::to_string(before + SixDiceOffline::Payout(stake, 3)) + ",50");
     EXPECT_NEAR(winnings - dice, 15.0, 2 * Frame);
@@ -142,11 +119,11 @@ TEST_F(SixDiceTutorialTest, TheScriptHoldsTheClockUntilAChipAndANumberThenPlaysO
 
     // The next round starts 17 s later and does not stop the clock or bring the overlay back.
     t.world.Advance(17.2);
-    EXPECT_NEAR(At("<<SixDiceTutorial>> StartGame", 1) - winnings, 17.0, 3 * Frame);
+    EXPECT_NEAR(steps.At("<<SixDiceTutorial>> StartGame", 1) - winnings, 17.0, 3 * Frame);
     EXPECT_EQ(eng::Time::TimeScale(), 1.0f);
     EXPECT_FALSE(t.Shown(Overlay));
     t.world.Advance(10.2);
-    EXPECT_EQ(Count("<<Offline>> RandomNumber"), 2);
+    EXPECT_EQ(steps.Count("<<Offline>> RandomNumber"), 2);
 }
 
 TEST_F(SixDiceTutorialTest, ANumberBeforeAChipKeepsTheOverlayAndIsStakedAsUsual)
@@ -177,9 +154,9 @@ TEST_F(SixDiceTutorialTest, LeavingMidScriptLeavesNothingRunningAndTheBalanceAsI
     EXPECT_EQ(SixDiceTestWorld::User().Chips(), Balance);
     EXPECT_EQ(PlayerPrefData::GetInt64Value(PlayerPrefData::chips, -1), Balance);
     t.PumpUntil([] { return Tutorial() == nullptr; });
-    const int lines = static_cast<int>(steps.size());
+    const int lines = static_cast<int>(steps.Size());
     t.world.Advance(60);
-    EXPECT_EQ(static_cast<int>(steps.size()), lines);
+    EXPECT_EQ(static_cast<int>(steps.Size()), lines);
     EXPECT_EQ(eng::Time::TimeScale(), 1.0f);
     EXPECT_EQ(SocketManager::Instance().GetGameSocket(GameType::SixDice), nullptr);
     EXPECT_FALSE(t.game->isSixDiceTutorial);
