@@ -1,4 +1,12 @@
 #include "support/ScriptedTableServer.h"
+#include "support/FrameWait.h"
+
+namespace {
+
+// How long the client's line may take once the frames that send it have run.
+constexpr std::chrono::milliseconds ClientLineWait{3000};
+
+} // namespace
 
 std::string ScriptedTableServer::Record(const Seat& seat, int position)
 {
@@ -51,4 +59,23 @@ void ScriptedTableServer::Refresh(const std::string& gameId, int round, const st
 void ScriptedTableServer::Kick(const std::string& name)
 {
     SendLine("SeatCancel#" + name);
+}
+
+void ScriptedTableServer::Deliver(HeadlessWorld& world, const std::string& line, std::chrono::milliseconds limit)
+{
+    SendLine(line);
+    RunFramesUntilInterpreted(world, line, [&world] { world.Step(); }, limit);
+    world.Step();
+}
+
+std::string ScriptedTableServer::ExpectMatch(HeadlessWorld& world, const std::string& pattern)
+{
+    RunFramesUntil(world, [this] { return server.PendingLines() > 0; });
+    return server.ExpectMatch(pattern, ClientLineWait);
+}
+
+std::string ScriptedTableServer::ExpectLine(HeadlessWorld& world, const std::string& line)
+{
+    RunFramesUntil(world, [this] { return server.PendingLines() > 0; });
+    return server.ExpectLine(line, ClientLineWait);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/HeadlessWorld.h"
 #include "support/ScriptedServer.h"
 
 #include <chrono>
@@ -42,6 +43,14 @@ public:
     }
     // The line sent last, by SendLine or any of the table lines below.
     const std::string& LastSent() const { return lastSent; }
+    // Sends a line, runs `world`'s frames until its client has interpreted it, then one frame more for what the
+    // client does in answer.
+    void Deliver(HeadlessWorld& world, const std::string& line,
+                 std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+    // Runs `world`'s frames until its client has sent a line, which must match `pattern` (the whole line).
+    std::string ExpectMatch(HeadlessWorld& world, const std::string& pattern);
+    // The same for a line that must equal `line`.
+    std::string ExpectLine(HeadlessWorld& world, const std::string& line);
     // "gameInitA#tbid:T,gid:G,gTime:S"
     void AcceptJoin(const std::string& tableId, const std::string& gameId, int gameTime = 30);
     void SendSeats(const std::vector<Seat>& seats, const std::string& command = "Seats");

@@ -88,15 +88,12 @@ public:
     // Sends a server line and runs frames until the client has interpreted it.
     void Send(const std::string& line)
     {
-        table.SendLine(line);
-        RunFramesUntilInterpreted(world, line, [this] { world.Step(); });
-        world.Step();
+        table.Deliver(world, line);
     }
     // Runs frames until the client has sent its next line, which must match.
     std::string Expect(const std::string& pattern)
     {
-        PumpUntil([&] { return table.Server().PendingLines() > 0; });
-        return table.Server().ExpectMatch(pattern, std::chrono::milliseconds(3000));
+        return table.ExpectMatch(world, pattern);
     }
 
     eng::Object* Find(const std::string& path) const { return world.Find(std::string(Table) + path); }

@@ -2,7 +2,6 @@
 
 #include "core/PlayerPrefData.h"
 #include "support/ScriptedTableServer.h"
-#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 namespace {
 
 using GameState = MiniGameManager::GameState;
-constexpr std::chrono::milliseconds LineWait{3000};
 
 // The real In Between table screen against a scripted table server on 127.0.0.1: lines cross a real
 // connection and are interpreted one per frame; the user "Ann" plays against "Bob".
@@ -31,14 +29,11 @@ protected:
 
     void Send(const std::string& line)
     {
-        table.SendLine(line);
-        RunFramesUntilInterpreted(t.world, line, [this] { t.world.Step(); });
-        t.world.Step();
+        table.Deliver(t.world, line);
     }
     std::string Expect(const std::string& pattern)
     {
-        t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
-        return table.Server().ExpectMatch(pattern, LineWait);
+        return table.ExpectMatch(t.world, pattern);
     }
     GameTablePlayerInfo& Seat(const std::string& name) { return *InBetweenTestWorld::Model()->GetTablePlayerInfo(name); }
     InBetweenController& Round() { return *InBetweenTestWorld::Controller(); }

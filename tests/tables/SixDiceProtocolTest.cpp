@@ -1,7 +1,6 @@
 #include "tables/SixDiceTestWorld.h"
 
 #include "support/ScriptedTableServer.h"
-#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@
 namespace {
 
 using GameState = MiniGameManager::GameState;
-constexpr std::chrono::milliseconds LineWait{3000};
 
 // The real table screen against a scripted Six Dice server on 127.0.0.1: lines cross a real connection
 // and are interpreted one per frame, as in a game.
@@ -31,15 +29,12 @@ protected:
     // Sends a server line and runs frames until the client has interpreted it.
     void Send(const std::string& line)
     {
-        table.SendLine(line);
-        RunFramesUntilInterpreted(t.world, line, [this] { t.world.Step(); });
-        t.world.Step();
+        table.Deliver(t.world, line);
     }
     // Runs frames until the client has sent its next line, which must match.
     std::string Expect(const std::string& pattern)
     {
-        t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
-        return table.Server().ExpectMatch(pattern, LineWait);
+        return table.ExpectMatch(t.world, pattern);
     }
 
     void JoinAndSeat()

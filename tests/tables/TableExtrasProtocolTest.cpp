@@ -12,7 +12,6 @@
 #include "tables/ChangeDiceUI.h"
 #include "tables/ChatUI.h"
 #include "tables/dice/LoadAndPlayAnimationFile.h"
-#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +58,11 @@ protected:
 
     void Send(const std::string& line)
     {
-        table.SendLine(line);
-        RunFramesUntilInterpreted(t.world, line, [this] { t.world.Step(); });
-        t.world.Step();
+        table.Deliver(t.world, line);
     }
     std::string Expect(const std::string& line)
     {
-        t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
-        return table.Server().ExpectLine(line, 3000ms);
+        return table.ExpectLine(t.world, line);
     }
     // No line reaches the server within a few frames.
     void ExpectNothingSent()

@@ -5,7 +5,6 @@
 #include "net/SocketCommunicationBase.h"
 #include "net/WireGrammar.h"
 #include "support/ScriptedTableServer.h"
-#include "support/FrameWait.h"
 
 #include <gtest/gtest.h>
 
@@ -125,9 +124,7 @@ protected:
     // Sends a server line over the connection and runs frames until the client has interpreted it.
     void Send(const std::string& line)
     {
-        table.SendLine(line);
-        RunFramesUntilInterpreted(t.world, line, [this] { t.world.Step(); }, RealTimeGuard);
-        t.world.Step();
+        table.Deliver(t.world, line, RealTimeGuard);
     }
 
     void Join()
