@@ -3,15 +3,10 @@
 #include "social/FacebookManager.h"
 #include "social/PlayerText.h"
 #include "social/Social.h"
+#include "support/DesktopServicesStand.h"
 #include "support/HeadlessWorld.h"
 #include "support/TempDir.h"
 
-#include "engine/services/DesktopAnalytics.h"
-#include "engine/services/DesktopFacebook.h"
-#include "engine/services/DesktopRewardedVideo.h"
-#include "engine/services/DesktopShareSheet.h"
-#include "engine/services/DesktopStore.h"
-#include "engine/services/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -120,17 +115,14 @@ TEST(SharePicture, IsWrittenOwnerOnlyAndReplacesAPlantedLinkWithoutWritingThroug
 TEST(SharePicture, AShareThatCannotFinishClearsTheSharingFlag)
 {
     HeadlessWorld world(WebHost());
-    eng::Services services(std::make_unique<eng::DesktopAnalytics>(), std::make_unique<eng::DesktopStore>(),
-                           std::make_unique<eng::DesktopRewardedVideo>(), std::make_unique<eng::DesktopFacebook>(),
-                           std::make_unique<eng::DesktopShareSheet>());
-    eng::Services::Scope scope(services);
+    DesktopServicesStand services;
     Social::ResetInstance();
     Social& social = Social::Instance();
     social.Share(Platform::WhatsApp, Type::Referral);
     EXPECT_FALSE(social.isSharing);
     social.Share(Platform::Others, Type::LevelUp);
     EXPECT_FALSE(social.isSharing) << "no downloader: nothing to wait for";
-    EXPECT_TRUE(static_cast<eng::DesktopShareSheet&>(services.Share()).Shared().empty());
+    EXPECT_TRUE(services.Share().Shared().empty());
     Social::ResetInstance();
 }
 

@@ -5,6 +5,7 @@
 #include "core/LaunchWorld.h"
 #include "core/ScreenManager.h"
 #include "net/SocketManager.h"
+#include "support/DesktopServicesStand.h"
 #include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
 #include "support/LobbyLines.h"
@@ -12,12 +13,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
-#include "engine/services/DesktopAnalytics.h"
-#include "engine/services/DesktopFacebook.h"
-#include "engine/services/DesktopRewardedVideo.h"
-#include "engine/services/DesktopShareSheet.h"
-#include "engine/services/DesktopStore.h"
-#include "engine/services/Services.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -35,14 +30,6 @@ class SocialRun {
 public:
     explicit SocialRun(ScriptedServer& server) : lobby(server), world(Options())
     {
-        auto facebookService = std::make_unique<eng::DesktopFacebook>();
-        auto shareService = std::make_unique<eng::DesktopShareSheet>();
-        facebook = facebookService.get();
-        share = shareService.get();
-        services = std::make_unique<eng::Services>(std::make_unique<eng::DesktopAnalytics>(), std::make_unique<eng::DesktopStore>(),
-                                                   std::make_unique<eng::DesktopRewardedVideo>(), std::move(facebookService),
-                                                   std::move(shareService));
-        scope = std::make_unique<eng::Services::Scope>(*services);
         EXPECT_TRUE(world.LoadScene("GameLaunch"));
     }
     ~SocialRun() { SocketManager::ResetInstance(); }
@@ -58,7 +45,7 @@ public:
     void Run(double seconds)
     {
         for (double done = 0; done < seconds; done += 0.0166) {
-            services->Pump();
+            desktop.Pump();
             world.Step();
         }
     }
@@ -67,7 +54,7 @@ public:
     {
         lobby.SendLine(line);
         ASSERT_TRUE(RunFramesUntilInterpreted(world, line, [this] {
-            services->Pump();
+            desktop.Pump();
             world.Step();
         }));
         Run(0.1);
@@ -140,8 +127,7 @@ public:
 
     ScriptedServer& lobby;
     HeadlessWorld world;
-    eng::DesktopFacebook* facebook = nullptr;
-    eng::DesktopShareSheet* share = nullptr;
-    std::unique_ptr<eng::Services> services;
-    std::unique_ptr<eng::Services::Scope> scope;
+    DesktopServicesStand desktop;
+    eng::DesktopFacebook* facebook = &desktop.Facebook();
+    eng::DesktopShareSheet* share = &desktop.Share();
 };

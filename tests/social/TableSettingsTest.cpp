@@ -3,15 +3,10 @@
 #include "core/PlayerPrefData.h"
 #include "core/ScreenManager.h"
 #include "net/SocketManager.h"
+#include "support/DesktopServicesStand.h"
 #include "support/HeadlessWorld.h"
 
 #include "engine/core/Object.h"
-#include "engine/services/DesktopAnalytics.h"
-#include "engine/services/DesktopFacebook.h"
-#include "engine/services/DesktopRewardedVideo.h"
-#include "engine/services/DesktopShareSheet.h"
-#include "engine/services/DesktopStore.h"
-#include "engine/services/Services.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +34,7 @@ TEST(TableSettings, SwitchesAreStoredAndOnlySixDiceAndInBetweenReportThem)
         GameManager::ResetSharedObjects();
         GameModelFactory::ResetInstance();
         SocketManager::ResetInstance();
-        eng::Services services(std::make_unique<eng::DesktopAnalytics>(), std::make_unique<eng::DesktopStore>(),
-                               std::make_unique<eng::DesktopRewardedVideo>(), std::make_unique<eng::DesktopFacebook>(),
-                               std::make_unique<eng::DesktopShareSheet>());
-        eng::Services::Scope scope(services);
+        DesktopServicesStand services;
         ASSERT_TRUE(world.LoadScene("GameLaunch"));
         for (int frame = 0; frame < 10; ++frame) {
             services.Pump();

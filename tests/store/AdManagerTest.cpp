@@ -97,7 +97,7 @@ TEST_F(AdManagerTest, ASkippedOrFailedVideoReportsNothingAndGivesTheGameStateBac
         const State before = game->GetGameState();
         AdManager::Instance().ShowVideoAd();
         EXPECT_EQ(game->GetGameState(), State::Pause);
-        stand.services->Pump();
+        stand.desktop.Pump();
         EXPECT_EQ(game->GetGameState(), before) << "no acknowledgement will come to end the pause";
         stand.Frames(1);
         EXPECT_FALSE(server.ExpectMatch("watchInit#chips:[A-Za-z]+").empty());

@@ -4,15 +4,10 @@
 #include "core/GameModelFactory.h"
 #include "core/ScreenManager.h"
 #include "engine/core/Object.h"
-#include "engine/services/DesktopAnalytics.h"
-#include "engine/services/DesktopFacebook.h"
-#include "engine/services/DesktopRewardedVideo.h"
-#include "engine/services/DesktopShareSheet.h"
-#include "engine/services/DesktopStore.h"
-#include "engine/services/Services.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "net/SocketManager.h"
+#include "support/DesktopServicesStand.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -29,17 +24,7 @@ inline constexpr const char* ResumedGamesList =
 // pumped every frame as the application does.
 class StoreWorld {
 public:
-    explicit StoreWorld(HeadlessWorld& headless) : world(headless)
-    {
-        auto storeService = std::make_unique<eng::DesktopStore>();
-        auto videoService = std::make_unique<eng::DesktopRewardedVideo>();
-        store = storeService.get();
-        video = videoService.get();
-        services = std::make_unique<eng::Services>(std::make_unique<eng::DesktopAnalytics>(), std::move(storeService),
-                                                   std::move(videoService), std::make_unique<eng::DesktopFacebook>(),
-                                                   std::make_unique<eng::DesktopShareSheet>());
-        scope = std::make_unique<eng::Services::Scope>(*services);
-    }
+    explicit StoreWorld(HeadlessWorld& headless) : world(headless) {}
 
     // A launch object and the lobby scene, online.
     void OpenLobby()
@@ -55,7 +40,7 @@ public:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            services->Pump();
+            desktop.Pump();
             world.Step();
         }
     }
@@ -86,8 +71,7 @@ public:
     }
 
     HeadlessWorld& world;
-    eng::DesktopStore* store = nullptr;
-    eng::DesktopRewardedVideo* video = nullptr;
-    std::unique_ptr<eng::Services> services;
-    std::unique_ptr<eng::Services::Scope> scope;
+    DesktopServicesStand desktop;
+    eng::DesktopStore* store = &desktop.Store();
+    eng::DesktopRewardedVideo* video = &desktop.Video();
 };
