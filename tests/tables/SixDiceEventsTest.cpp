@@ -1,3 +1,4 @@
+#include "tables/FirstLaunchEvents.h"
 #include "tables/SixDiceTestWorld.h"
 
 #include "core/FirebaseManager.h"
@@ -22,20 +23,9 @@ class SixDiceEventsTest : public ::testing::Test {
 protected:
     SixDiceEventsTest()
     {
-        GameManager& game = *t.game;
-        game.firebaseManager = std::make_unique<FirebaseManager>(analytics);
-        game.ftueManager = std::make_unique<FtueManager>(game);
-        game.isFirstLaunch = true;
-        for (int i = 0; i < 3 && !game.firebaseManager->isReady(); ++i) {
-            analytics.Pump();
-        }
-        EXPECT_TRUE(game.firebaseManager->isReady());
-        lobby.Ignore("pulse#.*");
         // Each round's start turns the first chip on again, which reports it.
         lobby.Ignore("FTUE#Sixdice_click_bet_1");
-        SocketManager::Instance().lobbySocket = std::make_unique<LobbyServerRequest>();
-        SocketManager::Instance().lobbySocket->ConnectToServer("127.0.0.1", lobby.Port(), "Lobby");
-        EXPECT_TRUE(lobby.WaitForClient());
+        ConnectFirstLaunchEvents(*t.game, analytics, lobby);
         EXPECT_TRUE(t.EnterOffline());
         EXPECT_TRUE(t.PumpUntil([this] { return t.State() == GameState::BettingTime; }, std::chrono::seconds(30)));
         eventsBefore = analytics.Events().size();

@@ -6,6 +6,7 @@
 #include "net/SocketManager.h"
 #include "support/ScriptedServer.h"
 #include "tables/Stake.h"
+#include "tables/FirstLaunchEvents.h"
 #include "tables/TableTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,7 @@ class TableBetsEventsTest : public ::testing::Test {
 protected:
     TableBetsEventsTest()
     {
-        GameManager& game = world.Game();
-        game.firebaseManager = std::make_unique<FirebaseManager>(analytics);
-        game.ftueManager = std::make_unique<FtueManager>(game);
-        game.isFirstLaunch = true;
-        for (int i = 0; i < 3 && !game.firebaseManager->isReady(); ++i) {
-            analytics.Pump();
-        }
-        EXPECT_TRUE(game.firebaseManager->isReady());
-        lobby.Ignore("pulse#.*");
-        SocketManager::Instance().lobbySocket = std::make_unique<LobbyServerRequest>();
-        SocketManager::Instance().lobbySocket->ConnectToServer("127.0.0.1", lobby.Port(), "Lobby");
-        EXPECT_TRUE(lobby.WaitForClient());
+        ConnectFirstLaunchEvents(world.Game(), analytics, lobby);
     }
     ~TableBetsEventsTest() override { lobby.AllowUnread(); }
 
