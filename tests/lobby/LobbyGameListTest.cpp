@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "support/HeadlessWorld.h"
 #include "support/TempDir.h"
+#include "support/SceneLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -100,13 +101,7 @@ protected:
         const std::string name(LobbyUI::WidgetNames[static_cast<std::size_t>(slot)]);
         return "Canvas/Lobby/GameList/Content/" + name + "/" + name;
     }
-    eng::Object& At(const std::string& path)
-    {
-        eng::Object* object = world.Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        static eng::Object missing("missing");
-        return object != nullptr ? *object : missing;
-    }
+    eng::Object& At(const std::string& path) { return ObjectAt(world, path); }
     std::string Label(int slot) { return At(WidgetPath(slot) + "/Stake/Text").GetComponent<eng::Text>()->GetText(); }
     bool Click(const std::string& path)
     {

@@ -8,6 +8,7 @@
 #include "support/DesktopServicesStand.h"
 #include "support/FrameWait.h"
 #include "support/HeadlessWorld.h"
+#include "support/SceneLookup.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedServer.h"
 
@@ -91,18 +92,8 @@ public:
         ASSERT_EQ(world.Scenes().ActiveSceneName(), "Lobby");
     }
 
-    eng::Object& At(const std::string& path)
-    {
-        eng::Object* object = world.Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        static eng::Object missing("missing");
-        return object != nullptr ? *object : missing;
-    }
-    std::string TextAt(const std::string& path)
-    {
-        eng::Text* text = At(path).GetComponent<eng::Text>();
-        return text != nullptr ? text->GetText() : std::string("<no text>");
-    }
+    eng::Object& At(const std::string& path) { return ObjectAt(world, path); }
+    std::string TextAt(const std::string& path) { return ::TextAt(world, path); }
     void Click(const std::string& path)
     {
         std::string error;

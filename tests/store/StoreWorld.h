@@ -9,6 +9,7 @@
 #include "net/SocketManager.h"
 #include "support/DesktopServicesStand.h"
 #include "support/HeadlessWorld.h"
+#include "support/SceneLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,8 @@ public:
         }
     }
 
-    eng::Object& At(const std::string& path)
-    {
-        eng::Object* object = world.Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        static eng::Object missing("missing");
-        return object != nullptr ? *object : missing;
-    }
-    std::string TextAt(const std::string& path)
-    {
-        eng::Text* text = At(path).GetComponent<eng::Text>();
-        return text != nullptr ? text->GetText() : std::string("<no text>");
-    }
+    eng::Object& At(const std::string& path) { return ObjectAt(world, path); }
+    std::string TextAt(const std::string& path) { return ::TextAt(world, path); }
     bool Click(const std::string& path)
     {
         std::string error;
