@@ -1,5 +1,8 @@
+#include "slots/SlotsGameData.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
+
+#include "engine/platform/Prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -28,9 +32,50 @@ std::string ReadAll(const fs::path& path)
 // One spin as the log shows it: the grid line, the result line, the balances shown from its start to the
 // next spin's.
 struct Spin {
+    std::string cards;
     std::string result;
     std::vector<std::int64_t> balances;
 };
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// The grid of a "SlotCards" line, [row][reel].
+std::vector<std::vector<std::string>> Grid(const std::string& cards)
+{
+    std::vector<std::vector<std::string>> grid;
+    const std::string rows = cards.substr(cards.find('#') + 1, cards.find('~') - cards.find('#') - 1);
+    for (const std::string& row : Split(rows, '@')) {
+        grid.push_back(Split(row.substr(row.find('&') + 1), ','));
+    }
+    return grid;
+}
+
+// Every card a scored line of the result names lies on that line's five places of the grid.
+void ExpectLinesOnTheGrid(const std::string& cards, const std::string& result)
+{
+    const std::vector<std::vector<std::string>> grid = Grid(cards);
+    ASSERT_EQ(grid.size(), 3u) << cards;
+    const std::string lines = result.substr(result.find('#') + 1, result.find('@') - result.find('#') - 1);
+    for (const std::string& line : Split(lines, '$')) {
+        const std::vector<std::string> fields = Split(line, '&');
+        ASSERT_GE(fields.size(), 2u) << line;
+        std::vector<std::string> onLine;
+        for (const SlotsGameData::SlotIndex& at : SlotsGameData::GetPatternIndices(std::stoi(fields[0]))) {
+            onLine.push_back(grid.at(static_cast<std::size_t>(at.rowIndex)).at(static_cast<std::size_t>(at.reelIndex)));
+        }
+        for (const std::string& card : fields.size() > 2 ? Split(fields[2], ',') : std::vector<std::string>{}) {
+            EXPECT_NE(std::find(onLine.begin(), onLine.end(), card), onLine.end()) << card << " is not on " << line;
+        }
+    }
+}
 
 std::vector<Spin> ReadSpins(const std::string& log, std::int64_t& opening)
 {
@@ -44,6 +89,8 @@ std::vector<Spin> ReadSpins(const std::string& log, std::int64_t& opening)
             spins.emplace_back();
         } else if (line.find("SlotCardsResult#") != std::string::npos && !spins.empty()) {
             spins.back().result = line.substr(line.find("SlotCardsResult#"));
+        } else if (line.find("SlotCards#") != std::string::npos && !spins.empty() && spins.back().cards.empty()) {
+            spins.back().cards = line.substr(line.find("SlotCards#"));
         } else if (std::regex_search(line, m, balance)) {
             (spins.empty() ? opening : spins.back().balances.emplace_back()) = std::stoll(m[1]);
         }
@@ -110,6 +157,7 @@ TEST(SlotsOfflineE2ETest, TenSpinsFromTheLobbyTileOneHeldForAutoSpinPayByTheLogg
         SCOPED_TRACE("spin " + std::to_string(i + 1) + ": " + spins[i].result);
         ASSERT_FALSE(spins[i].result.empty());
         ASSERT_FALSE(spins[i].balances.empty());
+        ExpectLinesOnTheGrid(spins[i].cards, spins[i].result);
         if (!freeSpin) {
             balance -= 9 * lineBet;
         }
@@ -118,4 +166,47 @@ TEST(SlotsOfflineE2ETest, TenSpinsFromTheLobbyTileOneHeldForAutoSpinPayByTheLogg
         EXPECT_EQ(spins[i].balances.back(), balance) << "the win is paid after the lines";
         freeSpin = spins[i].result.find("@FreeSpins") != std::string::npos;
     }
+    // Leaving kept the last balance, for the lobby and the next start.
+    eng::Prefs prefs(dir / "data" / "prefs.sqlite");
+    EXPECT_EQ(prefs.GetInt64("chips", -1), balance);
+}
+
+// Offline with 100,000 chips (set on the lobby's developer balance panel): after a spin of 90,000 the
+// balance is below the stake, and the next tap brings the low-balance dialog of the slot scene ("Go To
+// Lobby", "RELOAD CHIPS"); reloading restores 500,000 and the machine spins again.
+TEST(SlotsOfflineE2ETest, TheLowBalanceDialogReloadsTheChipsAndTheMachineSpinsAgain)
+{
+    TempDir dir;
+    const std::string spin = "Canvas/SlotsGameView/HUD/Footer/Right/SpinButton";
+    const std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\nwait 1\n"
+                               "click Canvas/Lobby/Hud/DeveloperTools/SetChips\n"
+                               "type Canvas/Lobby/Hud/SetChipsPanel/InputChips 100000\n"
+                               "click Canvas/Lobby/Hud/SetChipsPanel/SetChips\n"
+                               "click Canvas/Lobby/Hud/SetChipsPanel/CloseSetChipsPanel\n"
+                               "click Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree\n"
+                               "waitlog \"Slots State: Enter --> Enter\" 20\nwait 1\n"
+                               "click " + spin + "\nwaitlog \"--> EndSpin\" 60\nwait 2.5\n"
+                               "click " + spin + "\n"
+                               "waittext \"Your balance is insufficient to continue\" 5\n"
+                               "waittext \"Go To Lobby\" 1\n"
+                               "clicktext \"RELOAD CHIPS\"\n"
+                               "wait 1\n"
+                               "click " + spin + "\nwaitlog \"--> EndSpin\" 60\nwait 1\nquit\n";
+    std::ofstream(dir / "play.script") << script;
+    const std::string command = testpaths::CasinoBinary() +
+                                " --headless --fixed-step 0.02 --seed 7 --set network=off --set developer.tools=on" +
+                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "play.script").string() +
+                                " --log " + (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "out.txt");
+    const std::string log = ReadAll(dir / "run.log");
+
+    std::int64_t opening = -1;
+    const std::vector<Spin> spins = ReadSpins(log, opening);
+    EXPECT_EQ(opening, 100000);
+    ASSERT_EQ(spins.size(), 3u) << "the refused tap is a spin that ends at once";
+    EXPECT_EQ(spins[0].balances.front(), 10000);
+    EXPECT_LT(spins[0].balances.back(), 90000) << "this seed's first spin leaves too little for a second";
+    EXPECT_TRUE(spins[1].result.empty()) << "the refused spin deals nothing";
+    EXPECT_EQ(spins[1].balances.back(), 500000) << "reloaded";
+    EXPECT_EQ(spins[2].balances.front(), 410000) << "the reloaded balance pays the next spin";
 }
