@@ -878,9 +878,13 @@ void SlotsGameView::SetLineMarkerColour(LineMarkerColour colour)
 void SlotsGameView::ShowWinEffect(SlotsGameData::WinEffect effect)
 {
     if (effect != Effect::None) {
+        // Only the banner shown last is hidden at the spin's end: the one before goes now (a big win's
+        // banner before the free-spin banner), and the free-spin banner takes the counted win's place.
+        SetObjectActive(WinEffects(currentEffectName), false);
         currentEffectName = std::string(SlotsGameData::WinEffectName(effect));
         SetObjectActive(WinEffects(currentEffectName), true);
         if (effect == Effect::FreeSpins) {
+            SetObjectActive(WinEffects("TagHolder"), false);
             return;
         }
     }

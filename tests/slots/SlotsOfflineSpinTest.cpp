@@ -17,25 +17,6 @@ namespace {
 
 using State = SlotsGameController::State;
 
-// Deals the given codes in order (row 0 reels 0 to 4, then rows 1 and 2), then the deck's first card.
-void DealInOrder(SlotsGameController& controller, std::vector<std::string> codes)
-{
-    auto queue = std::make_shared<std::deque<std::string>>(codes.begin(), codes.end());
-    SlotsGameController* self = &controller;
-    controller.drawIndex = [self, queue](int) {
-        if (queue->empty()) {
-            return 0;
-        }
-        const std::string code = queue->front();
-        queue->pop_front();
-        const auto& deck = self->deck;
-        const auto at = std::find_if(deck.begin(), deck.end(),
-                                     [&](SlotsHandEvaluator::CardId id) { return SlotsHandEvaluator::CardCode(id) == code; });
-        EXPECT_NE(at, deck.end()) << code << " is not left in the deck";
-        return static_cast<int>(at - deck.begin());
-    };
-}
-
 int Count(const std::vector<std::string>& calls, const std::string& call)
 {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));

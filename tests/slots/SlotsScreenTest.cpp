@@ -7,6 +7,7 @@
 #include "core/PlayerPrefData.h"
 #include "slots/SlotsGameController.h"
 #include "slots/SlotsGameView.h"
+#include "slots/SlotsTestWorld.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
@@ -226,6 +227,36 @@ TEST_F(SlotsScreen, HoldTurnsAutoSpinOnAndTheStopButtonEndsIt)
     world.Advance(4);
     EXPECT_EQ(Spins(), 3);
     EXPECT_TRUE(Usable(SpinButton));
+}
+
+// A dealt win of 550,000 at 90,000 a spin with three scatters: the lines, the mega-win banner with the
+// counted win, then the free-spin banner alone (neither the mega-win banner nor the count left under it),
+// the uncharged free spin 3.5 + 2 s later, and no banner left once it has ended.
+TEST_F(SlotsScreen, ABigWinWithAFreeSpinShowsOneBannerAtATime)
+{
+    OpenFromTheLobby();
+    DealInOrder(*Controller(), {"h5", "d5", "s5", "c5", "h9", "h2", "d7", "s11", "c4", "h13", "sc", "sc", "c8", "sc", "d13",
+                                "h2", "d9", "h4", "d6", "s8", "c10", "h12", "d1", "s3", "c5", "h7", "d11", "s13", "c2", "h6"});
+    const std::string banners = "WinEffectsCamera/";
+    Press(SpinButton, 0.05);
+    world.Advance(0.6);
+    ASSERT_TRUE(world.LogContains("@MegaWin")) << "the dealt grid pays a mega win";
+    ASSERT_TRUE(AdvanceUntil([&] { return Shown(banners + "MegaWin"); }, 40));
+    EXPECT_TRUE(Shown(banners + "TagHolder"));
+    ASSERT_TRUE(AdvanceUntil([&] { return Controller()->GetGameState() == State::PostResult; }, 10));
+    world.Step();
+    EXPECT_TRUE(Shown(banners + "FreeSpins"));
+    EXPECT_FALSE(Shown(banners + "MegaWin"));
+    EXPECT_FALSE(Shown(banners + "TagHolder"));
+    EXPECT_EQ(Label("Footer/Right/WinBG/WinAmount"), "550K");
+
+    ASSERT_TRUE(AdvanceUntil([&] { return Spins() == 2; }, 6.5)) << "the free spin follows by itself";
+    EXPECT_EQ(Controller()->userChips, 960000) << "and is not charged";
+    ASSERT_TRUE(SpinEnds());
+    world.Advance(0.5);
+    for (const char* banner : {"FreeSpins", "BigWin", "HugeWin", "MegaWin", "TagHolder"}) {
+        EXPECT_FALSE(Shown(banners + banner)) << banner;
+    }
 }
 
 // The settings entry opens the table settings popup, the paytable entry the paytable; offline the chips
