@@ -3,6 +3,7 @@
 // clicks by object name, with game time driven by fixed steps.
 
 #include "core/GameManager.h"
+#include "core/GameModelFactory.h"
 #include "core/LaunchWorld.h"
 #include "core/PlayerPrefData.h"
 #include "slots/SlotsGameController.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,17 +62,35 @@ protected:
     }
     ~SlotsScreen() override { SocketManager::ResetInstance(); }
 
-    // The launch without network plays offline into the lobby; the Slots tile opens the machine.
-    void OpenFromTheLobby()
+    // The launch without network plays offline into the lobby; the Slots tile opens the machine. `chips`
+    // stands for the lobby's developer balance panel.
+    void OpenFromTheLobby(std::int64_t chips = 500000)
     {
         ASSERT_TRUE(world.LoadScene("GameLaunch"));
         ASSERT_TRUE(AdvanceUntil([&] { return world.Scenes().ActiveSceneName() == "Lobby"; }, 20));
         world.Advance(1);
+        GameModelFactory::Instance().userDetails.Chips(chips);
         ASSERT_TRUE(Click("Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree"));
         ASSERT_TRUE(AdvanceUntil([&] { return Controller() != nullptr; }, 10));
         // The loading panel stays 2 to 4 s over the machine.
         world.Advance(4);
         ASSERT_EQ(Controller()->GetGameState(), State::Enter);
+    }
+
+    void ReachTheLowBalanceDialog()
+    {
+        OpenFromTheLobby(100000);
+        DealInOrder(*Controller(), {"h2", "d4", "s6", "c8", "h10", "d3", "s5", "c7", "h9", "d11", "s12", "c13", "h1", "d6", "c11"});
+        Press(SpinButton, 0.05);
+        ASSERT_TRUE(SpinEnds());
+        world.Advance(2.5);
+        ASSERT_EQ(Controller()->userChips, 10000) << "the dealt grid scores no line";
+        Press(SpinButton, 0.05);
+        world.Advance(0.5);
+        eng::UiSystem& ui = eng::UiSystem::For(world.App());
+        ASSERT_TRUE(ui.AnyTextShows("Your balance is insufficient to continue"));
+        EXPECT_TRUE(ui.AnyTextShows("Go To Lobby"));
+        EXPECT_EQ(Spins(), 2) << "the refused tap is a spin that ends at once";
     }
 
     SlotsGameController* Controller() const
@@ -257,6 +277,31 @@ TEST_F(SlotsScreen, ABigWinWithAFreeSpinShowsOneBannerAtATime)
     for (const char* banner : {"FreeSpins", "BigWin", "HugeWin", "MegaWin", "TagHolder"}) {
         EXPECT_FALSE(Shown(banners + banner)) << banner;
     }
+}
+
+// With 100,000 chips a losing spin of 90,000 leaves too little for the next: its tap brings the slot
+// scene's low-balance dialog. "RELOAD CHIPS" restores 500,000 and the machine spins again; "Go To Lobby"
+// leaves with the 10,000 kept.
+TEST_F(SlotsScreen, TheLowBalanceDialogReloadsTheChipsAndTheMachineSpinsAgain)
+{
+    ReachTheLowBalanceDialog();
+    ASSERT_TRUE(ClickLabel("RELOAD CHIPS"));
+    world.Advance(1);
+    EXPECT_EQ(Controller()->userChips, 500000);
+    EXPECT_EQ(Label("ChipsBG/Chips"), "500K");
+    ASSERT_TRUE(Usable(SpinButton));
+    Press(SpinButton, 0.05);
+    EXPECT_EQ(Spins(), 3);
+    EXPECT_EQ(Controller()->userChips, 410000);
+}
+
+TEST_F(SlotsScreen, TheLowBalanceDialogGoesToTheLobbyWithWhatIsLeft)
+{
+    ReachTheLowBalanceDialog();
+    ASSERT_TRUE(ClickLabel("Go To Lobby"));
+    ASSERT_TRUE(AdvanceUntil([&] { return world.Scenes().ActiveSceneName() == "Lobby"; }, 10));
+    EXPECT_EQ(GameModelFactory::Instance().userDetails.Chips(), 10000);
+    EXPECT_EQ(PlayerPrefData::GetInt64Value(PlayerPrefData::chips, -1), 10000);
 }
 
 // The settings entry opens the table settings popup, the paytable entry the paytable; offline the chips
