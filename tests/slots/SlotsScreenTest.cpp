@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,9 @@ constexpr const char* IncreaseBet = "Footer/Left/BetBG/IncreaseBet";
 constexpr const char* DecreaseBet = "Footer/Left/BetBG/DecreaseBet";
 constexpr const char* MaxBet = "Footer/Left/MaxBet";
 constexpr const char* MinBet = "Footer/Left/MinBet";
+// A grid whose nine lines score nothing.
+const std::vector<std::string> LosingGrid = {"h2", "d4", "s6", "c8", "h10", "d3", "s5", "c7",
+                                             "h9", "d11", "s12", "c13", "h1", "d6", "c11"};
 
 HeadlessWorld::Options Options()
 {
@@ -80,7 +84,7 @@ protected:
     void ReachTheLowBalanceDialog()
     {
         OpenFromTheLobby(100000);
-        DealInOrder(*Controller(), {"h2", "d4", "s6", "c8", "h10", "d3", "s5", "c7", "h9", "d11", "s12", "c13", "h1", "d6", "c11"});
+        DealInOrder(*Controller(), LosingGrid);
         Press(SpinButton, 0.05);
         ASSERT_TRUE(SpinEnds());
         world.Advance(2.5);
@@ -330,13 +334,15 @@ TEST_F(SlotsScreen, SettingsPaytableAndChipsEntries)
     ASSERT_TRUE(ClickHud("ChipsBG"));
     world.Advance(1);
     EXPECT_EQ(Controller()->userChips, 500000) << "nothing to reload at 500,000";
+    DealInOrder(*Controller(), LosingGrid);
     Press(SpinButton, 0.05);
     ASSERT_TRUE(SpinEnds());
-    const std::int64_t afterSpin = Controller()->userChips;
+    world.Advance(1);
+    ASSERT_EQ(Label("ChipsBG/Chips"), "410K");
     ASSERT_TRUE(ClickHud("ChipsBG"));
     world.Advance(1);
-    EXPECT_EQ(Controller()->userChips, afterSpin < 500000 ? 500000 : afterSpin);
-    EXPECT_EQ(Label("ChipsBG/Chips"), afterSpin < 500000 ? "500K" : Label("ChipsBG/Chips"));
+    EXPECT_EQ(Controller()->userChips, 500000);
+    EXPECT_EQ(Label("ChipsBG/Chips"), "500K");
     EXPECT_FALSE(Shown("StoreCanvas/ShopPopup")) << "offline there is no shop";
 }
 
