@@ -210,6 +210,7 @@ void SlotsGameController::OnEnterState(State state)
         if (IsOnline()) {
             SetWinAmount(Model().winAmount);
         }
+        offlineWinUnpaid = false;
         IncrementChips(winAmount, true);
         if (view != nullptr) {
             view->OnPostResult();
@@ -226,6 +227,9 @@ void SlotsGameController::OnEnterState(State state)
         }
         break;
     case State::Exit:
+        if (!IsOnline()) {
+            KeepOfflineChips();
+        }
         StopLoopingSound();
         if (GameManager* manager = GameManager::Existing()) {
             manager->EnableLoadingPanel(true);
@@ -278,6 +282,7 @@ void SlotsGameController::StartSpinNow()
         }
     } else {
         SlotsCards();
+        offlineWinUnpaid = true;
     }
     if (eng::Object* counter = GetObject().Find(AutoSpinCountPath)) {
         if (auto* text = counter->GetComponent<eng::Text>()) {
@@ -455,6 +460,17 @@ void SlotsGameController::MatchChipsToBackendValue()
             view->UpdateChips();
         }
     }
+}
+
+void SlotsGameController::KeepOfflineChips()
+{
+    if (offlineWinUnpaid) {
+        offlineWinUnpaid = false;
+        userChips += DealtWin();
+    }
+    UserDetails& user = User();
+    user.Chips(userChips);
+    user.StoreChips();
 }
 
 void SlotsGameController::AddUserChips(std::int64_t value)

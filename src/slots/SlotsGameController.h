@@ -105,6 +105,8 @@ public:
     void CreatePattern();
     // Scores the nine lines and hands over "SlotCardsResult".
     void SlotsCardResult();
+    // What the dealt grid's nine lines pay.
+    std::int64_t DealtWin() const;
     static std::string SetPatterTypeForJokerCrad(std::string_view patternKey, std::int32_t jokerCount);
 
     // The screen on this object, or null.
@@ -150,7 +152,12 @@ private:
     void OnLevelUpClosed(const CustomEventManager::Args& args);
     // A simulated lobby line, handed to the lobby interpreter as if the server had sent it.
     static void HandToLobby(const std::string& line);
+    // Offline, leaving writes the balance to the player's record and the stored settings, with the win of a
+    // spin that is dealt but not yet paid: the chips stay with the player when the lobby comes back.
+    void KeepOfflineChips();
 
     // The running spin still waits for its result (false once it arrived or the wait was given up).
     bool awaitingResult = false;
+    // Offline: the running spin is dealt and its win is not in userChips yet.
+    bool offlineWinUnpaid = false;
 };

@@ -105,6 +105,16 @@ void SlotsGameController::SlotsCardResult()
     HandToLobby(line);
 }
 
+std::int64_t SlotsGameController::DealtWin() const
+{
+    std::int64_t total = 0;
+    for (const auto& [key, cards] : pattern) {
+        const Evaluator::Hand hand = Evaluator::Evaluate(cards);
+        total += hand.hand ? GetWinAmount(*hand.hand) : 0;
+    }
+    return total;
+}
+
 std::string SlotsGameController::SetPatterTypeForJokerCrad(std::string_view patternKey, std::int32_t jokerCount)
 {
     return std::string(Evaluator::UpgradeForJokers(patternKey, jokerCount));

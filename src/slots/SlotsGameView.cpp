@@ -48,6 +48,7 @@ constexpr std::string_view LinePath = "LineParticle";
 constexpr std::string_view ThreeFourFive = "345OfAKind";
 constexpr std::string_view OnePairEffect = "OnePair";
 constexpr int TrailDots = 48;
+constexpr float TrailAlpha = 0.55f;
 
 // The colours of the nine paylines, by pattern; a red line (nothing won) draws in red.
 constexpr std::array<std::string_view, SlotsGameData::Lines> PaylineColours = {
@@ -719,6 +720,11 @@ void SlotsGameView::ShowResult(const SlotsGameData::SlotLineResult* result)
             image->SetColor(tint);
         }
         if (eng::Object* trail = marker->FindChild("Trail")) {
+            // The trail runs across the cards' faces: the cards stay readable through it.
+            const eng::Color dots{tint.r, tint.g, tint.b, TrailAlpha};
+            for (eng::Image* image : trail->GetComponentsInChildren<eng::Image>(true)) {
+                image->SetColor(dots);
+            }
             for (int i = 0; i < trail->ChildCount(); ++i) {
                 SetObjectActive(trail->GetChild(i), false);
             }
@@ -878,9 +884,13 @@ void SlotsGameView::SetLineMarkerColour(LineMarkerColour colour)
 void SlotsGameView::ShowWinEffect(SlotsGameData::WinEffect effect)
 {
     if (effect != Effect::None) {
+        // Only the banner shown last is hidden at the spin's end: the one before goes now (a big win's
+        // banner before the free-spin banner), and the free-spin banner takes the counted win's place.
+        SetObjectActive(WinEffects(currentEffectName), false);
         currentEffectName = std::string(SlotsGameData::WinEffectName(effect));
         SetObjectActive(WinEffects(currentEffectName), true);
         if (effect == Effect::FreeSpins) {
+            SetObjectActive(WinEffects("TagHolder"), false);
             return;
         }
     }

@@ -277,8 +277,9 @@ TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScr
         world.Step(2);
         EXPECT_NE(screens->GetScreenObject(Screens::Shop), nullptr) << table;
     }
-    // The slot screen's paytable entry opens the scene's own paytable.
+    // The slot screen's paytable and settings entries open the scene's own popups.
     EXPECT_NE(screens->GetScreenObject(Screens::GameInfo), nullptr);
+    EXPECT_NE(screens->GetScreenObject(Screens::Settings), nullptr);
 }
 
 TEST(MiscHelperObjects, FindChildObjectIsDepthFirstAndListenersAdd)

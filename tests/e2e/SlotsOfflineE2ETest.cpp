@@ -1,8 +1,12 @@
+#include "slots/SlotsGameData.h"
 #include "support/CasinoRun.h"
 #include "support/TempDir.h"
 
+#include "engine/platform/Prefs.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <regex>
@@ -15,9 +19,50 @@ namespace {
 // One spin as the log shows it: the grid line, the result line, the balances shown from its start to the
 // next spin's.
 struct Spin {
+    std::string cards;
     std::string result;
     std::vector<std::int64_t> balances;
 };
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// The grid of a "SlotCards" line, [row][reel].
+std::vector<std::vector<std::string>> Grid(const std::string& cards)
+{
+    std::vector<std::vector<std::string>> grid;
+    const std::string rows = cards.substr(cards.find('#') + 1, cards.find('~') - cards.find('#') - 1);
+    for (const std::string& row : Split(rows, '@')) {
+        grid.push_back(Split(row.substr(row.find('&') + 1), ','));
+    }
+    return grid;
+}
+
+// Every card a scored line of the result names lies on that line's five places of the grid.
+void ExpectLinesOnTheGrid(const std::string& cards, const std::string& result)
+{
+    const std::vector<std::vector<std::string>> grid = Grid(cards);
+    ASSERT_EQ(grid.size(), 3u) << cards;
+    const std::string lines = result.substr(result.find('#') + 1, result.find('@') - result.find('#') - 1);
+    for (const std::string& line : Split(lines, '$')) {
+        const std::vector<std::string> fields = Split(line, '&');
+        ASSERT_GE(fields.size(), 2u) << line;
+        std::vector<std::string> onLine;
+        for (const SlotsGameData::SlotIndex& at : SlotsGameData::GetPatternIndices(std::stoi(fields[0]))) {
+            onLine.push_back(grid.at(static_cast<std::size_t>(at.rowIndex)).at(static_cast<std::size_t>(at.reelIndex)));
+        }
+        for (const std::string& card : fields.size() > 2 ? Split(fields[2], ',') : std::vector<std::string>{}) {
+            EXPECT_NE(std::find(onLine.begin(), onLine.end(), card), onLine.end()) << card << " is not on " << line;
+        }
+    }
+}
 
 std::vector<Spin> ReadSpins(const std::string& log, std::int64_t& opening)
 {
@@ -31,6 +76,8 @@ std::vector<Spin> ReadSpins(const std::string& log, std::int64_t& opening)
             spins.emplace_back();
         } else if (line.find("SlotCardsResult#") != std::string::npos && !spins.empty()) {
             spins.back().result = line.substr(line.find("SlotCardsResult#"));
+        } else if (line.find("SlotCards#") != std::string::npos && !spins.empty() && spins.back().cards.empty()) {
+            spins.back().cards = line.substr(line.find("SlotCards#"));
         } else if (std::regex_search(line, m, balance)) {
             (spins.empty() ? opening : spins.back().balances.emplace_back()) = std::stoll(m[1]);
         }
@@ -93,6 +140,7 @@ TEST(SlotsOfflineE2ETest, TenSpinsFromTheLobbyTileOneHeldForAutoSpinPayByTheLogg
         SCOPED_TRACE("spin " + std::to_string(i + 1) + ": " + spins[i].result);
         ASSERT_FALSE(spins[i].result.empty());
         ASSERT_FALSE(spins[i].balances.empty());
+        ExpectLinesOnTheGrid(spins[i].cards, spins[i].result);
         if (!freeSpin) {
             balance -= 9 * lineBet;
         }
@@ -101,4 +149,7 @@ TEST(SlotsOfflineE2ETest, TenSpinsFromTheLobbyTileOneHeldForAutoSpinPayByTheLogg
         EXPECT_EQ(spins[i].balances.back(), balance) << "the win is paid after the lines";
         freeSpin = spins[i].result.find("@FreeSpins") != std::string::npos;
     }
+    // Leaving kept the last balance, for the lobby and the next start.
+    eng::Prefs prefs(dir / "data" / "prefs.sqlite");
+    EXPECT_EQ(prefs.GetInt64("chips", -1), balance);
 }

@@ -9,31 +9,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using State = SlotsGameController::State;
-
-// Deals the given codes in order (row 0 reels 0 to 4, then rows 1 and 2), then the deck's first card.
-void DealInOrder(SlotsGameController& controller, std::vector<std::string> codes)
-{
-    auto queue = std::make_shared<std::deque<std::string>>(codes.begin(), codes.end());
-    SlotsGameController* self = &controller;
-    controller.drawIndex = [self, queue](int) {
-        if (queue->empty()) {
-            return 0;
-        }
-        const std::string code = queue->front();
-        queue->pop_front();
-        const auto& deck = self->deck;
-        const auto at = std::find_if(deck.begin(), deck.end(),
-                                     [&](SlotsHandEvaluator::CardId id) { return SlotsHandEvaluator::CardCode(id) == code; });
-        EXPECT_NE(at, deck.end()) << code << " is not left in the deck";
-        return static_cast<int>(at - deck.begin());
-    };
-}
 
 int Count(const std::vector<std::string>& calls, const std::string& call)
 {
@@ -131,17 +113,43 @@ TEST(SlotsOfflineSpin, ReloadAfterTooFewChipsBringsTheButtonsBack)
     EXPECT_EQ(w.StateChanges().back(), "StartSpin>Spinning");
 }
 
-TEST(SlotsOfflineSpin, LeavingWhileTheReelsTurnKeepsTheChargeAndScoresNothing)
+// Leaving offline keeps every chip: the charge, and the win of a spin that is dealt but not yet paid
+// (four and three of a kind, 550,000), written to the player's record and the stored balance.
+TEST(SlotsOfflineSpin, LeavingAtAnyMomentOfASpinKeepsItsChargeAndItsWin)
 {
-    SlotsTestWorld w({.online = false, .chips = 500000});
-    SlotsGameController& controller = w.Controller();
-    controller.OnClickSpin();
-    controller.OnClickLeave();
-    EXPECT_EQ(w.StateChanges().back(), "Spinning>Exit");
-    EXPECT_EQ(w.User().Chips(), 410000);
-    EXPECT_EQ(w.game->GetGameState(), GameManager::GameState::MainMenu);
-    EXPECT_FALSE(w.Model().slotCards) << "leaving clears the spin";
-    EXPECT_FALSE(w.Model().freeSpin);
-    w.world.Advance(1);
-    EXPECT_FALSE(w.world.LogContains("Result Responce")) << "the simulator's result belongs to the slot scene";
+    struct Moment {
+        const char* name;
+        std::function<void(SlotsTestWorld&)> reach;
+    };
+    const auto until = [](State state) {
+        return [state](SlotsTestWorld& w) {
+            for (int frame = 0; frame < 3000 && w.Controller().GetGameState() != state; ++frame) {
+                w.world.Step();
+            }
+            ASSERT_EQ(w.Controller().GetGameState(), state);
+        };
+    };
+    const std::vector<Moment> moments = {
+        {"before the simulator's result", [](SlotsTestWorld& w) { w.world.Advance(0.1); }},
+        {"while the reels turn", [](SlotsTestWorld& w) { w.world.Advance(3); }},
+        {"while the lines are drawn", until(State::Result)},
+        {"while the win is counted", until(State::PostResult)},
+        {"at rest", [](SlotsTestWorld& w) { w.world.Advance(30); }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        SlotsTestWorld w({.online = false, .chips = 500000});
+        SlotsGameController& controller = w.Controller();
+        DealInOrder(controller, {"h5", "d5", "s5", "c5", "h9", "h2", "d7", "s11", "c4", "h13", "d2", "s3", "c8", "h12", "d13"});
+        controller.OnClickSpin();
+        moment.reach(w);
+        controller.OnClickLeave();
+        EXPECT_EQ(w.StateChanges().back().substr(w.StateChanges().back().find('>')), ">Exit");
+        EXPECT_EQ(w.User().Chips(), 960000);
+        EXPECT_EQ(PlayerPrefData::GetInt64Value(PlayerPrefData::chips, -1), 960000);
+        EXPECT_EQ(w.game->GetGameState(), GameManager::GameState::MainMenu);
+        EXPECT_FALSE(w.Model().slotCards) << "leaving clears the spin";
+        w.world.Advance(6);
+        EXPECT_EQ(w.User().Chips(), 960000) << "nothing left running pays it twice";
+    }
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <memory>
 #include <regex>
 
 ENG_REGISTER_COMPONENT(ScriptedSlotsView);
@@ -38,6 +41,24 @@ bool FreeSpinPending()
 }
 
 } // namespace
+
+void DealInOrder(SlotsGameController& controller, std::vector<std::string> codes)
+{
+    auto queue = std::make_shared<std::deque<std::string>>(codes.begin(), codes.end());
+    SlotsGameController* self = &controller;
+    controller.drawIndex = [self, queue](int) {
+        if (queue->empty()) {
+            return 0;
+        }
+        const std::string code = queue->front();
+        queue->pop_front();
+        const auto& deck = self->deck;
+        const auto at = std::find_if(deck.begin(), deck.end(),
+                                     [&](SlotsHandEvaluator::CardId id) { return SlotsHandEvaluator::CardCode(id) == code; });
+        EXPECT_NE(at, deck.end()) << code << " is not left in the deck";
+        return static_cast<int>(at - deck.begin());
+    };
+}
 
 SlotsGameController* ScriptedSlotsView::Controller() const
 {

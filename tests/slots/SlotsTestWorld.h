@@ -52,6 +52,10 @@ private:
     int nextSpin = -1;
 };
 
+// The offline dealer deals the given codes in order (row 0 reels 0 to 4, then rows 1 and 2), then the
+// deck's first card.
+void DealInOrder(SlotsGameController& controller, std::vector<std::string> codes);
+
 // A headless world with the game manager and a slot scene ("SlotMachine": the scripted view and the
 // controller on one object); online, its lobby connection is connected to `lobby`, a scripted server that
 // answers the heartbeat.

@@ -287,6 +287,8 @@ def main():
                  [lobby_settings(), link_account(), profile("Canvas/Popups", True)] + extra)
     for scene in ("assets/scenes/SixDice.json", "assets/scenes/DicePoker.json", "assets/scenes/Inbetween.json"):
         author_table(scene, [table_settings("SocialCanvas"), profile("SocialCanvas", False)])
+    # The slot machine has no seats to open a profile from: its settings button opens the table settings.
+    author_table("assets/scenes/SlotMachine.json", [table_settings("SocialCanvas")])
 
 
 if __name__ == "__main__":
