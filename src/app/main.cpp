@@ -28,7 +28,11 @@ constexpr const char* kApplicationVersion = "1.0.0";
 constexpr const char* kApplicationIdentifier = "com.casino.client";
 constexpr const char* kUsage =
     "usage: casino [--headless] [--fixed-step S] [--frames N] [--seconds S] [--script FILE] [--snapshot FILE.png] "
-    "[--data-dir DIR] [--set KEY=VALUE]... [--log FILE] [--seed N] [--assets-dir DIR] [--scene NAME]";
+    "[--data-dir DIR] [--set KEY=VALUE]... [--log FILE] [--seed N] [--assets-dir DIR] [--scene NAME] [--size WxH]";
+
+// Sizes outside these bounds are typing mistakes, and a huge offscreen surface would only exhaust memory.
+constexpr int kSmallestSide = 64;
+constexpr int kLargestSide = 8192;
 
 // What the command line asks for.
 struct CommandLine {
@@ -44,6 +48,8 @@ struct CommandLine {
     std::string logFile;
     std::optional<std::uint64_t> seed;
     std::string firstScene = kFirstScene;
+    // The screen in pixels: the offscreen surface of a headless run, the window's size otherwise.
+    std::optional<eng::Vec2> size;
 };
 
 std::optional<double> ParsePositive(std::string_view text)
@@ -65,6 +71,22 @@ std::optional<T> ParseWhole(std::string_view text)
         return std::nullopt;
     }
     return value;
+}
+
+// "1440x1080" as a width and a height in pixels, each within the bounds above.
+std::optional<eng::Vec2> ParseSize(std::string_view text)
+{
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto width = ParseWhole<int>(text.substr(0, cross));
+    const auto height = ParseWhole<int>(text.substr(cross + 1));
+    const auto fits = [](std::optional<int> side) { return side && *side >= kSmallestSide && *side <= kLargestSide; };
+    if (!fits(width) || !fits(height)) {
+        return std::nullopt;
+    }
+    return eng::Vec2{static_cast<float>(*width), static_cast<float>(*height)};
 }
 
 std::filesystem::path DefaultDataDir()
@@ -148,6 +170,13 @@ std::optional<std::string> Parse(int argc, char** argv, CommandLine& line)
                 return "--scene needs the name of a scene in assets/scenes";
             }
             line.firstScene = std::string(v);
+        } else if (option == "--size") {
+            std::optional<eng::Vec2> size;
+            if (!value(v) || !(size = ParseSize(v))) {
+                return "--size needs WIDTHxHEIGHT in pixels, each from " + std::to_string(kSmallestSide) + " to " +
+                       std::to_string(kLargestSide) + " (e.g. 1440x1080)";
+            }
+            line.size = size;
         } else if (option == "--seed") {
             auto n = value(v) ? ParseWhole<std::uint64_t>(v) : std::nullopt;
             if (!n) {
@@ -195,6 +224,9 @@ int main(int argc, char** argv)
     options.dataDir = line.dataDir;
     options.fixedStep = line.fixedStep;
     options.seed = line.seed;
+    if (line.size) {
+        options.screenSize = *line.size;
+    }
     for (auto& [key, value] : line.settings) {
         options.settings[key] = value;
     }
@@ -232,6 +264,9 @@ int main(int argc, char** argv)
     eng::SdlPresentation::Options look;
     look.window = !line.headless;
     look.sound = !line.headless;
+    if (line.size) {
+        look.windowSize = *line.size;
+    }
     eng::SdlPresentation presentation(app, look);
     if (!presentation.Ok()) {
         return Fail(presentation.Error(), 2);
