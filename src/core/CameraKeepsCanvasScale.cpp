@@ -32,6 +32,11 @@ void CameraKeepsCanvasScale::OnCreate()
     Fit();
 }
 
+void CameraKeepsCanvasScale::OnShow()
+{
+    Fit();
+}
+
 void CameraKeepsCanvasScale::OnFrame()
 {
     // A window can be resized at any time.

@@ -16,6 +16,8 @@ class Camera;
 class CameraKeepsCanvasScale : public eng::Component {
 public:
     void OnCreate() override;
+    // A camera switched off between throws may come back on a screen of another size.
+    void OnShow() override;
     void OnFrame() override;
 
     // How much taller than authored the camera's view must be for a screen of that size (1 at 16:9 and wider).
