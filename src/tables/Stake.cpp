@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "net/WireGrammar.h"
 
 ENG_REGISTER_COMPONENT(Stake);
@@ -79,6 +80,36 @@ void Stake::OnCreate()
         });
     }
     chipLayout = eng::Ref<eng::Object>(GetObject().Find("PopupBG/Content/ChipLayout"));
+    // The rows' area stretches with the panel through every object between them; its height is then the
+    // panel's plus the sum of their height offsets, and the rest of the panel is its frame.
+    eng::Object* panel = GetObject().FindChild("PopupBG");
+    float offsets = 0;
+    eng::Object* step = stakesContent.Get();
+    while (step != nullptr && step != panel) {
+        const eng::RectTransform& rect = step->Rect();
+        if (rect.anchorMin.y != 0.0f || rect.anchorMax.y != 1.0f) {
+            return;
+        }
+        offsets += rect.sizeDelta.y;
+        step = step->Parent();
+    }
+    if (step != nullptr) {
+        panelFrame = -offsets;
+    }
+}
+
+void Stake::FitPanelToRows(std::size_t rows)
+{
+    eng::Object* panel = GetObject().FindChild("PopupBG");
+    eng::Object* content = stakesContent.Get();
+    eng::Object* first = content != nullptr ? content->GetChild(0) : nullptr;
+    if (!panelFrame || panel == nullptr || first == nullptr || rows == 0) {
+        return;
+    }
+    const auto* layout = content->GetComponent<eng::VerticalLayoutGroup>();
+    const float spacing = layout != nullptr ? layout->Spacing() : 0.0f;
+    const float rowsHeight = static_cast<float>(rows) * first->Rect().sizeDelta.y + static_cast<float>(rows - 1) * spacing;
+    panel->Rect().sizeDelta.y = *panelFrame + rowsHeight;
 }
 
 void Stake::OnShow()
@@ -151,6 +182,7 @@ void Stake::ShowList()
         }
         SetText(*row, "Play/Text", reached ? std::string() : "Reach Level " + std::to_string(level.requiredLevel));
     }
+    FitPanelToRows(levels.size());
 }
 
 void Stake::OnBetSelected(eng::Button& button)

@@ -4,7 +4,9 @@
 #include "core/PopupMenuBase.h"
 #include "engine/core/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -38,4 +40,9 @@ public:
 
 private:
     void ShowList();
+    // The panel grows or shrinks with the list, so that a short list leaves no empty band under its rows.
+    void FitPanelToRows(std::size_t rows);
+
+    // The panel's height less the height its rows' area gets from it (the title, the header and margins).
+    std::optional<float> panelFrame;
 };
