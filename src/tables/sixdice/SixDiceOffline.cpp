@@ -125,7 +125,10 @@ void SixDiceOffline::StartTime()
 
 void SixDiceOffline::StartGame()
 {
-    if (!TableAlive()) {
+    // A stop raised while the round's end or the countdown line was handled comes before the start this
+    // step is; a player the table screen stopped for too few chips must not pay another ante before
+    // reloading, even while the chips would still cover it.
+    if (isStopped || !TableAlive()) {
         return;
     }
     UserDetails& user = User();
