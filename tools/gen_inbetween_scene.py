@@ -22,11 +22,12 @@ CLOSED = "Art/InbetweenCards/closed_card"
 
 PANEL = "Canvas/Panel"
 
-# Seat widgets (canvas units from the centre) and where each seat's three cards lie.
-SEATS = [(0, -420), (-720, -250), (-620, 250), (620, 250), (720, -250)]
+# Seat widgets (canvas units from the centre) and where each seat's three cards lie. The upper seats stand
+# outside the shoe and the discard tray, the lower left one above the jackpot slider's caption.
+SEATS = [(0, -420), (-720, -250), (-720, 260), (720, 260), (720, -250)]
 CARD_CENTRES = [(0, -215), (-470, -170), (-400, 130), (400, 130), (470, -170)]
-SHOE = (560, 330)
-DISCARD = (-470, 330)
+SHOE = (525, 350)
+DISCARD = (-525, 350)
 
 
 def rect(x=0, y=0, w=10, h=10, stretch=False):
@@ -106,7 +107,7 @@ def slider(path, name, x, y, w, h, value_text=True, direction=None, handle=52, i
 
 # Where each seat's chat bubble opens: beside or below the seat, clear of its cards, the shoe, the discard
 # tray and the HUD above the table.
-CHAT_BUBBLES = [(-290, 20), (20, -125), (370, 30), (-290, 30), (-20, -125)]
+CHAT_BUBBLES = [(-290, 20), (20, -125), (470, 30), (-470, 30), (-20, -125)]
 
 
 def seat_extras(index):
@@ -125,7 +126,7 @@ def seat(index, x, y):
     children = [
         obj("ProfilePicMask", rect(-62, 0, 96, 96), [image("Art/UI/Circle", "#F2C14E")],
             [obj("Pic", rect(0, 0, 88, 88), [image("Art/Avatars/1", raycast=True), {"type": "Button"}])]),
-        label("Name", "", 48, 40, 150, 34, 24, "#FFFFFF", "MiddleLeft"),
+        label("Name", "", 48, 40, 150, 34, 20, "#FFFFFF", "MiddleLeft"),
         obj("ChipsBG", rect(48, 0, 150, 34), [image("Art/UI/Rounded", "#00000080", sliced=True)],
             [obj("ChipIcon", rect(-60, 0, 30, 30), [image("Art/UI/Coin"),
                                                      {"type": "ParticleEffect",
@@ -152,9 +153,10 @@ def seat(index, x, y):
                                                        "properties": {"spacing": 2, "childAlignment": "Center"}}],
                  [obj("Digit", rect(0, 0, 28, 44), [image("Art/Digits/0")])])], active=False),
     ]
-    children.append(obj("Gift_%d" % index, rect(100, 50, 40, 40),
+    # The gift button stands beside the name, not on it.
+    children.append(obj("Gift_%d" % index, rect(142, 40, 36, 36),
                         [image("Art/UI/ButtonGold", raycast=True, sliced=True), {"type": "Button"}],
-                        [label("Text", "G", 0, 0, 40, 40, 22)], active=False))
+                        [label("Text", "G", 0, 0, 36, 36, 22)], active=False))
     children += seat_extras(index)
     return obj("Seat%d" % index, rect(x, y, 260, 130), [image("Art/UI/Panel", "#FFFFFFE0", sliced=True)], children,
                active=False)
@@ -192,12 +194,12 @@ def table_canvas():
         button("ChangeDealer", "DEALER", 170, 440, 170, 50, "Art/UI/ButtonGold", 22),
         obj("DealerMsg", rect(0, 315, 620, 70), [image("Art/UI/Panel", sliced=True)],
             [label("Text", "", 0, 0, 600, 60, 24, "#F5F1E6")], active=False),
-        obj("CardShoe", rect(SHOE[0], SHOE[1], 130, 170), [image("Art/UI/Panel", "#3A1E10", sliced=True)],
-            [obj("Cards", rect(0, 6, 96, 134), [image(CLOSED)]),
-             label("Caption", "SHOE", 0, -100, 130, 30, 20, "#F5F1E6"),
-             label("Text", "52", 0, -130, 130, 30, 22, "#F2C14E")]),
-        obj("DiscardTray", rect(DISCARD[0], DISCARD[1], 130, 170), [image("Art/UI/Rounded", "#00000060", sliced=True)],
-            [label("Caption", "DISCARD", 0, -100, 160, 30, 20, "#F5F1E6")]),
+        obj("CardShoe", rect(SHOE[0], SHOE[1], 110, 150), [image("Art/UI/Panel", "#3A1E10", sliced=True)],
+            [obj("Cards", rect(0, 2, 96, 134), [image(CLOSED)]),
+             label("Caption", "SHOE", 0, -90, 110, 30, 20, "#F5F1E6"),
+             label("Text", "52", 0, -118, 110, 30, 22, "#F2C14E")]),
+        obj("DiscardTray", rect(DISCARD[0], DISCARD[1], 110, 150), [image("Art/UI/Rounded", "#00000060", sliced=True)],
+            [label("Caption", "DISCARD", 0, -90, 110, 30, 20, "#F5F1E6")]),
         obj("PotAmountBG", rect(0, 190, 300, 70), [image("Art/UI/Rounded", "#000000A0", sliced=True)],
             [label("Caption", "POT", -100, 0, 90, 60, 26, "#F5F1E6"),
              label("PotAmount", "0", 40, 0, 200, 60, 34, "#F2C14E")]),
@@ -214,8 +216,9 @@ def table_canvas():
                                     "size": [CANVAS_W, CANVAS_H]},
                [{"type": "Canvas", "properties": {"renderMode": "WorldSpace"}}],
                # The felt reaches below the canvas as far as the camera's close view of the user's seat looks,
-               # and no further: the software renderer pays for every pixel of a stretched picture.
-               [obj("Felt", rect(0, -220, 1920, 1520), [image("Art/UI/Felt")]), table, players,
+               # and above it as far as a 4:3 screen shows, and no further: the software renderer pays for
+               # every pixel of a stretched picture.
+               [obj("Felt", rect(0, -130, 1920, 1700), [image("Art/UI/Felt")]), table, players,
                 obj("ChipHolder", rect(stretch=True))],
                transform={"position": [0, 0, 0], "scale": [CANVAS_SCALE, CANVAS_SCALE, 1]})
 
@@ -264,7 +267,7 @@ def hud():
         label("Caption", "CHOOSE YOUR RAISE", 0, 50, 560, 36, 22, "#F5F1E6"),
         slider(PANEL + "/BetSlider", "BetSlider", 0, -20, 540, 26),
     ], active=False)
-    jackpot = slider(PANEL, "JackpotSlider", -560, -360, 420, 26, extra=[
+    jackpot = slider(PANEL, "JackpotSlider", -380, -360, 420, 26, extra=[
         label("Caption", "JACKPOT COINS", 0, 60, 300, 30, 20, "#FFE27A"),
         obj("Min", rect(-210, -36, 60, 28), None, [label("Text", "0", 0, 0, 60, 28, 18, "#F5F1E6")]),
         obj("Mid", rect(0, -36, 80, 28), None, [label("Text", "0", 0, 0, 80, 28, 18, "#F5F1E6")]),
@@ -363,7 +366,7 @@ def main():
         obj("TableCamera", None, [{"type": "Camera", "properties": {"projection": "perspective", "fieldOfView": FOV,
                                                                    "nearClip": 1, "farClip": 2000,
                                                                    "sortOrder": 0}},
-                                  {"type": "CameraController"}],
+                                  {"type": "CameraController"}, {"type": "CameraKeepsCanvasScale"}],
             transform={"position": [0, 0, CAMERA_Z]}, tag="TableCamera"),
         table_canvas(),
         cards_holder(),

@@ -81,6 +81,11 @@ void UiLayout::LayOutCanvas(Canvas& canvas, Vec2 screenSize, const Projector& pr
     frames[root.Id()] = frame;
     contexts[root.Id()] = context;
     root.Rect().screenRect = ToScreen(canvasRect, context);
+    if (world && canvasRect.height > 0) {
+        // Texts, slices and particles of a world canvas are drawn at the size the camera shows it, which
+        // follows the screen's size and shape, not at one pixel a unit.
+        canvas.scaleFactor = root.Rect().screenRect.height / canvasRect.height;
+    }
     FitContent(root);
     if (LayoutGroup* g = EnabledGroup(root)) {
         g->Arrange(context.canvasSize);
