@@ -1,5 +1,8 @@
 #include "tables/SixDiceTestWorld.h"
 
+#include "../engine/RenderTestSupport.h"
+
+#include "core/PopupWindow.h"
 #include "engine/backend/sdl/SdlRenderBackend.h"
 #include "engine/core/RectTransform.h"
 #include "engine/render/Camera.h"
@@ -224,6 +227,58 @@ TEST_P(SixDiceLayoutTest, AFullOnlineTableShowsEverySeatWholeWithItsGiftButtonBe
     const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
     const std::filesystem::path folder = keep != nullptr ? keep : std::filesystem::temp_directory_path().string();
     EXPECT_TRUE(renderer->Snapshot(folder / (std::string("six-dice-five-seats-") + GetParam().name + ".png")));
+    table.Server().AllowUnread();
+}
+
+// Online with too few chips left for the table: the low-balance dialog comes during the countdown, whose
+// panel goes on counting under it; the dialog is drawn above the panel.
+TEST_P(SixDiceLayoutTest, TheLowBalanceDialogDrawsAboveTheCountdown)
+{
+    ScriptedTableServer table;
+    table.AnswerHeartbeats();
+    SixDiceTestWorld::User().Name("Ann");
+    SixDiceTestWorld::User().Chips(50000);
+    SixDiceTestWorld::User().loginAckSessionId = "s1";
+    t.JoinOnline(table.Port());
+    ASSERT_TRUE(table.Server().WaitForClient());
+    t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
+    table.Server().ExpectMatch("gameInit#.*", 3000ms);
+    table.AcceptJoin("T7", "G1", 10);
+    table.SendSeats({{"Ann", 5000, 'W', "3", 4, 5, ""}, {"Bob", 90000, 'W', "2", 9, 5, ""}});
+    ASSERT_TRUE(t.AdvanceUntil([] { return SixDiceTestWorld::Model()->GetTablePlayersCount() == 2; }, 5));
+    SixDiceTestWorld::User().InChips(5000); // the last round was lost
+    table.StartCountdown("T7", 10);
+    const std::string panel = "Canvas/SixDiceTable/StartTimerPanel";
+    PopupWindow* dialog = nullptr;
+    ASSERT_TRUE(t.AdvanceUntil(
+        [&] {
+            for (PopupWindow* shown : PopupQueueManager::Instance()->Dialogs()) {
+                if (shown->title == "LOW BALANCE" && shown->IsVisible) {
+                    dialog = shown;
+                }
+            }
+            return dialog != nullptr && t.world.Find(panel)->ActiveInHierarchy();
+        },
+        6));
+    t.world.Advance(1); // the dialog's opening animation is over
+    ASSERT_TRUE(t.world.Find(panel)->ActiveInHierarchy()) << "the countdown still runs";
+
+    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
+    const std::filesystem::path folder = keep != nullptr ? keep : std::filesystem::temp_directory_path().string();
+    const std::filesystem::path file = folder / (std::string("six-dice-low-balance-countdown-") + GetParam().name + ".png");
+    ASSERT_TRUE(renderer->Snapshot(file));
+    const eng::Picture picture = OffscreenWorld::LoadPng(file);
+    // Where the countdown panel lies under the dialog, the picture shows the dialog's own panel: the same
+    // colour as the dialog beside the countdown's place.
+    const eng::Rect under = RectOf(panel);
+    const eng::Rect window = dialog->popup->Find("PopupBG")->Rect().screenRect;
+    ASSERT_TRUE(Overlap(under, window));
+    const int y = static_cast<int>(under.y + under.height / 2);
+    const std::uint8_t* overPanel = PixelAt(picture, static_cast<int>(under.x + 8), y);
+    const std::uint8_t* beside = PixelAt(picture, static_cast<int>(window.x + 24), y);
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(overPanel[channel], beside[channel], 12) << "channel " << channel;
+    }
     table.Server().AllowUnread();
 }
 
