@@ -4,7 +4,9 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 std::unique_ptr<CustomEventManager>& CustomEventManager::InstanceSlot()
 {
@@ -25,9 +27,19 @@ void CustomEventManager::ResetInstance()
     InstanceSlot() = std::make_unique<CustomEventManager>();
 }
 
+CustomEventManager::ListenerList& CustomEventManager::Writable(std::shared_ptr<ListenerList>& list)
+{
+    if (!list) {
+        list = std::make_shared<ListenerList>();
+    } else if (list.use_count() > 1) {
+        list = std::make_shared<ListenerList>(*list);
+    }
+    return *list;
+}
+
 void CustomEventManager::AddListener(CustomEvents e, Listener listener)
 {
-    eventDictionary[e].push_back(std::move(listener));
+    Writable(eventDictionary[e]).push_back(std::move(listener));
 }
 
 void CustomEventManager::RemoveListener(CustomEvents e, const Listener& listener)
@@ -36,14 +48,14 @@ void CustomEventManager::RemoveListener(CustomEvents e, const Listener& listener
     if (entry == eventDictionary.end()) {
         return;
     }
-    auto& listeners = entry->second;
-    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
-        if (*it == listener) {
-            listeners.erase(std::next(it).base());
-            break;
-        }
+    const ListenerList& current = *entry->second;
+    const auto found = std::find(current.rbegin(), current.rend(), listener);
+    if (found != current.rend()) {
+        const auto offset = std::distance(current.begin(), std::next(found).base());
+        ListenerList& listeners = Writable(entry->second);
+        listeners.erase(listeners.begin() + offset);
     }
-    if (listeners.empty()) {
+    if (entry->second->empty()) {
         eventDictionary.erase(entry);
     }
 }
@@ -60,9 +72,9 @@ void CustomEventManager::Invoke(CustomEvents e, const Args& args)
         eng::Log::Warning("No method is assigned to this event" + EventName(e));
         return;
     }
-    // Handlers may add or remove listeners of this very event; walk the list as it stood.
-    const std::vector<Listener> snapshot = entry->second;
-    for (const Listener& listener : snapshot) {
+    // Held for the whole walk: a handler that adds or removes listeners of this event changes a copy.
+    const std::shared_ptr<const ListenerList> walked = entry->second;
+    for (const Listener& listener : *walked) {
         listener(args);
     }
 }
@@ -70,7 +82,7 @@ void CustomEventManager::Invoke(CustomEvents e, const Args& args)
 std::size_t CustomEventManager::ListenerCount(CustomEvents e) const
 {
     auto entry = eventDictionary.find(e);
-    return entry == eventDictionary.end() ? 0 : entry->second.size();
+    return entry == eventDictionary.end() ? 0 : entry->second->size();
 }
 
 std::string CustomEventManager::EventName(CustomEvents e)

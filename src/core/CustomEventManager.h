@@ -13,9 +13,10 @@
 // The synchronous event bus through which components that do not know each other talk: publishers raise a
 // named event with an argument list and every listener registered at that moment is called.
 //
-// Contract: dispatch walks a copy of the listener list taken when Invoke begins, so a listener removed by an
+// Contract: dispatch walks the listener list as it stood when Invoke began, so a listener removed by an
 // earlier handler of the same dispatch is still called, and one added during it is first called on the
-// next Invoke. A handler that throws ends the dispatch and the exception reaches the publisher (a line
+// next Invoke. The list is shared with the dispatches walking it and copied only when a listener is added
+// or removed while one runs, so a plain dispatch copies nothing. A handler that throws ends the dispatch and the exception reaches the publisher (a line
 // interpreter's caller logs and drops the line). Main thread only; no lock.
 class CustomEventManager {
 public:
@@ -116,7 +117,11 @@ public:
     static std::string TextArgument(const Args& args, std::size_t index);
 
 private:
-    static std::unique_ptr<CustomEventManager>& InstanceSlot();
+    using ListenerList = std::vector<Listener>;
 
-    std::map<CustomEvents, std::vector<Listener>> eventDictionary;
+    static std::unique_ptr<CustomEventManager>& InstanceSlot();
+    // The event's list, ready to be changed: copied first when a dispatch still walks it.
+    static ListenerList& Writable(std::shared_ptr<ListenerList>& list);
+
+    std::map<CustomEvents, std::shared_ptr<ListenerList>> eventDictionary;
 };

@@ -1,6 +1,8 @@
 #include "net/LobbyServerResponse.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core/GameManager.h"
@@ -93,18 +95,32 @@ const std::vector<LobbyServerResponse::Route>& LobbyServerResponse::Routes()
     return routes;
 }
 
+const LobbyServerResponse::Dispatch* LobbyServerResponse::FindDispatch(std::string_view command)
+{
+    static const std::unordered_map<std::string_view, Dispatch> byCommand = [] {
+        std::unordered_map<std::string_view, Dispatch> table;
+        table.reserve(Routes().size());
+        for (const Route& route : Routes()) {
+            table.try_emplace(route.command, Dispatch{route.handler, {std::string(route.command)}});
+        }
+        return table;
+    }();
+    const auto found = byCommand.find(command);
+    return found == byCommand.end() ? nullptr : &found->second;
+}
+
 void LobbyServerResponse::ProcessResponse(const std::string& line)
 {
     const std::string_view command = WireGrammar::SplitLine(line).command;
-    for (const Route& route : Routes()) {
-        if (route.command == command) {
-            if (!(this->*route.handler)(line)) {
-                return;
-            }
-            break;
-        }
+    const Dispatch* dispatch = FindDispatch(command);
+    if (dispatch == nullptr) {
+        Raise(CustomEventManager::CustomEvents::ResponseReceivedFromLobby, {std::string(command)});
+        return;
     }
-    Raise(CustomEventManager::CustomEvents::ResponseReceivedFromLobby, {std::string(command)});
+    if ((this->*dispatch->handler)(line)) {
+        CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ResponseReceivedFromLobby,
+                                              dispatch->endEvent);
+    }
 }
 
 bool LobbyServerResponse::OnNothing(std::string_view)

@@ -78,7 +78,15 @@ private:
         std::string_view command;
         Handler handler;
     };
+    // In the order the table was written; where a command word appears twice, the first route wins.
     static const std::vector<Route>& Routes();
+    // The handler of a command word (hashed on the whole word) and the end event's argument list, built
+    // once per route; null for a word no route handles.
+    struct Dispatch {
+        Handler handler;
+        CustomEventManager::Args endEvent;
+    };
+    static const Dispatch* FindDispatch(std::string_view command);
 
     // The two sign-in answers share one layout that differs in a few positions.
     struct SignInLayout;

@@ -1,6 +1,9 @@
 #include "net/WireGrammar.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -15,6 +18,65 @@ bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// Byte searches eight bytes at a time: the separators of a line sit a few bytes apart, so a test per byte
+// mispredicts at nearly every field, and a library search call per field costs more than the field.
+class ByteScan {
+public:
+    // Calls onMatch(index) for every byte of `text` at or after `from` that equals `c`, in order, until
+    // onMatch returns false.
+    template <typename OnMatch>
+    static void Each(std::string_view text, char c, std::size_t from, OnMatch&& onMatch)
+    {
+        std::size_t offset = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::uint64_t pattern = Repeated(static_cast<unsigned char>(c));
+            for (; offset + sizeof(std::uint64_t) <= text.size(); offset += sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, text.data() + offset, sizeof word);
+                for (std::uint64_t found = ZeroBytes(word ^ pattern); found != 0; found &= found - 1) {
+                    if (!onMatch(offset + static_cast<std::size_t>(std::countr_zero(found)) / 8)) {
+                        return;
+                    }
+                }
+            }
+        }
+        for (; offset < text.size(); ++offset) {
+            if (text[offset] == c && !onMatch(offset)) {
+                return;
+            }
+        }
+    }
+
+    // The first `c` at or after `from`, or npos.
+    static std::size_t Find(std::string_view text, char c, std::size_t from = 0)
+    {
+        std::size_t first = std::string_view::npos;
+        Each(text, c, from, [&first](std::size_t index) {
+            first = index;
+            return false;
+        });
+        return first;
+    }
+
+    static std::size_t Count(std::string_view text, char c)
+    {
+        std::size_t count = 0;
+        Each(text, c, 0, [&count](std::size_t) {
+            ++count;
+            return true;
+        });
+        return count;
+    }
+
+private:
+    static constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+
+    static constexpr std::uint64_t Repeated(unsigned char byte) { return 0x0101010101010101ULL * byte; }
+
+    // The top bit of each byte that is zero in `x`, exactly: the sum cannot carry from one byte into the next.
+    static std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); }
+};
 
 std::string Quoted(std::string_view text)
 {
@@ -45,35 +107,30 @@ std::optional<SignedText> SplitSign(std::string_view text)
     return out;
 }
 
-bool AllDigits(std::string_view text)
-{
-    for (char c : text) {
-        if (!IsDigit(c)) {
-            return false;
-        }
-    }
-    return !text.empty();
-}
-
 template <typename T>
 std::optional<T> ParseInteger(std::string_view text)
 {
     auto parts = SplitSign(text);
-    if (!parts || !AllDigits(parts->digits)) {
+    if (!parts) {
         return std::nullopt;
     }
-    // Parse the magnitude one wider than T so that the most negative value is accepted.
-    unsigned long long magnitude = 0;
-    auto [ptr, ec] = std::from_chars(parts->digits.data(), parts->digits.data() + parts->digits.size(), magnitude);
-    if (ec != std::errc() || ptr != parts->digits.data() + parts->digits.size()) {
-        return std::nullopt;
-    }
+    // The magnitude is accumulated one wider than T so that the most negative value is accepted; a
+    // magnitude past that bound is out of range whatever digits follow.
     constexpr auto maxValue = static_cast<unsigned long long>(std::numeric_limits<T>::max());
-    if (parts->negative) {
-        if (magnitude > maxValue + 1) {
+    constexpr unsigned long long bound = maxValue + 1;
+    unsigned long long magnitude = 0;
+    for (char c : parts->digits) {
+        if (!IsDigit(c)) {
             return std::nullopt;
         }
-        if (magnitude == maxValue + 1) {
+        const auto digit = static_cast<unsigned long long>(c - '0');
+        if (magnitude > (bound - digit) / 10) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (parts->negative) {
+        if (magnitude == bound) {
             return std::numeric_limits<T>::min();
         }
         return static_cast<T>(-static_cast<long long>(magnitude));
@@ -240,16 +297,15 @@ std::string_view WireGrammar::Payload(const Line& line)
 std::vector<std::string_view> WireGrammar::Split(std::string_view text, char separator)
 {
     std::vector<std::string_view> items;
+    items.reserve(ByteScan::Count(text, separator) + 1);
     std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            items.push_back(text.substr(start));
-            return items;
-        }
-        items.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    ByteScan::Each(text, separator, 0, [&](std::size_t index) {
+        items.push_back(text.substr(start, index - start));
+        start = index + 1;
+        return true;
+    });
+    items.push_back(text.substr(start));
+    return items;
 }
 
 std::optional<std::string_view> WireGrammar::TryField(const std::vector<std::string_view>& items, std::size_t index)
@@ -270,12 +326,12 @@ std::string_view WireGrammar::Field(const std::vector<std::string_view>& items, 
 
 std::optional<std::string_view> WireGrammar::TryPositional(std::string_view field)
 {
-    std::size_t first = field.find(':');
+    const std::size_t first = ByteScan::Find(field, ':');
     if (first == std::string_view::npos) {
         return std::nullopt;
     }
-    std::string_view rest = field.substr(first + 1);
-    return rest.substr(0, rest.find(':'));
+    const std::size_t second = ByteScan::Find(field, ':', first + 1);
+    return field.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
 }
 
 std::string_view WireGrammar::Positional(std::string_view field)
@@ -289,9 +345,13 @@ std::string_view WireGrammar::Positional(std::string_view field)
 
 std::string_view WireGrammar::Keyed(const std::vector<std::string_view>& items, std::string_view key)
 {
+    // A key holding ':' can never equal the text before an item's first ':'. For any other key, an item
+    // matches when it starts with the key followed by ':'.
+    if (ByteScan::Find(key, ':') != std::string_view::npos) {
+        return "NA";
+    }
     for (std::string_view item : items) {
-        std::size_t colon = item.find(':');
-        if (colon != std::string_view::npos && item.substr(0, colon) == key) {
+        if (item.size() > key.size() && item[key.size()] == ':' && item.substr(0, key.size()) == key) {
             return *TryPositional(item);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,71 @@ TEST_F(EventBusTest, DispatchUsesTheListAsItStoodWhenRaised)
     bus.RemoveListener(Events::LeaderboardEnded, CustomEventManager::Listener(&owners[0], "first", nullptr));
     bus.Invoke(Events::LeaderboardEnded);
     EXPECT_EQ(calls, (std::vector<std::string>{"third"}));
+}
+
+TEST_F(EventBusTest, ChangesDuringDispatchReachOnlyLaterDispatches)
+{
+    // The first of three listeners ("first", "second", "last") changes the list while the dispatch runs.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> thisDispatch;
+        std::vector<std::string> nextDispatch;
+    };
+    const auto add = [this](const std::string& name) { bus.AddListener(Events::ShowXP, Recorder(name)); };
+    const auto remove = [this](const std::string& name) { bus.RemoveListener(Events::ShowXP, Recorder(name)); };
+    const std::vector<Case> cases = {
+        {"nothing changes", [] {}, {"second", "last"}, {"second", "last"}},
+        {"removes the last", [&] { remove("last"); }, {"second", "last"}, {"second"}},
+        {"removes both others", [&] { remove("second"); remove("last"); }, {"second", "last"}, {}},
+        {"adds one", [&] { add("added"); }, {"second", "last"}, {"second", "last", "added"}},
+        {"adds and removes it again", [&] { add("added"); remove("added"); }, {"second", "last"}, {"second", "last"}},
+        {"removes every listener", [this] { bus.RemoveListener(Events::ShowXP); }, {"second", "last"}, {}},
+        {"raises the event again after adding one",
+         [&] {
+             add("added");
+             calls.push_back("nested:");
+             bus.Invoke(Events::ShowXP);
+         },
+         {"nested:", "second", "last", "added", "second", "last"},
+         {"second", "last", "added"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CustomEventManager& fresh = bus;
+        fresh.RemoveListener(Events::ShowXP);
+        bool changed = false;
+        fresh.AddListener(Events::ShowXP, CustomEventManager::Listener(&owners[1], "first", [&](const Args&) {
+            if (!changed) {
+                changed = true;
+                c.change();
+            }
+        }));
+        fresh.AddListener(Events::ShowXP, Recorder("second"));
+        fresh.AddListener(Events::ShowXP, Recorder("last"));
+        calls.clear();
+        fresh.Invoke(Events::ShowXP);
+        EXPECT_EQ(calls, c.thisDispatch);
+        calls.clear();
+        fresh.RemoveListener(Events::ShowXP, CustomEventManager::Listener(&owners[1], "first", nullptr));
+        if (fresh.HasListeners(Events::ShowXP)) {
+            fresh.Invoke(Events::ShowXP);
+        }
+        EXPECT_EQ(calls, c.nextDispatch);
+    }
+}
+
+TEST_F(EventBusTest, AHandlerThatRemovesItselfFinishesItsCall)
+{
+    // The handler's own state must outlive its removal from the list it was called from.
+    const std::string word = "still here after removing myself";
+    bus.AddListener(Events::ShowXP, CustomEventManager::Listener(&owners[0], "self", [this, word](const Args&) {
+        bus.RemoveListener(Events::ShowXP, CustomEventManager::Listener(&owners[0], "self", nullptr));
+        calls.push_back(word);
+    }));
+    bus.Invoke(Events::ShowXP);
+    EXPECT_EQ(calls, (std::vector<std::string>{word}));
+    EXPECT_FALSE(bus.HasListeners(Events::ShowXP));
 }
 
 TEST_F(EventBusTest, ThrowingHandlerEndsDispatchAndReachesThePublisher)

@@ -60,6 +60,11 @@ TEST(WireGrammarTest, SplitKeepsEmptyPieces)
         {"a,,b", ',', {"a", "", "b"}},
         {"$x$", '$', {"", "x", ""}},
         {"s0*s1*s2", '*', {"s0", "s1", "s2"}},
+        // Long texts: separators on and across every byte position of a word, bytes above 0x7F between.
+        {"0123456,89abcdef,", ',', {"0123456", "89abcdef", ""}},
+        {",,,,,,,,,", ',', {"", "", "", "", "", "", "", "", "", ""}},
+        {"\xC3\xA9\xFF\x80,\xE2\x82\xAC,long-record-without-a-separator-at-all,z", ',',
+         {"\xC3\xA9\xFF\x80", "\xE2\x82\xAC", "long-record-without-a-separator-at-all", "z"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,6 +92,8 @@ TEST(WireGrammarTest, PositionalValueIsBetweenFirstAndSecondColon)
         {"k:", ""},
         {":v", "v"},
         {"GC: Multiplayer", " Multiplayer"},
+        {"aLongerKeyThanAWord:aLongerValueThanAWord:and the rest", "aLongerValueThanAWord"},
+        {"aLongerKeyThanAWordWithoutAValue", std::nullopt},
         {"novalue", std::nullopt},
         {"", std::nullopt},
     };
@@ -120,6 +127,8 @@ TEST(WireGrammarTest, KeyedLookupTakesFirstExactMatchOrNA)
         {" pc:5", "pc", "NA"},             // the key is compared exactly, blanks included
         {"", "pc", "NA"},
         {"port:4600,address:10.0.0.2", "address", "10.0.0.2"},
+        {"pc:1,p:c:2", "p:c", "NA"},       // a key holding ':' never matches
+        {"pcx:1,pc", "pc", "NA"},          // a longer key or a bare key is no match
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " / " + c.key);
