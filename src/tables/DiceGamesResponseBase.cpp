@@ -71,14 +71,10 @@ void RefillSeats(std::string_view records, bool markPlaying)
 {
     TablePlayerManager& seats = RequireSeats();
     seats.ClearPlayerTable();
-    for (std::string_view record : W::Split(records, '$')) {
-        if (record.empty()) {
-            continue;
-        }
-        GameTablePlayerInfo& seat = seats.AddPlayerToTable(record);
-        if (markPlaying) {
-            seat.SetPlayerStatus(Status::Playing);
-        }
+    if (markPlaying) {
+        seats.AddPlayersToTable(records, [](GameTablePlayerInfo& seat) { seat.SetPlayerStatus(Status::Playing); });
+    } else {
+        seats.AddPlayersToTable(records);
     }
 }
 
@@ -201,21 +197,12 @@ void DiceGamesResponseBase::ProcessResponse(const std::string& line)
             HideLoadingPanel();
         }
     } else if (command == Seats) {
-        TablePlayerManager& seats = RequireSeats();
-        for (std::string_view record : W::Split(payload, '$')) {
-            if (!record.empty()) {
-                seats.AddPlayerToTable(record);
-            }
-        }
+        RequireSeats().AddPlayersToTable(payload);
         RaiseEvent(Events::UpdateHudDetails);
         HideLoadingPanel();
     } else if (command == Waiting || command == Reserved) {
-        TablePlayerManager& seats = RequireSeats();
-        for (std::string_view record : W::Split(payload, '$')) {
-            if (!record.empty()) {
-                seats.AddPlayerToTable(record).SetPlayerStatus(Status::Waiting);
-            }
-        }
+        RequireSeats().AddPlayersToTable(payload,
+                                         [](GameTablePlayerInfo& seat) { seat.SetPlayerStatus(Status::Waiting); });
     } else if (command == SeatCancel) {
         const std::string name = Text(W::Field(W::Split(payload, ':'), 0));
         if (name == user.Name()) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "net/WireGrammar.h"
+#include "tables/SeatNameIndex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,11 +18,44 @@ GameTablePlayerInfo& TablePlayerManager::AddPlayerToTable(std::string_view info,
 {
     (void)fillEmptySeat;
     const std::string_view name = WireGrammar::Keyed(info, "plN");
-    for (std::size_t i = 0; i < gameTablePlayers.size(); ++i) {
-        if (gameTablePlayers[i].playerName == name) {
-            gameTablePlayers[i].UpdatePlayerData(info, static_cast<std::int32_t>(i), this);
-            return gameTablePlayers[i];
+    std::size_t position = 0;
+    while (position < gameTablePlayers.size() && gameTablePlayers[position].playerName != name) {
+        ++position;
+    }
+    return ApplyRecord(info, position);
+}
+
+void TablePlayerManager::AddPlayersToTable(std::string_view records,
+                                           const std::function<void(GameTablePlayerInfo&)>& then)
+{
+    SeatNameIndex index(gameTablePlayers);
+    for (std::string_view record : WireGrammar::Split(records, '$')) {
+        if (record.empty()) {
+            continue;
         }
+        const std::string_view name = WireGrammar::Keyed(record, "plN");
+        const std::size_t found = index.First(name);
+        const std::size_t position = found == SeatNameIndex::None ? gameTablePlayers.size() : found;
+        GameTablePlayerInfo& entry = ApplyRecord(record, position);
+        // A record's own status can empty its entry's name, and so can `then`.
+        if (found == SeatNameIndex::None) {
+            index.Appended(position, entry.playerName);
+        } else {
+            index.Renamed(position, name, entry.playerName);
+        }
+        if (then) {
+            const std::string before = entry.playerName;
+            then(entry);
+            index.Renamed(position, before, entry.playerName);
+        }
+    }
+}
+
+GameTablePlayerInfo& TablePlayerManager::ApplyRecord(std::string_view info, std::size_t position)
+{
+    if (position < gameTablePlayers.size()) {
+        gameTablePlayers[position].UpdatePlayerData(info, static_cast<std::int32_t>(position), this);
+        return gameTablePlayers[position];
     }
     // Parsed before it joins the list, so a record that fails adds nothing.
     GameTablePlayerInfo entry(info, static_cast<std::int32_t>(gameTablePlayers.size()), this);

@@ -3,6 +3,7 @@
 #include "tables/GameTablePlayerInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ public:
 
     // Updates the entry whose name equals the record's "plN" exactly, else appends a new one; returns it.
     GameTablePlayerInfo& AddPlayerToTable(std::string_view info, bool fillEmptySeat = false);
+    // AddPlayerToTable for each non-empty '$' record of `records` in order, each entry then handed to
+    // `then` (when set). The entries are found by an index of their names, so a line of N records costs
+    // O(N), not a walk over the list per record. A record that fails ends the line there.
+    void AddPlayersToTable(std::string_view records, const std::function<void(GameTablePlayerInfo&)>& then = nullptr);
     // The first entry whose name equals `playerName` ignoring ASCII case, or null.
     GameTablePlayerInfo* GetTablePlayerInfo(std::string_view playerName);
     const GameTablePlayerInfo* GetTablePlayerInfo(std::string_view playerName) const;
@@ -38,4 +43,8 @@ public:
 
     std::vector<GameTablePlayerInfo> gameTablePlayers;
     std::vector<std::int32_t> randomNumbers;
+
+private:
+    // Applies the record to the entry at `position`, or appends a new entry when `position` is past the end.
+    GameTablePlayerInfo& ApplyRecord(std::string_view info, std::size_t position);
 };

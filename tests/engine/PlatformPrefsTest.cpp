@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,42 @@ TEST_F(PrefsTest, ValuesSurviveReopeningAndAreSeenByASecondConnection)
     EXPECT_EQ(reopened.GetString("", "default"), "");
     EXPECT_FALSE(reopened.HasKey("missing"));
     EXPECT_EQ(reopened.GetString("missing", "NA"), "NA");
+}
+
+// Reads after the first come from memory: after every change, each getter of the open store must give
+// what a store opened afresh on the file gives.
+TEST_F(PrefsTest, ReadsFromMemoryAgreeWithTheFileAfterEveryChange)
+{
+    Prefs prefs(file);
+    const std::vector<std::string> keys = {"name", "chips", "Music", "gone"};
+    const std::vector<std::function<void()>> changes = {
+        [&] { prefs.SetString("name", "Ann"); },
+        [&] { prefs.SetString("name", "Bob"); },
+        [&] { prefs.SetInt64("chips", 9'000'000'000LL); },
+        [&] { prefs.SetInt("chips", 7); },
+        [&] { prefs.SetFloat("Music", 0.5f); },
+        [&] { prefs.SetString("Music", "loud"); },
+        [&] { prefs.DeleteKey("name"); },
+        [&] { prefs.DeleteKey("gone"); },
+        [&] { prefs.SetString("name", "Cy"); },
+        [&] { prefs.DeleteAll(); },
+        [&] { prefs.SetInt("gone", 1); },
+    };
+    const auto readAll = [&keys](const Prefs& store) {
+        std::vector<std::string> out;
+        for (const std::string& key : keys) {
+            out.push_back(key + " has:" + std::to_string(store.HasKey(key)) + " int:" +
+                          std::to_string(store.GetInt64(key, -1)) + " float:" + std::to_string(store.GetFloat(key, -1)) +
+                          " string:" + store.GetString(key, "-"));
+        }
+        return out;
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("after change " + std::to_string(i));
+        readAll(prefs); // every key is in memory before the change
+        changes[i]();
+        EXPECT_EQ(readAll(prefs), readAll(Prefs(file)));
+    }
 }
 
 TEST_F(PrefsTest, AReadOfAnotherTypeReturnsTheDefault)

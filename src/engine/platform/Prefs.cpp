@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +70,21 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text)
                       SQLITE_TRANSIENT);
 }
 
+// A key's row as the file holds it: the type column, the value's storage class and the value.
+struct Row {
+    int type = 0;
+    int storage = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+};
+
+// Lets the cache be searched by a view without building a key string.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 // The database holds guest credentials: it is created readable by its owner only, and an existing file
 // with wider permissions is narrowed. SQLite gives its journal files the database file's permissions.
 void CreateOwnerOnlyFile(const std::filesystem::path& file)
@@ -97,6 +114,9 @@ struct Prefs::Impl {
     Statement upsert;
     Statement remove;
     Statement removeAll;
+    // Every key read or written so far, as the file holds it (nullopt: no row). Writes go to the file first
+    // and reach the cache only when they succeed, so the cache never holds what the file does not.
+    mutable std::unordered_map<std::string, std::optional<Row>, KeyHash, std::equal_to<>> cache;
 
     [[noreturn]] void Fail(const std::string& what) const
     {
@@ -125,12 +145,14 @@ struct Prefs::Impl {
 
     // Runs a write statement to completion; a failed write is logged, since a set has no way to report it
     // and the game must go on.
-    void Step(sqlite3_stmt* stmt, std::string_view key) const
+    bool Step(sqlite3_stmt* stmt, std::string_view key) const
     {
         int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) {
             Log::Error("Prefs: write of \"" + std::string(key) + "\" failed: " + sqlite3_errmsg(connection.db));
+            return false;
         }
+        return true;
     }
 
     void BindKey(sqlite3_stmt* stmt, std::string_view key) const
@@ -138,35 +160,76 @@ struct Prefs::Impl {
         BindText(stmt, 1, key);
     }
 
-    // Positions `select` on the row of key with the expected type; false when absent or of another type.
-    bool Find(std::string_view key, ValueType type) const
+    // The key's row, from the cache or else from the file. The caller holds `lock`; the reference lasts
+    // until the cache next changes.
+    const std::optional<Row>& Lookup(std::string_view key) const
     {
-        BindKey(select.stmt, key);
-        if (sqlite3_step(select.stmt) != SQLITE_ROW) {
-            return false;
+        if (const auto cached = cache.find(key); cached != cache.end()) {
+            return cached->second;
         }
-        return sqlite3_column_int(select.stmt, 0) == static_cast<int>(type);
+        std::optional<Row> row;
+        {
+            StatementUse use(select.stmt);
+            BindKey(select.stmt, key);
+            if (sqlite3_step(select.stmt) == SQLITE_ROW) {
+                row.emplace();
+                row->type = sqlite3_column_int(select.stmt, 0);
+                row->storage = sqlite3_column_type(select.stmt, 1);
+                if (row->storage == SQLITE_INTEGER) {
+                    row->integer = sqlite3_column_int64(select.stmt, 1);
+                } else if (row->storage == SQLITE_FLOAT) {
+                    row->real = sqlite3_column_double(select.stmt, 1);
+                } else if (row->storage == SQLITE_TEXT) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 1));
+                    const int size = sqlite3_column_bytes(select.stmt, 1);
+                    row->text = text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+                }
+            }
+        }
+        return cache.insert_or_assign(std::string(key), std::move(row)).first->second;
+    }
+
+    // The row of key when it has the expected type and storage class, else null.
+    const Row* Find(std::string_view key, ValueType type, int storage) const
+    {
+        const std::optional<Row>& row = Lookup(key);
+        if (!row || row->type != static_cast<int>(type) || row->storage != storage) {
+            return nullptr;
+        }
+        return &*row;
     }
 
     std::optional<std::int64_t> ReadInteger(std::string_view key) const
     {
         std::lock_guard guard(lock);
-        StatementUse use(select.stmt);
-        if (!Find(key, ValueType::Integer) || sqlite3_column_type(select.stmt, 1) != SQLITE_INTEGER) {
-            return std::nullopt;
-        }
-        return sqlite3_column_int64(select.stmt, 1);
+        const Row* row = Find(key, ValueType::Integer, SQLITE_INTEGER);
+        return row != nullptr ? std::optional<std::int64_t>(row->integer) : std::nullopt;
     }
 
-    template <typename Bind>
-    void Write(std::string_view key, ValueType type, Bind bindValue)
+    // Writes the row and, once the file holds it, the cache; a failed write leaves the key to be read from
+    // the file again.
+    void Write(std::string_view key, Row row)
     {
         std::lock_guard guard(lock);
-        StatementUse use(upsert.stmt);
-        BindKey(upsert.stmt, key);
-        sqlite3_bind_int(upsert.stmt, 2, static_cast<int>(type));
-        bindValue(upsert.stmt, 3);
-        Step(upsert.stmt, key);
+        bool written = false;
+        {
+            StatementUse use(upsert.stmt);
+            BindKey(upsert.stmt, key);
+            sqlite3_bind_int(upsert.stmt, 2, row.type);
+            if (row.storage == SQLITE_INTEGER) {
+                sqlite3_bind_int64(upsert.stmt, 3, row.integer);
+            } else if (row.storage == SQLITE_FLOAT) {
+                sqlite3_bind_double(upsert.stmt, 3, row.real);
+            } else {
+                BindText(upsert.stmt, 3, row.text);
+            }
+            written = Step(upsert.stmt, key);
+        }
+        if (written) {
+            cache.insert_or_assign(std::string(key), std::optional<Row>(std::move(row)));
+        } else if (const auto cached = cache.find(key); cached != cache.end()) {
+            cache.erase(cached);
+        }
     }
 };
 
@@ -219,66 +282,76 @@ std::int64_t Prefs::GetInt64(std::string_view key, std::int64_t defaultValue) co
 
 void Prefs::SetInt64(std::string_view key, std::int64_t value)
 {
-    impl->Write(key, ValueType::Integer,
-                [value](sqlite3_stmt* stmt, int index) { sqlite3_bind_int64(stmt, index, value); });
+    Row row;
+    row.type = static_cast<int>(ValueType::Integer);
+    row.storage = SQLITE_INTEGER;
+    row.integer = value;
+    impl->Write(key, std::move(row));
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) const
 {
     std::lock_guard guard(impl->lock);
-    StatementUse use(impl->select.stmt);
-    if (!impl->Find(key, ValueType::Float) || sqlite3_column_type(impl->select.stmt, 1) != SQLITE_FLOAT) {
-        return defaultValue;
-    }
-    return static_cast<float>(sqlite3_column_double(impl->select.stmt, 1));
+    const Row* row = impl->Find(key, ValueType::Float, SQLITE_FLOAT);
+    return row != nullptr ? static_cast<float>(row->real) : defaultValue;
 }
 
 void Prefs::SetFloat(std::string_view key, float value)
 {
-    impl->Write(key, ValueType::Float,
-                [value](sqlite3_stmt* stmt, int index) { sqlite3_bind_double(stmt, index, value); });
+    Row row;
+    row.type = static_cast<int>(ValueType::Float);
+    row.storage = SQLITE_FLOAT;
+    row.real = value;
+    impl->Write(key, std::move(row));
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const
 {
     std::lock_guard guard(impl->lock);
-    StatementUse use(impl->select.stmt);
-    if (!impl->Find(key, ValueType::String) || sqlite3_column_type(impl->select.stmt, 1) != SQLITE_TEXT) {
-        return std::string(defaultValue);
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl->select.stmt, 1));
-    int size = sqlite3_column_bytes(impl->select.stmt, 1);
-    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    const Row* row = impl->Find(key, ValueType::String, SQLITE_TEXT);
+    return row != nullptr ? row->text : std::string(defaultValue);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value)
 {
-    impl->Write(key, ValueType::String, [value](sqlite3_stmt* stmt, int index) {
-        BindText(stmt, index, value);
-    });
+    Row row;
+    row.type = static_cast<int>(ValueType::String);
+    row.storage = SQLITE_TEXT;
+    row.text = std::string(value);
+    impl->Write(key, std::move(row));
 }
 
 bool Prefs::HasKey(std::string_view key) const
 {
     std::lock_guard guard(impl->lock);
-    StatementUse use(impl->select.stmt);
-    impl->BindKey(impl->select.stmt, key);
-    return sqlite3_step(impl->select.stmt) == SQLITE_ROW;
+    return impl->Lookup(key).has_value();
 }
 
 void Prefs::DeleteKey(std::string_view key)
 {
     std::lock_guard guard(impl->lock);
-    StatementUse use(impl->remove.stmt);
-    impl->BindKey(impl->remove.stmt, key);
-    impl->Step(impl->remove.stmt, key);
+    bool removed = false;
+    {
+        StatementUse use(impl->remove.stmt);
+        impl->BindKey(impl->remove.stmt, key);
+        removed = impl->Step(impl->remove.stmt, key);
+    }
+    if (removed) {
+        impl->cache.insert_or_assign(std::string(key), std::nullopt);
+    } else if (const auto cached = impl->cache.find(key); cached != impl->cache.end()) {
+        impl->cache.erase(cached);
+    }
 }
 
 void Prefs::DeleteAll()
 {
     std::lock_guard guard(impl->lock);
-    StatementUse use(impl->removeAll.stmt);
-    impl->Step(impl->removeAll.stmt, "*");
+    {
+        StatementUse use(impl->removeAll.stmt);
+        impl->Step(impl->removeAll.stmt, "*");
+    }
+    // Whether or not every row went, the file is the truth from here on.
+    impl->cache.clear();
 }
 
 const std::filesystem::path& Prefs::File() const

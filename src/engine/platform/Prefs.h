@@ -11,6 +11,10 @@ namespace eng {
 // The device's key-value settings store, kept in one SQLite database file. Every set is durable when it
 // returns; a read of a missing key, or of a key stored with another type, returns the caller's default.
 // The running application installs one store as the current one (Scope); game code reads Current().
+//
+// A key is read from the file once; after that its reads come from memory, which every set and delete
+// through this store keeps in step with the file. So game code may read settings every frame or once per
+// record of a line, and the file must not be changed by another store or process while this one is open.
 class Prefs {
 public:
     // Creates the file (owner-only) and its folder when missing. Throws std::runtime_error when the
