@@ -107,9 +107,30 @@ std::optional<SignedText> SplitSign(std::string_view text)
     return out;
 }
 
+// Plain digits, the form nearly every field has; nullopt when the text has any other character or the value
+// does not fit, and then the general parse decides.
+template <typename T>
+std::optional<T> ParsePlainDigits(std::string_view text)
+{
+    if (text.empty() || text.size() >= std::numeric_limits<T>::digits10) {
+        return std::nullopt;
+    }
+    T value = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) {
+            return std::nullopt;
+        }
+        value = static_cast<T>(value * 10 + (c - '0'));
+    }
+    return value;
+}
+
 template <typename T>
 std::optional<T> ParseInteger(std::string_view text)
 {
+    if (auto plain = ParsePlainDigits<T>(text)) {
+        return plain;
+    }
     auto parts = SplitSign(text);
     if (!parts) {
         return std::nullopt;
