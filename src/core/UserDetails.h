@@ -11,8 +11,9 @@
 // The one record of the player: profile, balances, level and league progress, pending bonus amounts and the
 // identifiers of the current session, table and round.
 //
-// Name, UserCode and AvatarID are not cached: they read and write the settings store (PlayerPrefData) under
-// the guest keys, or under the Facebook keys while the stored Facebook id is longer than 2 characters.
+// Name, UserCode and AvatarID are not copied here: they read and write the settings store (PlayerPrefData)
+// under the guest keys, or under the Facebook keys while the stored Facebook id is longer than 2 characters.
+// The store answers repeated reads from memory, so they are cheap enough to call once per seat record.
 // Without a current store, reads give the defaults and writes are dropped. Balances are stored as 64-bit
 // integers, so large offline balances survive; values an older 32-bit store wrote read back unchanged.
 class UserDetails {
