@@ -78,6 +78,26 @@ private:
     static std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); }
 };
 
+// A key holding ':' can never equal the text before an item's first ':'.
+bool IsPlainKey(std::string_view key)
+{
+    return ByteScan::Find(key, ':') == std::string_view::npos;
+}
+
+// For a plain key: the item's text before its first ':' is the key.
+bool HasKey(std::string_view item, std::string_view key)
+{
+    if (item.size() <= key.size() || item[key.size()] != ':') {
+        return false;
+    }
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (item[i] != key[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string Quoted(std::string_view text)
 {
     std::string out = "\"";
@@ -366,13 +386,11 @@ std::string_view WireGrammar::Positional(std::string_view field)
 
 std::string_view WireGrammar::Keyed(const std::vector<std::string_view>& items, std::string_view key)
 {
-    // A key holding ':' can never equal the text before an item's first ':'. For any other key, an item
-    // matches when it starts with the key followed by ':'.
-    if (ByteScan::Find(key, ':') != std::string_view::npos) {
+    if (!IsPlainKey(key)) {
         return "NA";
     }
     for (std::string_view item : items) {
-        if (item.size() > key.size() && item[key.size()] == ':' && item.substr(0, key.size()) == key) {
+        if (HasKey(item, key)) {
             return *TryPositional(item);
         }
     }
@@ -381,7 +399,27 @@ std::string_view WireGrammar::Keyed(const std::vector<std::string_view>& items, 
 
 std::string_view WireGrammar::Keyed(std::string_view text, std::string_view key)
 {
-    return Keyed(Split(text, ','), key);
+    // The same walk over the ',' items, without building the list of them.
+    if (!IsPlainKey(key)) {
+        return "NA";
+    }
+    std::string_view match;
+    bool found = false;
+    std::size_t start = 0;
+    const auto check = [&](std::size_t end) {
+        const std::string_view item = text.substr(start, end - start);
+        start = end + 1;
+        if (HasKey(item, key)) {
+            match = *TryPositional(item);
+            found = true;
+        }
+        return !found;
+    };
+    ByteScan::Each(text, ',', 0, check);
+    if (!found) {
+        check(text.size());
+    }
+    return found ? match : "NA";
 }
 
 std::optional<std::int32_t> WireGrammar::TryInt(std::string_view text)

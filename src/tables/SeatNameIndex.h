@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,5 +31,12 @@ private:
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
 
-    std::unordered_map<std::string, std::set<std::size_t>, KeyHash, std::equal_to<>> positions;
+    // The positions of one name: the first, and the others as a min-heap (empty for a name seated once,
+    // as nearly every name is).
+    struct Positions {
+        std::size_t first = None;
+        std::vector<std::size_t> others;
+    };
+
+    std::unordered_map<std::string, Positions, KeyHash, std::equal_to<>> positions;
 };
