@@ -1,22 +1,33 @@
-// Time to draw one 1920x1080 frame of a busy table scene with the offscreen software renderer (the
-// snapshot path), and the process's peak memory afterwards.
+// Time to draw one 1920x1080 frame with the offscreen software renderer (the snapshot path): the full
+// offline Six Dice table at rest and while the dice are thrown, and a busy fixture scene of cards, chips,
+// labels and dice; with the textures made and the catalogue's disk reads during the timed frames, and the
+// process's peak memory afterwards.
+#include "OfflineSixDiceTable.h"
+
+#include "engine/backend/sdl/SceneDrawer.h"
 #include "engine/backend/sdl/SdlRenderBackend.h"
+#include "engine/backend/sdl/TextureCache.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/CubeRenderer.h"
+#include "engine/render/SpriteCatalog.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tables/dice/DiceManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace {
+
+constexpr eng::Vec2 kScreen{1920, 1080};
 
 // The render fixture plus a crowd: five seats of cards, stacks of chips, labels and six dice.
 void MakeBusy(eng::App& app)
@@ -52,18 +63,85 @@ void MakeBusy(eng::App& app)
     }
 }
 
+std::unique_ptr<eng::SdlRenderBackend> Offscreen(benchmark::State& state)
+{
+    std::string error;
+    auto backend = eng::SdlRenderBackend::CreateOffscreen(kScreen, error);
+    if (!backend) {
+        state.SkipWithError(error.c_str());
+    }
+    return backend;
+}
+
+// Times step-and-draw frames; `between` runs untimed before each frame.
+template <typename Between>
+void TimeFrames(benchmark::State& state, eng::App& app, eng::SdlRenderBackend& renderer, Between between)
+{
+    app.Step();
+    renderer.DrawNow(app); // textures made once, as in a running game
+    const std::uint64_t madeBefore = renderer.Drawer().Textures().Made();
+    const std::uint64_t readsBefore = eng::SpriteCatalog::DiskReads();
+    for (auto _ : state) {
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
+        app.Step();
+        renderer.DrawNow(app);
+    }
+    state.counters["textures_made"] = static_cast<double>(renderer.Drawer().Textures().Made() - madeBefore);
+    state.counters["disk_reads"] = static_cast<double>(eng::SpriteCatalog::DiskReads() - readsBefore);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_SixDiceTableAtRest1080p(benchmark::State& state)
+{
+    auto backend = Offscreen(state);
+    if (!backend) {
+        return;
+    }
+    eng::SdlRenderBackend* renderer = backend.get();
+    OfflineSixDiceTable table(std::move(backend), kScreen);
+    table.RunUntil(OfflineSixDiceTable::GameState::BettingTime);
+    OfflineSixDiceTable::StakeEverywhere();
+    TimeFrames(state, *table.app, *renderer, [] {});
+}
+BENCHMARK(BM_SixDiceTableAtRest1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SixDiceTableDuringThrow1080p(benchmark::State& state)
+{
+    auto backend = Offscreen(state);
+    if (!backend) {
+        return;
+    }
+    eng::SdlRenderBackend* renderer = backend.get();
+    OfflineSixDiceTable table(std::move(backend), kScreen);
+    table.RunUntil(OfflineSixDiceTable::GameState::BettingTime);
+    OfflineSixDiceTable::StakeEverywhere();
+    table.RunUntil(OfflineSixDiceTable::GameState::DiceRoll);
+    DiceManager* dice = OfflineSixDiceTable::Controller()->diceManager;
+    for (int i = 0; i < 70; ++i) { // past the 1.1 s delay: the replay runs
+        table.app->Step();
+    }
+    TimeFrames(state, *table.app, *renderer, [dice] {
+        if (!dice->isAnimationPlaying) {
+            dice->SetDicesFace();
+        }
+    });
+}
+BENCHMARK(BM_SixDiceTableDuringThrow1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_RenderBusyFrame1080p(benchmark::State& state)
 {
     eng::Log::SetConsoleEnabled(false);
     eng::App::Options options;
     options.fixedStep = 1.0 / 60;
     options.seed = 1;
-    options.screenSize = {1920, 1080};
+    options.screenSize = kScreen;
     eng::App app(options);
-    std::string error;
-    auto backend = eng::SdlRenderBackend::CreateOffscreen({1920, 1080}, error);
+    auto backend = Offscreen(state);
     if (!backend) {
-        state.SkipWithError(error.c_str());
         return;
     }
     eng::SdlRenderBackend* renderer = backend.get();
@@ -73,17 +151,8 @@ void BM_RenderBusyFrame1080p(benchmark::State& state)
         return;
     }
     MakeBusy(app);
-    app.Step();
-    renderer->DrawNow(app); // textures made once, as in a running game
-    for (auto _ : state) {
-        app.Step();
-        renderer->DrawNow(app);
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    TimeFrames(state, app, *renderer, [] {});
 }
-
 BENCHMARK(BM_RenderBusyFrame1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,24 +1,19 @@
 #include "engine/render/RuntimeSprites.h"
 
+#include "engine/render/SpriteCatalog.h"
+
 #include <map>
 
 namespace eng {
 
 namespace {
 
-struct Entry {
-    std::shared_ptr<const Picture> picture;
-    std::uint64_t version = 0;
-};
-
 // The process's runtime pictures; main thread only, like the sprites that show them.
-std::map<std::string, Entry, std::less<>>& Table()
+std::map<std::string, std::shared_ptr<const Picture>, std::less<>>& Table()
 {
-    static std::map<std::string, Entry, std::less<>> table;
+    static std::map<std::string, std::shared_ptr<const Picture>, std::less<>> table;
     return table;
 }
-
-std::uint64_t nextVersion = 1;
 
 } // namespace
 
@@ -28,7 +23,8 @@ void RuntimeSprites::Put(const std::string& name, std::shared_ptr<const Picture>
         Remove(name);
         return;
     }
-    Table()[name] = Entry{std::move(picture), nextVersion++};
+    Table()[name] = std::move(picture);
+    SpriteCatalog::Forget(name);
 }
 
 void RuntimeSprites::Remove(std::string_view name)
@@ -37,24 +33,23 @@ void RuntimeSprites::Remove(std::string_view name)
     if (auto it = table.find(name); it != table.end()) {
         table.erase(it);
     }
+    SpriteCatalog::Forget(name);
 }
 
-std::shared_ptr<const Picture> RuntimeSprites::Find(std::string_view name, std::uint64_t* version)
+std::shared_ptr<const Picture> RuntimeSprites::Find(std::string_view name)
 {
     auto& table = Table();
     auto it = table.find(name);
     if (it == table.end()) {
         return nullptr;
     }
-    if (version) {
-        *version = it->second.version;
-    }
-    return it->second.picture;
+    return it->second;
 }
 
 void RuntimeSprites::Clear()
 {
     Table().clear();
+    SpriteCatalog::ForgetAll();
 }
 
 } // namespace eng

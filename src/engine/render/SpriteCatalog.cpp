@@ -1,7 +1,9 @@
 #include "engine/render/SpriteCatalog.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringHash.h"
 #include "engine/render/Palette.h"
 #include "engine/render/RuntimeSprites.h"
 #include "engine/ui/UiSystem.h"
@@ -339,7 +341,14 @@ std::optional<Vec2> SpriteCatalog::PngSize(const std::filesystem::path& file)
     return Vec2{static_cast<float>(w), static_cast<float>(h)};
 }
 
-std::optional<SpriteCatalog::Source> SpriteCatalog::Find(std::string_view name)
+namespace {
+
+using Source = SpriteCatalog::Source;
+
+std::uint64_t diskReads = 0;
+
+// The picture behind a name, from the run-time table, the resource folder or the drawn families.
+std::optional<Source> LookUp(std::string_view name)
 {
     if (name.empty()) {
         return std::nullopt;
@@ -347,14 +356,17 @@ std::optional<SpriteCatalog::Source> SpriteCatalog::Find(std::string_view name)
     Source source;
     if (auto picture = RuntimeSprites::Find(name)) {
         source.kind = Source::Kind::Runtime;
+        source.picture = picture;
         source.nativeSize = {static_cast<float>(picture->width), static_cast<float>(picture->height)};
         source.drawing.size = source.nativeSize;
         return source;
     }
+    ++diskReads; // the folder is listed
     if (auto file = Resources::FindFile(name, true)) {
+        ++diskReads;
         std::string ext = file->extension().string();
         if (ext == ".png" || ext == ".PNG") {
-            if (auto size = PngSize(*file)) {
+            if (auto size = SpriteCatalog::PngSize(*file)) {
                 source.kind = Source::Kind::Png;
                 source.file = *file;
                 source.nativeSize = *size;
@@ -380,23 +392,23 @@ std::optional<SpriteCatalog::Source> SpriteCatalog::Find(std::string_view name)
     auto tail = [&](std::string_view prefix) { return name.substr(prefix.size()); };
     std::optional<Drawing> drawn;
     if (StartsWith(name, "Art/InbetweenCards/")) {
-        drawn = Card(tail("Art/InbetweenCards/"));
+        drawn = SpriteCatalog::Card(tail("Art/InbetweenCards/"));
     } else if (StartsWith(name, "Art/Cards/")) {
-        drawn = Card(tail("Art/Cards/"));
+        drawn = SpriteCatalog::Card(tail("Art/Cards/"));
     } else if (StartsWith(name, "Art/SlotsCardsNew/")) {
-        drawn = SlotRank(tail("Art/SlotsCardsNew/"));
+        drawn = SpriteCatalog::SlotRank(tail("Art/SlotsCardsNew/"));
     } else if (StartsWith(name, "Art/Chips/")) {
-        drawn = Chip(tail("Art/Chips/"));
+        drawn = SpriteCatalog::Chip(tail("Art/Chips/"));
     } else if (StartsWith(name, "Art/Dice/")) {
         if (auto n = ParseInt(tail("Art/Dice/"))) {
-            drawn = DieFace(*n);
+            drawn = SpriteCatalog::DieFace(*n);
         }
     } else if (StartsWith(name, "Art/Avatars/")) {
         if (auto n = ParseInt(tail("Art/Avatars/")); n && *n >= 0) {
-            drawn = Avatar(*n);
+            drawn = SpriteCatalog::Avatar(*n);
         }
     } else if (StartsWith(name, "Art/Digits/")) {
-        drawn = Digit(tail("Art/Digits/"));
+        drawn = SpriteCatalog::Digit(tail("Art/Digits/"));
     }
     if (!drawn) {
         return std::nullopt;
@@ -404,6 +416,64 @@ std::optional<SpriteCatalog::Source> SpriteCatalog::Find(std::string_view name)
     source.drawing = std::move(*drawn);
     source.nativeSize = source.drawing.size;
     return source;
+}
+
+// The answers kept by name, for the assets folder they were found in.
+struct Kept {
+    std::filesystem::path assetsDir;
+    StringMap<std::shared_ptr<const Source>> byName;
+};
+
+Kept& Cache()
+{
+    static Kept kept;
+    return kept;
+}
+
+const std::filesystem::path& CurrentAssetsDir()
+{
+    static const std::filesystem::path fallback = DefaultAssetsDir();
+    App* app = App::Current();
+    return app ? app->GetOptions().assetsDir : fallback;
+}
+
+} // namespace
+
+std::shared_ptr<const SpriteCatalog::Source> SpriteCatalog::Find(std::string_view name)
+{
+    Kept& kept = Cache();
+    // Another app may run on another assets folder (tests): names mean other files there.
+    if (const std::filesystem::path& dir = CurrentAssetsDir(); dir != kept.assetsDir) {
+        kept.byName.clear();
+        kept.assetsDir = dir;
+    }
+    if (auto it = kept.byName.find(name); it != kept.byName.end()) {
+        return it->second;
+    }
+    std::shared_ptr<const Source> found;
+    if (auto source = LookUp(name)) {
+        found = std::make_shared<const Source>(std::move(*source));
+    }
+    kept.byName.emplace(std::string(name), found);
+    return found;
+}
+
+void SpriteCatalog::Forget(std::string_view spriteName)
+{
+    Kept& kept = Cache();
+    if (auto it = kept.byName.find(spriteName); it != kept.byName.end()) {
+        kept.byName.erase(it);
+    }
+}
+
+void SpriteCatalog::ForgetAll()
+{
+    Cache().byName.clear();
+}
+
+std::uint64_t SpriteCatalog::DiskReads()
+{
+    return diskReads;
 }
 
 Vec2 SpriteCatalog::NativeSize(std::string_view spriteName)
@@ -437,7 +507,7 @@ std::optional<float> SpriteCatalog::AlphaAt(std::string_view spriteName, Vec2 pi
     switch (source->kind) {
     case Source::Kind::Drawing: return source->drawing.AlphaAt(pixel);
     case Source::Kind::Runtime: {
-        const std::shared_ptr<const Picture> picture = RuntimeSprites::Find(spriteName);
+        const Picture* picture = source->picture.get();
         if (!picture || pixel.x < 0 || pixel.y < 0 || pixel.x >= static_cast<float>(picture->width) ||
             pixel.y >= static_cast<float>(picture->height)) {
             return 0.0f;

@@ -2,8 +2,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Drawing.h"
+#include "engine/render/Picture.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,22 +28,32 @@ class UiSystem;
 //    "Art/Dice/N" (1 to 6): a die face; "Art/Avatars/N": an avatar picture by number;
 //    "Art/Digits/C": a gold digit sprite for C in 0-9 and ",", ".", "K", "M", "B", "+", "x".
 // Anything else names no sprite. Headless code uses this for native sizes; the SDL backend rasterises.
+//
+// A name is looked up once and its answer kept (also "no such sprite"), so that drawing a frame never goes
+// to disk: a PNG's header is read and a drawing parsed at the first look-up only. Whatever adds a picture
+// under a name later (RuntimeSprites) forgets that name here. Main thread only.
 class SpriteCatalog {
 public:
     struct Source {
         enum class Kind { Png, Drawing, Runtime };
         Kind kind = Kind::Drawing;
-        std::filesystem::path file; // Png
+        std::filesystem::path file;              // Png
+        std::shared_ptr<const Picture> picture; // Runtime
         Drawing drawing;            // Drawing (also sizes and slice of Png sprites: no layers)
         Vec2 nativeSize{};
     };
 
-    // The picture behind a sprite name; nullopt (quietly) when there is none. A broken description file is
-    // logged once per call.
-    static std::optional<Source> Find(std::string_view spriteName);
-    static bool Exists(std::string_view spriteName) { return Find(spriteName).has_value(); }
+    // The picture behind a sprite name; null (quietly) when there is none. A broken description file is
+    // logged at the first look-up of its name.
+    static std::shared_ptr<const Source> Find(std::string_view spriteName);
+    static bool Exists(std::string_view spriteName) { return Find(spriteName) != nullptr; }
     // The sprite's size in pixels, or zero when there is none.
     static Vec2 NativeSize(std::string_view spriteName);
+    // Drops what was kept for a name (its picture changed), or for every name.
+    static void Forget(std::string_view spriteName);
+    static void ForgetAll();
+    // How often look-ups went to disk (a folder listed, a file read) since the process started.
+    static std::uint64_t DiskReads();
 
     // The drawn sprites, also callable directly.
     static std::optional<Drawing> Card(std::string_view code);

@@ -2,6 +2,7 @@
 
 #include "engine/anim/ParticleEffect.h"
 #include "engine/anim/TrailRenderer.h"
+#include "engine/backend/sdl/NineSliceCache.h"
 #include "engine/backend/sdl/TextPainter.h"
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/core/App.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace eng {
 
@@ -107,6 +109,7 @@ SceneDrawer::SceneDrawer(SDL_Renderer* target, FontCache& fonts)
     : renderer(target)
     , textures(std::make_unique<TextureCache>(target, fonts))
     , texts(std::make_unique<TextPainter>(target, fonts))
+    , slices(std::make_unique<NineSliceCache>(target))
 {
 }
 
@@ -180,6 +183,7 @@ void SceneDrawer::Draw(App& app, Vec2 screenSize)
     DrawCameras(0, true);
     SetClip(std::nullopt);
     texts->EndFrame();
+    slices->EndFrame();
 }
 
 void SceneDrawer::DrawCameras(float beforeSortOrder, bool all)
@@ -328,7 +332,13 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
     }
     bool sliced = allowSlice && (entry->slice[0] > 0 || entry->slice[1] > 0 || entry->slice[2] > 0 || entry->slice[3] > 0);
     if (!sliced || angle != 0) {
-        SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        // The turning copy is far slower in the software renderer, even for no turn.
+        if (angle == 0) {
+            if (getenv("DBGCOPY")) { int tw, th; SDL_QueryTexture(t, nullptr, nullptr, &tw, &th); fprintf(stderr, "COPY %s tex %dx%d dst %.1fx%.1f\n", image.Sprite().c_str(), tw, th, dst.w, dst.h); }
+            SDL_RenderCopyF(renderer, t, nullptr, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        }
         return;
     }
     // Nine-slice: corners keep their size (in canvas units), edges and centre stretch. Edges are rounded to
@@ -356,16 +366,32 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
     for (float& v : dy) {
         v = std::round(v);
     }
+    NineSliceCache::Pieces pieces;
+    pieces.width = static_cast<int>(dx[3] - dx[0]);
+    pieces.height = static_cast<int>(dy[3] - dy[0]);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            SDL_Rect src{static_cast<int>(std::lround(sx[col])), static_cast<int>(std::lround(sy[row])),
-                         static_cast<int>(std::lround(sx[col + 1]) - std::lround(sx[col])),
-                         static_cast<int>(std::lround(sy[row + 1]) - std::lround(sy[row]))};
-            SDL_Rect out{static_cast<int>(dx[col]), static_cast<int>(dy[row]), static_cast<int>(dx[col + 1] - dx[col]),
-                         static_cast<int>(dy[row + 1] - dy[row])};
-            if (src.w > 0 && src.h > 0 && out.w > 0 && out.h > 0) {
-                SDL_RenderCopy(renderer, t, &src, &out);
-            }
+            const auto i = static_cast<std::size_t>(row * 3 + col);
+            pieces.from[i] = {static_cast<int>(std::lround(sx[col])), static_cast<int>(std::lround(sy[row])),
+                              static_cast<int>(std::lround(sx[col + 1]) - std::lround(sx[col])),
+                              static_cast<int>(std::lround(sy[row + 1]) - std::lround(sy[row]))};
+            pieces.to[i] = {static_cast<int>(dx[col] - dx[0]), static_cast<int>(dy[row] - dy[0]),
+                            static_cast<int>(dx[col + 1] - dx[col]), static_cast<int>(dy[row + 1] - dy[row])};
+        }
+    }
+    const SDL_Rect at{static_cast<int>(dx[0]), static_cast<int>(dy[0]), pieces.width, pieces.height};
+    if (SDL_Texture* composed = slices->Get(entry->id, t, pieces)) {
+        SDL_SetTextureColorMod(composed, Byte(color.r), Byte(color.g), Byte(color.b));
+        SDL_SetTextureAlphaMod(composed, Byte(color.a));
+        SDL_RenderCopy(renderer, composed, nullptr, &at);
+        return;
+    }
+    for (std::size_t i = 0; i < pieces.from.size(); ++i) {
+        SDL_Rect out = pieces.to[i];
+        out.x += at.x;
+        out.y += at.y;
+        if (pieces.from[i].w > 0 && pieces.from[i].h > 0 && out.w > 0 && out.h > 0) {
+            SDL_RenderCopy(renderer, t, &pieces.from[i], &out);
         }
     }
 }
@@ -678,16 +704,17 @@ void SceneDrawer::DrawCubes(const Camera& camera)
             continue;
         }
         const CubeRenderer& cube = *face.cube;
-        std::string key = "cube:" + std::to_string(face.pips) + ":" + std::to_string(Byte(cube.bodyColor.r)) + "," +
-                          std::to_string(Byte(cube.bodyColor.g)) + "," + std::to_string(Byte(cube.bodyColor.b)) + ":" +
-                          std::to_string(Byte(cube.pipColor.r)) + "," + std::to_string(Byte(cube.pipColor.g)) + "," +
-                          std::to_string(Byte(cube.pipColor.b));
+        char key[64];
+        const int keyLength = std::snprintf(key, sizeof key, "cube:%d:%d,%d,%d:%d,%d,%d", face.pips, Byte(cube.bodyColor.r),
+                                            Byte(cube.bodyColor.g), Byte(cube.bodyColor.b), Byte(cube.pipColor.r),
+                                            Byte(cube.pipColor.g), Byte(cube.pipColor.b));
         float edge = 0;
         for (int k = 0; k < 4; ++k) {
             edge = std::max(edge, (face.corners[static_cast<std::size_t>(k)] - face.corners[static_cast<std::size_t>((k + 1) % 4)]).Length());
         }
-        const TextureCache::Entry* entry =
-            textures->GetDrawing(key, SpriteCatalog::DieFace(face.pips, cube.bodyColor, cube.pipColor), edge / 96.0f);
+        const TextureCache::Entry* entry = textures->GetDrawing(
+            std::string_view(key, static_cast<std::size_t>(std::clamp(keyLength, 0, static_cast<int>(sizeof key) - 1))),
+            [&]() { return SpriteCatalog::DieFace(face.pips, cube.bodyColor, cube.pipColor); }, edge / 96.0f);
         SDL_Color shade = ToSdl({face.shade, face.shade, face.shade, cube.bodyColor.a});
         SDL_Texture* t = entry ? entry->texture : nullptr;
         if (t) {

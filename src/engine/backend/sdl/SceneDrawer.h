@@ -18,6 +18,7 @@ class Camera;
 class Canvas;
 class FontCache;
 class Image;
+class NineSliceCache;
 class Object;
 class QuadRenderer;
 class ParticleEffect;
@@ -63,6 +64,7 @@ private:
     SDL_Renderer* renderer;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextPainter> texts;
+    std::unique_ptr<NineSliceCache> slices;
     App* hooked = nullptr;
     Vec2 screen{};
     std::vector<Camera*> pendingCameras;

@@ -13,11 +13,20 @@ namespace eng {
 
 namespace {
 
-// Premultiplied float canvas.
+// A band of rows of the picture, premultiplied in floats: painting goes band by band, so that a large
+// picture never holds more than one band of floats.
 struct Canvas {
     int w, h;
+    int top, bottom; // the band's rows, [top, bottom)
     std::vector<float> px;
-    Canvas(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height * 4), 0.0f) {}
+    Canvas(int width, int height, int rows) : w(width), h(height), top(0), bottom(0), px(static_cast<std::size_t>(width * rows * 4), 0.0f) {}
+
+    void Start(int firstRow, int endRow)
+    {
+        top = firstRow;
+        bottom = endRow;
+        std::fill(px.begin(), px.end(), 0.0f);
+    }
 
     void Blend(int x, int y, Color c, float coverage)
     {
@@ -25,11 +34,36 @@ struct Canvas {
         if (a <= 0.0f) {
             return;
         }
-        float* d = &px[static_cast<std::size_t>((y * w + x) * 4)];
+        float* d = &px[static_cast<std::size_t>(((y - top) * w + x) * 4)];
         d[0] = c.r * a + d[0] * (1 - a);
         d[1] = c.g * a + d[1] * (1 - a);
         d[2] = c.b * a + d[2] * (1 - a);
         d[3] = a + d[3] * (1 - a);
+    }
+};
+
+// A text layer's glyphs, rendered once and blended into each band: the outline's mask first, then the
+// glyphs' own.
+struct TextMasks {
+    struct Mask {
+        SDL_Surface* rgba = nullptr;
+        int x = 0, y = 0;
+        Color flat{};
+        bool useGradient = false;
+    };
+    const Drawing::Layer* layer = nullptr;
+    Rect bounds{};
+    std::vector<Mask> masks;
+
+    TextMasks() = default;
+    TextMasks(const TextMasks&) = delete;
+    TextMasks& operator=(const TextMasks&) = delete;
+    TextMasks(TextMasks&& other) noexcept : layer(other.layer), bounds(other.bounds), masks(std::move(other.masks)) { other.masks.clear(); }
+    ~TextMasks()
+    {
+        for (Mask& m : masks) {
+            SDL_FreeSurface(m.rgba);
+        }
     }
 };
 
@@ -43,9 +77,9 @@ void PaintShape(Canvas& canvas, const Drawing::Layer& l, float scale)
     Rect b = Bounds(l);
     float pad = 2.0f / scale;
     int x0 = std::max(0, static_cast<int>(std::floor((b.x - pad) * scale)));
-    int y0 = std::max(0, static_cast<int>(std::floor((b.y - pad) * scale)));
+    int y0 = std::max(canvas.top, static_cast<int>(std::floor((b.y - pad) * scale)));
     int x1 = std::min(canvas.w, static_cast<int>(std::ceil((b.x + b.width + pad) * scale)));
-    int y1 = std::min(canvas.h, static_cast<int>(std::ceil((b.y + b.height + pad) * scale)));
+    int y1 = std::min(canvas.bottom, static_cast<int>(std::ceil((b.y + b.height + pad) * scale)));
     bool hasFill = l.fill.a > 0 || l.gradient;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -70,19 +104,16 @@ void PaintShape(Canvas& canvas, const Drawing::Layer& l, float scale)
     }
 }
 
-// Blends a rendered text surface's alpha at (ox, oy) with the layer's colour.
-void PaintMask(Canvas& canvas, SDL_Surface* surface, int ox, int oy, const Drawing::Layer& l, Color flat, bool useGradient,
-               float scale, const Rect& bounds)
+// Blends a rendered text mask's alpha, in the band, with its colour.
+void PaintMask(Canvas& canvas, const TextMasks& text, const TextMasks::Mask& m, float scale)
 {
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!s) {
-        return;
-    }
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
+    const SDL_Surface* s = m.rgba;
+    const Drawing::Layer& l = *text.layer;
+    int firstRow = std::max(0, canvas.top - m.y), endRow = std::min(s->h, canvas.bottom - m.y);
+    for (int y = firstRow; y < endRow; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < s->w; ++x) {
-            int cx = ox + x, cy = oy + y;
+            int cx = m.x + x, cy = m.y + y;
             if (cx < 0 || cy < 0 || cx >= canvas.w || cy >= canvas.h) {
                 continue;
             }
@@ -91,46 +122,53 @@ void PaintMask(Canvas& canvas, SDL_Surface* surface, int ox, int oy, const Drawi
                 continue;
             }
             Vec2 p{(static_cast<float>(cx) + 0.5f) / scale, (static_cast<float>(cy) + 0.5f) / scale};
-            Color c = useGradient ? ColourAt(l, p, bounds) : flat;
+            Color c = m.useGradient ? ColourAt(l, p, text.bounds) : m.flat;
             canvas.Blend(cx, cy, c, cov * ClipCoverage(l, p, scale));
         }
     }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
 }
 
-void PaintText(Canvas& canvas, const Drawing::Layer& l, float scale, FontCache& fonts)
+// The masks of a text layer in RGBA (none when the text is empty or cannot be rendered).
+TextMasks RenderText(const Drawing::Layer& l, float scale, FontCache& fonts)
 {
+    TextMasks out;
+    out.layer = &l;
     if (l.text.empty()) {
-        return;
+        return out;
     }
     int px = std::max(4, static_cast<int>(std::lround(l.size * scale)));
     TTF_Font* font = fonts.Get(px, l.bold);
     if (!font) {
-        return;
+        return out;
     }
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, l.text.c_str(), white);
     if (!glyphs) {
-        return;
+        return out;
     }
     Rect r{l.rect.x * scale, l.rect.y * scale, l.rect.width * scale, l.rect.height * scale};
     float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.width - static_cast<float>(glyphs->w)
                                              : r.x + (r.width - static_cast<float>(glyphs->w)) * 0.5f;
     float y = r.y + (r.height - static_cast<float>(glyphs->h)) * 0.5f;
     int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
-    Rect bounds{x / scale, y / scale, static_cast<float>(glyphs->w) / scale, static_cast<float>(glyphs->h) / scale};
+    out.bounds = {x / scale, y / scale, static_cast<float>(glyphs->w) / scale, static_cast<float>(glyphs->h) / scale};
+    auto add = [&out](SDL_Surface* surface, int at, int atY, Color flat, bool useGradient) {
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+            out.masks.push_back({rgba, at, atY, flat, useGradient});
+        }
+    };
     if (l.outline && l.outlineWidth > 0) {
         int ow = std::max(1, static_cast<int>(std::lround(l.outlineWidth * scale)));
         TTF_SetFontOutline(font, ow);
         if (SDL_Surface* outline = TTF_RenderUTF8_Blended(font, l.text.c_str(), white)) {
-            PaintMask(canvas, outline, ox - ow, oy - ow, l, *l.outline, false, scale, bounds);
+            add(outline, ox - ow, oy - ow, *l.outline, false);
             SDL_FreeSurface(outline);
         }
         TTF_SetFontOutline(font, 0);
     }
-    PaintMask(canvas, glyphs, ox, oy, l, l.fill, l.gradient.has_value(), scale, bounds);
+    add(glyphs, ox, oy, l.fill, l.gradient.has_value());
     SDL_FreeSurface(glyphs);
+    return out;
 }
 
 } // namespace
@@ -140,27 +178,45 @@ SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, flo
     scale = std::clamp(scale, 0.05f, 8.0f);
     int w = std::clamp(static_cast<int>(std::lround(drawing.size.x * scale)), 1, 4096);
     int h = std::clamp(static_cast<int>(std::lround(drawing.size.y * scale)), 1, 4096);
-    Canvas canvas(w, h);
+    std::vector<TextMasks> texts;
     for (const auto& layer : drawing.layers) {
         if (layer.shape == Drawing::Layer::Shape::Text) {
-            PaintText(canvas, layer, scale, fonts);
-        } else {
-            PaintShape(canvas, layer, scale);
+            texts.push_back(RenderText(layer, scale, fonts));
         }
     }
+    constexpr int kBandRows = 64;
+    Canvas canvas(w, h, std::min(h, kBandRows));
     Pixels out;
     out.width = w;
     out.height = h;
     out.rgba.resize(static_cast<std::size_t>(w * h * 4));
-    for (std::size_t i = 0; i < canvas.px.size(); i += 4) {
-        float a = canvas.px[i + 3];
-        auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
-        if (a > 0) {
-            out.rgba[i] = byte(canvas.px[i] / a);
-            out.rgba[i + 1] = byte(canvas.px[i + 1] / a);
-            out.rgba[i + 2] = byte(canvas.px[i + 2] / a);
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+    for (int top = 0; top < h; top += kBandRows) {
+        canvas.Start(top, std::min(h, top + kBandRows));
+        std::size_t text = 0;
+        for (const auto& layer : drawing.layers) {
+            if (layer.shape != Drawing::Layer::Shape::Text) {
+                PaintShape(canvas, layer, scale);
+                continue;
+            }
+            const TextMasks& masks = texts[text++];
+            for (const TextMasks::Mask& m : masks.masks) {
+                PaintMask(canvas, masks, m, scale);
+            }
         }
-        out.rgba[i + 3] = byte(a);
+        const std::size_t first = static_cast<std::size_t>(top * w * 4);
+        const std::size_t count = static_cast<std::size_t>((canvas.bottom - top) * w * 4);
+        for (std::size_t i = 0; i < count; i += 4) {
+            const float* c = &canvas.px[i];
+            std::uint8_t* o = &out.rgba[first + i];
+            float a = c[3];
+            if (a > 0) {
+                o[0] = byte(c[0] / a);
+                o[1] = byte(c[1] / a);
+                o[2] = byte(c[2] / a);
+            }
+            o[3] = byte(a);
+        }
     }
     return out;
 }

@@ -2,14 +2,13 @@
 
 #include "engine/backend/sdl/SpriteRasterizer.h"
 #include "engine/core/Log.h"
-#include "engine/render/RuntimeSprites.h"
-#include "engine/render/SpriteCatalog.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace eng {
 
@@ -24,142 +23,162 @@ TextureCache::TextureCache(SDL_Renderer* target, FontCache& fontCache)
     : renderer(target)
     , fonts(fontCache)
 {
+    static_assert(std::size(kBuckets) == kBucketCount);
 }
 
 TextureCache::~TextureCache()
 {
-    for (auto& [name, entry] : entries) {
-        if (entry.texture) {
-            SDL_DestroyTexture(entry.texture);
+    for (SpriteMap* map : {&sprites, &privateDrawings}) {
+        for (auto& [name, sprite] : *map) {
+            Release(sprite);
         }
     }
 }
 
-int TextureCache::Bucket(float shownScale)
+std::size_t TextureCache::Size() const
+{
+    std::size_t count = 0;
+    for (const SpriteMap* map : {&sprites, &privateDrawings}) {
+        for (const auto& [name, sprite] : *map) {
+            count += static_cast<std::size_t>(std::count_if(sprite.textures.begin(), sprite.textures.end(),
+                                                            [](const Entry& e) { return e.texture != nullptr; }));
+        }
+    }
+    return count;
+}
+
+std::size_t TextureCache::Bucket(float shownScale)
 {
     float quarters = shownScale * 4.0f;
-    for (int b : kBuckets) {
-        if (static_cast<float>(b) >= quarters - 0.01f) {
+    for (std::size_t b = 0; b < kBucketCount; ++b) {
+        if (static_cast<float>(kBuckets[b]) >= quarters - 0.01f) {
             return b;
         }
     }
-    return kBuckets[std::size(kBuckets) - 1];
+    return kBucketCount - 1;
 }
 
-SDL_Texture* TextureCache::Upload(SDL_Surface* surface)
+void TextureCache::Release(Sprite& sprite)
 {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    for (Entry& entry : sprite.textures) {
+        if (entry.texture) {
+            SDL_DestroyTexture(entry.texture);
+        }
+        entry = Entry{};
     }
-    return texture;
+    sprite.tried = {};
 }
 
-const TextureCache::Entry* TextureCache::GetDrawing(const std::string& key, const Drawing& drawing, float shownScale)
+TextureCache::Sprite& TextureCache::SpriteNamed(SpriteMap& map, std::string_view name)
 {
-    int bucket = Bucket(shownScale);
-    std::string full = key + "@" + std::to_string(bucket);
-    if (auto it = entries.find(full); it != entries.end()) {
-        return it->second.texture ? &it->second : nullptr;
+    if (auto it = map.find(name); it != map.end()) {
+        return it->second;
     }
-    Entry entry;
+    return map.emplace(std::string(name), Sprite{}).first->second;
+}
+
+void TextureCache::Keep(Entry& entry, SDL_Texture* texture)
+{
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    entry.texture = texture;
+    entry.id = ++made;
+}
+
+void TextureCache::Upload(Entry& entry, SDL_Surface* surface)
+{
+    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
+        Keep(entry, texture);
+    }
+}
+
+void TextureCache::MakePicture(Entry& entry, int width, int height, const std::uint8_t* rgba)
+{
+    if (width <= 0 || height <= 0 || !rgba) {
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        Upload(entry, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
+void TextureCache::MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t bucket)
+{
     entry.nativeSize = drawing.size;
     std::copy(std::begin(drawing.slice), std::end(drawing.slice), entry.slice);
-    float scale = static_cast<float>(bucket) / 4.0f;
+    float scale = static_cast<float>(kBuckets[bucket]) / 4.0f;
     // Never rasterise beyond 2048 pixels a side.
     scale = std::min(scale, 2048.0f / std::max(drawing.size.x, drawing.size.y));
     SpriteRasterizer rasterizer(fonts);
     auto pixels = rasterizer.Rasterize(drawing, scale);
     entry.scale = static_cast<float>(pixels.width) / drawing.size.x;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32,
-                                                              pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface) {
-        entry.texture = Upload(surface);
-        SDL_FreeSurface(surface);
+    // Handed over in the format both renderers keep textures in, so that no converted copy of a large
+    // picture is made on the way.
+    for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) {
+        std::swap(pixels.rgba[i], pixels.rgba[i + 2]);
     }
-    auto [it, inserted] = entries.emplace(full, entry);
-    return it->second.texture ? &it->second : nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4) == 0) {
+        Keep(entry, texture);
+    } else if (texture) {
+        SDL_DestroyTexture(texture);
+    }
 }
 
-const TextureCache::Entry* TextureCache::Get(std::string_view sprite, float shownScale)
+void TextureCache::MakePng(Entry& entry, std::string_view name, const SpriteCatalog::Source& source)
 {
-    if (sprite.empty()) {
-        return nullptr;
-    }
-    std::string name(sprite);
-    std::uint64_t version = 0;
-    if (auto picture = RuntimeSprites::Find(sprite, &version)) {
-        auto it = entries.find(name);
-        if (it == entries.end() || it->second.version != version) {
-            if (!Put(name, picture->width, picture->height, picture->rgba.data())) {
-                return nullptr;
-            }
-            it = entries.find(name);
-            it->second.version = version;
-        }
-        return &it->second;
-    }
-    // Pictures put at run time and PNG files have one resolution.
-    if (auto it = entries.find(name); it != entries.end()) {
-        return it->second.texture ? &it->second : nullptr;
-    }
-    auto source = SpriteCatalog::Find(sprite);
-    if (!source) {
-        entries.emplace(name, Entry{});
-        return nullptr;
-    }
-    if (source->kind == SpriteCatalog::Source::Kind::Drawing) {
-        return GetDrawing(name, source->drawing, shownScale);
-    }
-    Entry entry;
-    entry.nativeSize = source->nativeSize;
-    if (SDL_Surface* surface = IMG_Load(source->file.string().c_str())) {
-        entry.texture = Upload(surface);
+    if (SDL_Surface* surface = IMG_Load(source.file.string().c_str())) {
+        Upload(entry, surface);
         SDL_FreeSurface(surface);
     } else {
-        Log::Error("Sprite " + name + " cannot be decoded: " + IMG_GetError());
+        Log::Error("Sprite " + std::string(name) + " cannot be decoded: " + IMG_GetError());
     }
-    auto [it, inserted] = entries.emplace(name, entry);
-    return it->second.texture ? &it->second : nullptr;
 }
 
-bool TextureCache::Put(const std::string& sprite, int width, int height, const std::uint8_t* rgba)
+const TextureCache::Entry* TextureCache::GetDrawing(std::string_view key, const std::function<Drawing()>& make, float shownScale)
 {
-    if (width <= 0 || height <= 0 || !rgba) {
-        return false;
+    Sprite& sprite = SpriteNamed(privateDrawings, key);
+    std::size_t bucket = Bucket(shownScale);
+    Entry& entry = sprite.textures[bucket];
+    if (!sprite.tried[bucket]) {
+        sprite.tried[bucket] = true;
+        MakeDrawing(entry, make(), bucket);
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        return false;
-    }
-    SDL_Texture* texture = Upload(surface);
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        return false;
-    }
-    Forget(sprite);
-    Entry entry;
-    entry.texture = texture;
-    entry.nativeSize = {static_cast<float>(width), static_cast<float>(height)};
-    entries[sprite] = entry;
-    return true;
+    return entry.texture ? &entry : nullptr;
 }
 
-void TextureCache::Forget(const std::string& sprite)
+const TextureCache::Entry* TextureCache::Get(std::string_view name, float shownScale)
 {
-    for (auto it = entries.begin(); it != entries.end();) {
-        bool match = it->first == sprite || (it->first.size() > sprite.size() && it->first.compare(0, sprite.size(), sprite) == 0 &&
-                                             it->first[sprite.size()] == '@');
-        if (match) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-            }
-            it = entries.erase(it);
-        } else {
-            ++it;
+    std::shared_ptr<const SpriteCatalog::Source> source = SpriteCatalog::Find(name);
+    if (!source) {
+        return nullptr;
+    }
+    Sprite& sprite = SpriteNamed(sprites, name);
+    if (sprite.source != source) {
+        Release(sprite);
+        sprite.source = source;
+    }
+    // Pictures put at run time and PNG files have one resolution.
+    const bool drawn = source->kind == SpriteCatalog::Source::Kind::Drawing;
+    const std::size_t bucket = drawn ? Bucket(shownScale) : 0;
+    Entry& entry = sprite.textures[bucket];
+    if (!sprite.tried[bucket]) {
+        sprite.tried[bucket] = true;
+        switch (source->kind) {
+        case SpriteCatalog::Source::Kind::Drawing: MakeDrawing(entry, source->drawing, bucket); break;
+        case SpriteCatalog::Source::Kind::Png: MakePng(entry, name, *source); break;
+        case SpriteCatalog::Source::Kind::Runtime:
+            MakePicture(entry, source->picture->width, source->picture->height, source->picture->rgba.data());
+            break;
+        }
+        if (!drawn) {
+            entry.nativeSize = source->nativeSize;
         }
     }
+    return entry.texture ? &entry : nullptr;
 }
 
 } // namespace eng

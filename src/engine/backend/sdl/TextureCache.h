@@ -1,12 +1,15 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/StringHash.h"
+#include "engine/render/SpriteCatalog.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -18,8 +21,10 @@ class FontCache;
 struct Drawing;
 
 // The textures of sprites for one SDL renderer, made on first use from the sprite catalogue (PNG files
-// decoded with SDL2_image, drawings rasterised at a resolution near the one they are shown at) and from
-// pictures handed over at run time (downloads). Names that have no picture are remembered as missing.
+// decoded with SDL2_image, drawings rasterised at a resolution near the one they are shown at, pictures
+// registered at run time uploaded as they are) and found again by name. A drawing has one texture per size
+// bucket it was shown at. A sprite whose catalogue entry changed (a picture put under its name) is made
+// again from the new one. Names that have no picture are remembered as missing.
 class TextureCache {
 public:
     struct Entry {
@@ -28,8 +33,8 @@ public:
         // Texture pixels per native pixel.
         float scale = 1;
         float slice[4] = {0, 0, 0, 0};
-        // For pictures registered at run time: the version uploaded.
-        std::uint64_t version = 0;
+        // Names this texture among all that the cache has made.
+        std::uint64_t id = 0;
     };
 
     TextureCache(SDL_Renderer* renderer, FontCache& fonts);
@@ -40,21 +45,38 @@ public:
     // The sprite's texture for drawing at about shownScale times its native size; null when the sprite
     // has no picture.
     const Entry* Get(std::string_view sprite, float shownScale = 1);
-    // A drawing under a private key (cube faces).
-    const Entry* GetDrawing(const std::string& key, const Drawing& drawing, float shownScale);
-    // Registers a picture under a sprite name (replacing one of that name); takes RGBA pixels.
-    bool Put(const std::string& sprite, int width, int height, const std::uint8_t* rgba);
-    void Forget(const std::string& sprite);
+    // A drawing under a private key (cube faces); make is called only when the key has no texture of that
+    // size yet.
+    const Entry* GetDrawing(std::string_view key, const std::function<Drawing()>& make, float shownScale);
 
-    std::size_t Size() const { return entries.size(); }
+    // Textures held, and textures made since the cache was created (made again after a change included).
+    std::size_t Size() const;
+    std::uint64_t Made() const { return made; }
 
 private:
-    SDL_Texture* Upload(SDL_Surface* surface);
-    static int Bucket(float shownScale);
+    static constexpr std::size_t kBucketCount = 7;
+    // The textures of one sprite: a drawing's by size bucket, anything else's in the first place.
+    struct Sprite {
+        std::shared_ptr<const SpriteCatalog::Source> source;
+        std::array<Entry, kBucketCount> textures{};
+        std::array<bool, kBucketCount> tried{};
+    };
+    using SpriteMap = StringMap<Sprite>;
+
+    static std::size_t Bucket(float shownScale);
+    static void Release(Sprite& sprite);
+    Sprite& SpriteNamed(SpriteMap& map, std::string_view name);
+    void MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t bucket);
+    void MakePicture(Entry& entry, int width, int height, const std::uint8_t* rgba);
+    void MakePng(Entry& entry, std::string_view name, const SpriteCatalog::Source& source);
+    void Upload(Entry& entry, SDL_Surface* surface);
+    void Keep(Entry& entry, SDL_Texture* texture);
 
     SDL_Renderer* renderer;
     FontCache& fonts;
-    std::unordered_map<std::string, Entry> entries;
+    SpriteMap sprites;
+    SpriteMap privateDrawings;
+    std::uint64_t made = 0;
 };
 
 } // namespace eng

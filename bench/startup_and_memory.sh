@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Time to the first frame and peak resident memory of the real `casino` binary, headless and windowed
+# under Xvfb, for one or more builds side by side (old and new run alternately, so that the machine's load
+# falls on both alike).
+#
+#   bench/startup_and_memory.sh [-n RUNS] CASINO [CASINO...]
+#
+# First frame: wall time from launch until the run says it stopped after one frame (`--frames 1`), which
+# takes the first scene's load, the first game step and, windowed, the first drawn and presented frame.
+# Peak memory: the kernel's high-water mark of resident memory (VmHWM, as `time` reports it) over ten
+# offline Six Dice rounds played from the lobby's offline panel, and in the lobby alone.
+# Medians over RUNS runs (3 unless told) are printed per binary, with the load average before and after.
+set -euo pipefail
+
+runs=3
+if [[ "${1:-}" == "-n" ]]; then
+    runs="$2"
+    shift 2
+fi
+if [[ $# -eq 0 ]]; then
+    echo "usage: $0 [-n RUNS] CASINO [CASINO...]" >&2
+    exit 2
+fi
+for binary in "$@"; do
+    [[ -x "$binary" ]] || { echo "not an executable: $binary" >&2; exit 2; }
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup()
+{
+    if [[ -n "$xvfb_pid" ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One Xvfb for the whole run, on a display number it picks itself.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 100); do
+    display="$(head -1 "$work/display" 2>/dev/null || true)"
+    [[ -n "$display" ]] && break
+    sleep 0.1
+done
+[[ -n "$display" ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$display"
+
+ten_rounds="$work/ten-rounds.script"
+{
+    echo 'waitlog "EstablishConnection to MainMenu" 30'
+    echo 'wait 1'
+    echo 'click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice'
+    for _ in $(seq 10); do
+        echo 'waitlog "<<Offline>> FinalAmount" 40'
+        echo 'wait 0.5'
+        echo 'toggle Canvas/SixDiceTable/Table/BetChips/10000 on'
+        echo 'click Canvas/SixDiceTable/Table/Numbers/2'
+        echo 'click Canvas/SixDiceTable/Table/Numbers/5'
+        echo 'waitlog "<<Offline>> ResultEnd" 40'
+    done
+    echo 'quit'
+} >"$ten_rounds"
+lobby="$work/lobby.script"
+printf '%s\n' 'waitlog "EstablishConnection to MainMenu" 30' 'wait 3' 'quit' >"$lobby"
+
+# Milliseconds from launch until the "Stopped at the frame limit" line of a one-frame run.
+first_frame_ms()
+{
+    local binary="$1" mode="$2" data="$work/data-$RANDOM$RANDOM"
+    local start stop=""
+    start=$EPOCHREALTIME
+    while IFS= read -r line; do
+        if [[ -z "$stop" && "$line" == *"Stopped at the frame limit"* ]]; then
+            stop=$EPOCHREALTIME
+        fi
+    done < <("$binary" $mode --frames 1 --set network=off --data-dir "$data" 2>&1)
+    rm -rf "$data"
+    [[ -n "$stop" ]] || { echo "no first frame from $binary $mode" >&2; return 1; }
+    echo "$(( (${stop/./} - ${start/./}) / 1000 ))"
+}
+
+# Peak resident memory in MB of a scripted run.
+peak_mb()
+{
+    local binary="$1" mode="$2" script="$3" data="$work/data-$RANDOM$RANDOM"
+    /usr/bin/time -f "%M" -o "$work/rss" "$binary" $mode --fixed-step 0.02 --seed 7 --set network=off \
+        --data-dir "$data" --script "$script" >"$work/run.log" 2>&1 ||
+        { echo "scripted run failed: $binary $mode $script" >&2; tail -5 "$work/run.log" >&2; rm -rf "$data"; return 1; }
+    rm -rf "$data"
+    echo "$(( $(tail -1 "$work/rss") / 1024 ))"
+}
+
+median()
+{
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+measures=(ff_headless ff_window mem_lobby_headless mem_lobby_window mem_rounds_headless mem_rounds_window)
+declare -A samples
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((run = 0; run < runs; ++run)); do
+    for ((b = 1; b <= $#; ++b)); do
+        binary="${!b}"
+        samples[$b,ff_headless]+="$(first_frame_ms "$binary" --headless) "
+        samples[$b,ff_window]+="$(first_frame_ms "$binary" "") "
+        samples[$b,mem_lobby_headless]+="$(peak_mb "$binary" --headless "$lobby") "
+        samples[$b,mem_lobby_window]+="$(peak_mb "$binary" "" "$lobby") "
+        samples[$b,mem_rounds_headless]+="$(peak_mb "$binary" --headless "$ten_rounds") "
+        samples[$b,mem_rounds_window]+="$(peak_mb "$binary" "" "$ten_rounds") "
+    done
+done
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((b = 1; b <= $#; ++b)); do
+    echo "${!b} (medians of $runs)"
+    for m in "${measures[@]}"; do
+        unit="MB"
+        [[ "$m" == ff_* ]] && unit="ms"
+        printf '  %-20s %6s %s   (%s)\n' "$m" "$(tr ' ' '\n' <<<"${samples[$b,$m]}" | grep . | median)" "$unit" \
+            "${samples[$b,$m]% }"
+    done
+done
