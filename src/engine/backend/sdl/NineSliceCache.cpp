@@ -8,6 +8,11 @@ namespace {
 constexpr std::int64_t kKeptFrames = 120;
 constexpr int kLargestSide = 4096;
 
+bool SameColour(SDL_Color a, SDL_Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 } // namespace
 
 NineSliceCache::NineSliceCache(SDL_Renderer* target)
@@ -19,41 +24,63 @@ NineSliceCache::NineSliceCache(SDL_Renderer* target)
 NineSliceCache::~NineSliceCache()
 {
     for (auto& [key, composed] : compositions) {
-        SDL_DestroyTexture(composed.texture);
+        if (composed.texture) {
+            SDL_DestroyTexture(composed.texture);
+        }
     }
 }
 
-SDL_Texture* NineSliceCache::Get(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces)
+SDL_Texture* NineSliceCache::Get(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
 {
     if (!targets || pieces.width <= 0 || pieces.height <= 0 || pieces.width > kLargestSide || pieces.height > kLargestSide) {
         return nullptr;
     }
     const Key key{static_cast<std::int64_t>(sourceId), pieces.width, pieces.height, pieces.to[4].x, pieces.to[4].y,
                   pieces.to[4].w, pieces.to[4].h};
-    if (auto it = compositions.find(key); it != compositions.end()) {
-        it->second.lastUsed = frame;
-        return it->second.texture;
+    auto it = compositions.find(key);
+    if (it == compositions.end()) {
+        it = compositions.emplace(key, Composed{}).first;
+        it->second.asked = tint;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pieces.width, pieces.height);
-    if (!texture) {
+    Composed& composition = it->second;
+    composition.lastUsed = frame;
+    if (composition.texture && SameColour(composition.composed, tint)) {
+        return composition.texture;
+    }
+    // A tint asked for twice in a row holds still: compose it (a first sight counts as held).
+    const bool held = SameColour(composition.asked, tint);
+    composition.asked = tint;
+    if (!held || !Compose(composition, source, pieces, tint)) {
         return nullptr;
     }
-    // The pieces are copied as they are, alpha included, and blended only when the composition is drawn:
-    // the same pixels as stretching each piece onto the screen.
+    return composition.texture;
+}
+
+bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
+{
+    if (!composition.texture) {
+        composition.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pieces.width, pieces.height);
+        if (!composition.texture) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(composition.texture, SDL_BLENDMODE_BLEND);
+    }
+    // The pieces are copied tinted, alpha included, and blended only when the composition is drawn: the
+    // same pixels as stretching each tinted piece onto the screen.
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     Uint8 r, g, b, a;
     SDL_BlendMode blend;
     SDL_GetTextureColorMod(source, &r, &g, &b);
     SDL_GetTextureAlphaMod(source, &a);
     SDL_GetTextureBlendMode(source, &blend);
-    bool ok = SDL_SetRenderTarget(renderer, texture) == 0;
+    bool ok = SDL_SetRenderTarget(renderer, composition.texture) == 0;
     if (ok) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_RenderClear(renderer);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(source, tint.a);
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
         for (std::size_t i = 0; i < pieces.from.size(); ++i) {
             const SDL_Rect& from = pieces.from[i];
@@ -69,13 +96,13 @@ SDL_Texture* NineSliceCache::Get(std::uint64_t sourceId, SDL_Texture* source, co
     SDL_SetTextureAlphaMod(source, a);
     SDL_SetTextureBlendMode(source, blend);
     if (!ok) {
-        SDL_DestroyTexture(texture);
+        SDL_DestroyTexture(composition.texture);
+        composition.texture = nullptr;
         targets = false;
-        return nullptr;
+        return false;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    compositions.emplace(key, Composed{texture, frame});
-    return texture;
+    composition.composed = tint;
+    return true;
 }
 
 void NineSliceCache::EndFrame()
@@ -83,7 +110,9 @@ void NineSliceCache::EndFrame()
     ++frame;
     for (auto it = compositions.begin(); it != compositions.end();) {
         if (frame - it->second.lastUsed > kKeptFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+            }
             it = compositions.erase(it);
         } else {
             ++it;

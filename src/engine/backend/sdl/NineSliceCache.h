@@ -8,10 +8,11 @@
 
 namespace eng {
 
-// Nine-slice pictures composed once at the size they are shown at, so that a frame copies one unscaled
-// texture instead of stretching nine pieces of the sprite (which SDL's software renderer does slowly, through
-// a scratch surface per piece). A composition not drawn for a while is dropped: sizes that animate would
-// otherwise pile up.
+// Nine-slice pictures composed once at the size and in the tint they are shown in, so that a frame copies
+// one unscaled, untinted texture instead of stretching and tinting nine pieces of the sprite (which SDL's
+// software renderer does slowly, through a scratch surface per piece and a per-pixel tint). A tint that
+// changes from frame to frame (a fade) is not composed until it holds still; a composition not drawn for a
+// while is dropped: sizes that animate would otherwise pile up.
 class NineSliceCache {
 public:
     // The pieces of one composition: source rectangles in the sprite's texture and where they land, from the
@@ -28,9 +29,10 @@ public:
     NineSliceCache(const NineSliceCache&) = delete;
     NineSliceCache& operator=(const NineSliceCache&) = delete;
 
-    // The composition of the pieces of a sprite texture (sourceId names that texture for as long as it
-    // lives); null when the renderer cannot compose, and the caller draws the pieces itself.
-    SDL_Texture* Get(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces);
+    // The composition of the pieces of a sprite texture in a tint (sourceId names that texture for as long
+    // as it lives), to be drawn untinted; null when it is not composed (the renderer cannot, or the tint is
+    // still changing), and the caller draws the pieces itself.
+    SDL_Texture* Get(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
     // Marks the end of a frame: drops compositions not drawn for a while.
     void EndFrame();
     std::size_t Size() const { return compositions.size(); }
@@ -41,7 +43,11 @@ private:
     struct Composed {
         SDL_Texture* texture = nullptr;
         std::int64_t lastUsed = 0;
+        // The tint composed in (none yet: alpha 0 and no texture) and the one asked for last.
+        SDL_Color composed{};
+        SDL_Color asked{};
     };
+    bool Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
 
     SDL_Renderer* renderer;
     std::map<Key, Composed> compositions;

@@ -332,10 +332,13 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
     }
     bool sliced = allowSlice && (entry->slice[0] > 0 || entry->slice[1] > 0 || entry->slice[2] > 0 || entry->slice[3] > 0);
     if (!sliced || angle != 0) {
-        // The turning copy is far slower in the software renderer, even for no turn.
+        // The turning copy is far slower in the software renderer, even for no turn; and an opaque picture
+        // is copied without blending.
         if (angle == 0) {
-            if (getenv("DBGCOPY")) { int tw, th; SDL_QueryTexture(t, nullptr, nullptr, &tw, &th); fprintf(stderr, "COPY %s tex %dx%d dst %.1fx%.1f\n", image.Sprite().c_str(), tw, th, dst.w, dst.h); }
+            const bool opaque = entry->opaque && color.a >= 1.0f;
+            SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(renderer, t, nullptr, &dst);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         } else {
             SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
         }
@@ -380,10 +383,24 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
         }
     }
     const SDL_Rect at{static_cast<int>(dx[0]), static_cast<int>(dy[0]), pieces.width, pieces.height};
-    if (SDL_Texture* composed = slices->Get(entry->id, t, pieces)) {
-        SDL_SetTextureColorMod(composed, Byte(color.r), Byte(color.g), Byte(color.b));
-        SDL_SetTextureAlphaMod(composed, Byte(color.a));
-        SDL_RenderCopy(renderer, composed, nullptr, &at);
+    if (SDL_Texture* composed = slices->Get(entry->id, t, pieces, ToSdl(color))) {
+        if (!entry->opaqueCentre || color.a < 1.0f) {
+            SDL_RenderCopy(renderer, composed, nullptr, &at);
+            return;
+        }
+        // The opaque centre without blending, the border around it blended.
+        for (std::size_t i = 0; i < pieces.to.size(); ++i) {
+            SDL_Rect out = pieces.to[i];
+            if (out.w <= 0 || out.h <= 0) {
+                continue;
+            }
+            SDL_SetTextureBlendMode(composed, i == 4 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_Rect from = out;
+            out.x += at.x;
+            out.y += at.y;
+            SDL_RenderCopy(renderer, composed, &from, &out);
+        }
+        SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_BLEND);
         return;
     }
     for (std::size_t i = 0; i < pieces.from.size(); ++i) {

@@ -17,6 +17,26 @@ namespace {
 // Rasterisation scales, in quarters: drawings are made at the first one not below the shown scale.
 constexpr int kBuckets[] = {1, 2, 4, 6, 8, 12, 16};
 
+// Whether every pixel of a part of straight RGBA pixels (x0 <= x < x1, y0 <= y < y1) is opaque.
+bool Opaque(const SpriteRasterizer::Pixels& pixels, long x0, long y0, long x1, long y1)
+{
+    x0 = std::max(0L, x0);
+    y0 = std::max(0L, y0);
+    x1 = std::min(static_cast<long>(pixels.width), x1);
+    y1 = std::min(static_cast<long>(pixels.height), y1);
+    if (x0 >= x1 || y0 >= y1) {
+        return false;
+    }
+    for (long y = y0; y < y1; ++y) {
+        for (long x = x0; x < x1; ++x) {
+            if (pixels.rgba[static_cast<std::size_t>((y * pixels.width + x) * 4 + 3)] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer* target, FontCache& fontCache)
@@ -114,6 +134,12 @@ void TextureCache::MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t
     SpriteRasterizer rasterizer(fonts);
     auto pixels = rasterizer.Rasterize(drawing, scale);
     entry.scale = static_cast<float>(pixels.width) / drawing.size.x;
+    entry.opaque = Opaque(pixels, 0, 0, pixels.width, pixels.height);
+    // The nine-slice centre as the drawer cuts it from the texture.
+    const float s = entry.scale;
+    entry.opaqueCentre = entry.opaque || Opaque(pixels, std::lround(drawing.slice[0] * s), std::lround(drawing.slice[1] * s),
+                                                std::lround(static_cast<float>(pixels.width) - drawing.slice[2] * s),
+                                                std::lround(static_cast<float>(pixels.height) - drawing.slice[3] * s));
     // Handed over in the format both renderers keep textures in, so that no converted copy of a large
     // picture is made on the way.
     for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) {

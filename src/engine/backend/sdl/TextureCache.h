@@ -33,6 +33,10 @@ public:
         // Texture pixels per native pixel.
         float scale = 1;
         float slice[4] = {0, 0, 0, 0};
+        // Every pixel opaque: drawn without blending when the image is opaque too; and the same for the
+        // part inside the nine-slice border.
+        bool opaque = false;
+        bool opaqueCentre = false;
         // Names this texture among all that the cache has made.
         std::uint64_t id = 0;
     };
