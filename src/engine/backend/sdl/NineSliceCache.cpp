@@ -39,16 +39,17 @@ SDL_Texture* NineSliceCache::Get(std::uint64_t sourceId, SDL_Texture* source, co
                   pieces.to[4].w, pieces.to[4].h};
     auto it = compositions.find(key);
     if (it == compositions.end()) {
-        it = compositions.emplace(key, Composed{}).first;
-        it->second.asked = tint;
+        // A size seen for the first time may be a step of an animation: composed when it is seen again.
+        compositions.emplace(key, Composed{nullptr, frame, frame, {}, tint});
+        return nullptr;
     }
     Composed& composition = it->second;
     composition.lastUsed = frame;
     if (composition.texture && SameColour(composition.composed, tint)) {
         return composition.texture;
     }
-    // A tint asked for twice in a row holds still: compose it (a first sight counts as held).
-    const bool held = SameColour(composition.asked, tint);
+    // A tint asked for twice in a row, in a later frame than the size was first seen in, holds still.
+    const bool held = SameColour(composition.asked, tint) && frame > composition.firstSeen;
     composition.asked = tint;
     if (!held || !Compose(composition, source, pieces, tint)) {
         return nullptr;

@@ -10,9 +10,9 @@ namespace eng {
 
 // Nine-slice pictures composed once at the size and in the tint they are shown in, so that a frame copies
 // one unscaled, untinted texture instead of stretching and tinting nine pieces of the sprite (which SDL's
-// software renderer does slowly, through a scratch surface per piece and a per-pixel tint). A tint that
-// changes from frame to frame (a fade) is not composed until it holds still; a composition not drawn for a
-// while is dropped: sizes that animate would otherwise pile up.
+// software renderer does slowly, through a scratch surface per piece and a per-pixel tint). A size or a
+// tint that changes from frame to frame (a pulse, a fade) is not composed until it holds still, and a
+// composition not drawn for a while is dropped: animations would otherwise pile textures up.
 class NineSliceCache {
 public:
     // The pieces of one composition: source rectangles in the sprite's texture and where they land, from the
@@ -42,6 +42,7 @@ private:
     using Key = std::array<std::int64_t, 7>;
     struct Composed {
         SDL_Texture* texture = nullptr;
+        std::int64_t firstSeen = 0;
         std::int64_t lastUsed = 0;
         // The tint composed in (none yet: alpha 0 and no texture) and the one asked for last.
         SDL_Color composed{};

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,33 @@ Input::Key KeyOf(SDL_Keycode key)
     case SDLK_END: return Input::Key::End;
     default: return Input::Key::Unknown;
     }
+}
+
+// Whether the window's display renders OpenGL on a graphics card. An X server without direct rendering
+// (Xvfb, a remote display) leaves OpenGL to Mesa's software rasteriser, which maps a compiler into the
+// process (about 90 MB more than SDL's own software renderer) and draws our pictures no better. libX11 is
+// already loaded by SDL's X11 video driver; it is looked up at run time so that the build does not link it.
+bool DirectRendering(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return true;
+    }
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) {
+        return true;
+    }
+    using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+    bool direct = true;
+    if (query) {
+        int opcode = 0, event = 0, error = 0;
+        void* display = static_cast<void*>(info.info.x11.display);
+        direct = query(display, "DRI3", &opcode, &event, &error) != 0 || query(display, "DRI2", &opcode, &event, &error) != 0;
+    }
+    SDL_UnloadObject(x11);
+    return direct;
 }
 
 void Pause(bool paused)
@@ -111,8 +139,14 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(Vec2 size, co
         error = std::string("no window: ") + SDL_GetError();
         return nullptr;
     }
-    backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (DirectRendering(backend->window)) {
+        backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    } else {
+        Log::Info("No direct rendering on this display: drawing in software");
+    }
     if (!backend->renderer) {
+        // Straight into the window's own pixels: SDL would otherwise present them through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!backend->InitCommon(error)) {
