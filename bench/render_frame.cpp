@@ -21,7 +21,6 @@
 
 #include <sys/resource.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -73,14 +72,36 @@ std::unique_ptr<eng::SdlRenderBackend> Offscreen(benchmark::State& state)
     return backend;
 }
 
+// The catalogue's disk reads and the textures made so far; -1 from a build that does not count them, so
+// that this file measures builds from before the counters too, side by side.
+template <typename Catalog = eng::SpriteCatalog>
+double DiskReads()
+{
+    if constexpr (requires { Catalog::DiskReads(); }) {
+        return static_cast<double>(Catalog::DiskReads());
+    } else {
+        return -1;
+    }
+}
+
+template <typename Textures>
+double TexturesMade(Textures& textures)
+{
+    if constexpr (requires { textures.Made(); }) {
+        return static_cast<double>(textures.Made());
+    } else {
+        return -1;
+    }
+}
+
 // Times step-and-draw frames; `between` runs untimed before each frame.
 template <typename Between>
 void TimeFrames(benchmark::State& state, eng::App& app, eng::SdlRenderBackend& renderer, Between between)
 {
     app.Step();
     renderer.DrawNow(app); // textures made once, as in a running game
-    const std::uint64_t madeBefore = renderer.Drawer().Textures().Made();
-    const std::uint64_t readsBefore = eng::SpriteCatalog::DiskReads();
+    const double madeBefore = TexturesMade(renderer.Drawer().Textures());
+    const double readsBefore = DiskReads();
     for (auto _ : state) {
         state.PauseTiming();
         between();
@@ -88,8 +109,8 @@ void TimeFrames(benchmark::State& state, eng::App& app, eng::SdlRenderBackend& r
         app.Step();
         renderer.DrawNow(app);
     }
-    state.counters["textures_made"] = static_cast<double>(renderer.Drawer().Textures().Made() - madeBefore);
-    state.counters["disk_reads"] = static_cast<double>(eng::SpriteCatalog::DiskReads() - readsBefore);
+    state.counters["textures_made"] = madeBefore < 0 ? -1 : TexturesMade(renderer.Drawer().Textures()) - madeBefore;
+    state.counters["disk_reads"] = readsBefore < 0 ? -1 : DiskReads() - readsBefore;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

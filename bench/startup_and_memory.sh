@@ -9,7 +9,8 @@
 # takes the first scene's load, the first game step and, windowed, the first drawn and presented frame.
 # Peak memory: the kernel's high-water mark of resident memory (VmHWM, as `time` reports it) over ten
 # offline Six Dice rounds played from the lobby's offline panel, and in the lobby alone.
-# Medians over RUNS runs (3 unless told) are printed per binary, with the load average before and after.
+# First-frame times are medians over RUNS runs (3 unless told); the memory runs, which take minutes windowed,
+# are made once per binary (the figures hardly move). The load average is printed before and after.
 set -euo pipefail
 
 runs=3
@@ -106,6 +107,9 @@ for ((run = 0; run < runs; ++run)); do
         binary="${!b}"
         samples[$b,ff_headless]+="$(first_frame_ms "$binary" --headless) "
         samples[$b,ff_window]+="$(first_frame_ms "$binary" "") "
+        if ((run > 0)); then
+            continue
+        fi
         samples[$b,mem_lobby_headless]+="$(peak_mb "$binary" --headless "$lobby") "
         samples[$b,mem_lobby_window]+="$(peak_mb "$binary" "" "$lobby") "
         samples[$b,mem_rounds_headless]+="$(peak_mb "$binary" --headless "$ten_rounds") "
@@ -114,7 +118,7 @@ for ((run = 0; run < runs; ++run)); do
 done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((b = 1; b <= $#; ++b)); do
-    echo "${!b} (medians of $runs)"
+    echo "${!b}"
     for m in "${measures[@]}"; do
         unit="MB"
         [[ "$m" == ff_* ]] && unit="ms"

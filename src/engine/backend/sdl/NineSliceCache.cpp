@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/NineSliceCache.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
@@ -7,6 +9,8 @@ namespace {
 // Frames a composition stays after it was last drawn (two seconds at 60 frames a second).
 constexpr std::int64_t kKeptFrames = 120;
 constexpr int kLargestSide = 4096;
+constexpr int kTile = 64;
+enum Tile : std::uint8_t { Clear, Opaque, Mixed };
 
 bool SameColour(SDL_Color a, SDL_Color b)
 {
@@ -19,6 +23,8 @@ NineSliceCache::NineSliceCache(SDL_Renderer* target)
     : renderer(target)
     , targets(SDL_RenderTargetSupported(target) == SDL_TRUE)
 {
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 NineSliceCache::~NineSliceCache()
@@ -30,31 +36,82 @@ NineSliceCache::~NineSliceCache()
     }
 }
 
-SDL_Texture* NineSliceCache::Get(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
+bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at)
 {
     if (!targets || pieces.width <= 0 || pieces.height <= 0 || pieces.width > kLargestSide || pieces.height > kLargestSide) {
-        return nullptr;
+        return false;
     }
     const Key key{static_cast<std::int64_t>(sourceId), pieces.width, pieces.height, pieces.to[4].x, pieces.to[4].y,
                   pieces.to[4].w, pieces.to[4].h};
     auto it = compositions.find(key);
     if (it == compositions.end()) {
         // A size seen for the first time may be a step of an animation: composed when it is seen again.
-        compositions.emplace(key, Composed{nullptr, frame, frame, {}, tint});
-        return nullptr;
+        compositions.emplace(key, Composed{nullptr, frame, frame, {}, tint, {}, 0});
+        return false;
     }
     Composed& composition = it->second;
     composition.lastUsed = frame;
-    if (composition.texture && SameColour(composition.composed, tint)) {
-        return composition.texture;
+    if (!composition.texture || !SameColour(composition.composed, tint)) {
+        // A tint asked for twice in a row, in a later frame than the size was first seen in, holds still.
+        const bool held = SameColour(composition.asked, tint) && frame > composition.firstSeen;
+        composition.asked = tint;
+        if (!held || !Compose(composition, source, pieces, tint)) {
+            return false;
+        }
     }
-    // A tint asked for twice in a row, in a later frame than the size was first seen in, holds still.
-    const bool held = SameColour(composition.asked, tint) && frame > composition.firstSeen;
-    composition.asked = tint;
-    if (!held || !Compose(composition, source, pieces, tint)) {
-        return nullptr;
+    if (composition.tiles.empty()) {
+        const SDL_Rect to{at.x, at.y, pieces.width, pieces.height};
+        SDL_RenderCopy(renderer, composition.texture, nullptr, &to);
+    } else {
+        DrawTiles(composition, pieces.width, pieces.height, at);
     }
-    return composition.texture;
+    return true;
+}
+
+void NineSliceCache::ClassifyTiles(Composed& composition, int width, int height)
+{
+    composition.tiles.clear();
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
+        return;
+    }
+    composition.columns = (width + kTile - 1) / kTile;
+    const int rows = (height + kTile - 1) / kTile;
+    composition.tiles.assign(static_cast<std::size_t>(composition.columns * rows), Clear);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Uint32 alpha = pixels[static_cast<std::size_t>(y * width + x)] >> 24;
+            std::uint8_t& tile = composition.tiles[static_cast<std::size_t>((y / kTile) * composition.columns + x / kTile)];
+            const bool first = x % kTile == 0 && y % kTile == 0;
+            const std::uint8_t kind = alpha == 0 ? Clear : alpha == 255 ? Opaque : Mixed;
+            tile = first || tile == kind ? kind : static_cast<std::uint8_t>(Mixed);
+        }
+    }
+}
+
+void NineSliceCache::DrawTiles(const Composed& composition, int width, int height, SDL_Point at)
+{
+    // Runs of tiles of one kind along a row go in one copy.
+    const int rows = static_cast<int>(composition.tiles.size()) / composition.columns;
+    for (int row = 0; row < rows; ++row) {
+        int column = 0;
+        while (column < composition.columns) {
+            const std::uint8_t kind = composition.tiles[static_cast<std::size_t>(row * composition.columns + column)];
+            int end = column + 1;
+            while (end < composition.columns && composition.tiles[static_cast<std::size_t>(row * composition.columns + end)] == kind) {
+                ++end;
+            }
+            if (kind != Clear) {
+                const SDL_Rect from{column * kTile, row * kTile, std::min(width, end * kTile) - column * kTile,
+                                    std::min(height, (row + 1) * kTile) - row * kTile};
+                const SDL_Rect to{at.x + from.x, at.y + from.y, from.w, from.h};
+                SDL_SetTextureBlendMode(composition.texture, kind == Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_RenderCopy(renderer, composition.texture, &from, &to);
+            }
+            column = end;
+        }
+    }
+    SDL_SetTextureBlendMode(composition.texture, SDL_BLENDMODE_BLEND);
 }
 
 bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
@@ -91,6 +148,9 @@ bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const P
             }
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        if (software) {
+            ClassifyTiles(composition, pieces.width, pieces.height);
+        }
     }
     SDL_SetRenderTarget(renderer, previous);
     SDL_SetTextureColorMod(source, r, g, b);

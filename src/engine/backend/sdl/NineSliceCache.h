@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace eng {
 
@@ -29,10 +30,10 @@ public:
     NineSliceCache(const NineSliceCache&) = delete;
     NineSliceCache& operator=(const NineSliceCache&) = delete;
 
-    // The composition of the pieces of a sprite texture in a tint (sourceId names that texture for as long
-    // as it lives), to be drawn untinted; null when it is not composed (the renderer cannot, or the tint is
-    // still changing), and the caller draws the pieces itself.
-    SDL_Texture* Get(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
+    // Draws the composition of the pieces of a sprite texture in a tint (sourceId names that texture for as
+    // long as it lives) with its top-left at `at`; false when it is not composed (the renderer cannot, or the
+    // size or tint is still changing), and the caller draws the pieces itself.
+    bool Draw(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at);
     // Marks the end of a frame: drops compositions not drawn for a while.
     void EndFrame();
     std::size_t Size() const { return compositions.size(); }
@@ -47,13 +48,20 @@ private:
         // The tint composed in (none yet: alpha 0 and no texture) and the one asked for last.
         SDL_Color composed{};
         SDL_Color asked{};
+        // For the software renderer: each square tile of the composition (rows of `columns`) is clear,
+        // opaque or mixed, so that clear tiles are skipped and opaque ones copied without blending.
+        std::vector<std::uint8_t> tiles;
+        int columns = 0;
     };
     bool Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
+    void ClassifyTiles(Composed& composition, int width, int height);
+    void DrawTiles(const Composed& composition, int width, int height, SDL_Point at);
 
     SDL_Renderer* renderer;
     std::map<Key, Composed> compositions;
     std::int64_t frame = 0;
     bool targets = false;
+    bool software = false;
 };
 
 } // namespace eng

@@ -382,25 +382,8 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
                             static_cast<int>(dx[col + 1] - dx[col]), static_cast<int>(dy[row + 1] - dy[row])};
         }
     }
-    const SDL_Rect at{static_cast<int>(dx[0]), static_cast<int>(dy[0]), pieces.width, pieces.height};
-    if (SDL_Texture* composed = slices->Get(entry->id, t, pieces, ToSdl(color))) {
-        if (!entry->opaqueCentre || color.a < 1.0f) {
-            SDL_RenderCopy(renderer, composed, nullptr, &at);
-            return;
-        }
-        // The opaque centre without blending, the border around it blended.
-        for (std::size_t i = 0; i < pieces.to.size(); ++i) {
-            SDL_Rect out = pieces.to[i];
-            if (out.w <= 0 || out.h <= 0) {
-                continue;
-            }
-            SDL_SetTextureBlendMode(composed, i == 4 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            const SDL_Rect from = out;
-            out.x += at.x;
-            out.y += at.y;
-            SDL_RenderCopy(renderer, composed, &from, &out);
-        }
-        SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_BLEND);
+    const SDL_Point at{static_cast<int>(dx[0]), static_cast<int>(dy[0])};
+    if (slices->Draw(entry->id, t, pieces, ToSdl(color), at)) {
         return;
     }
     for (std::size_t i = 0; i < pieces.from.size(); ++i) {

@@ -135,11 +135,6 @@ void TextureCache::MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t
     auto pixels = rasterizer.Rasterize(drawing, scale);
     entry.scale = static_cast<float>(pixels.width) / drawing.size.x;
     entry.opaque = Opaque(pixels, 0, 0, pixels.width, pixels.height);
-    // The nine-slice centre as the drawer cuts it from the texture.
-    const float s = entry.scale;
-    entry.opaqueCentre = entry.opaque || Opaque(pixels, std::lround(drawing.slice[0] * s), std::lround(drawing.slice[1] * s),
-                                                std::lround(static_cast<float>(pixels.width) - drawing.slice[2] * s),
-                                                std::lround(static_cast<float>(pixels.height) - drawing.slice[3] * s));
     // Handed over in the format both renderers keep textures in, so that no converted copy of a large
     // picture is made on the way.
     for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) {

@@ -33,10 +33,8 @@ public:
         // Texture pixels per native pixel.
         float scale = 1;
         float slice[4] = {0, 0, 0, 0};
-        // Every pixel opaque: drawn without blending when the image is opaque too; and the same for the
-        // part inside the nine-slice border.
+        // Every pixel opaque: drawn without blending when the image is opaque too.
         bool opaque = false;
-        bool opaqueCentre = false;
         // Names this texture among all that the cache has made.
         std::uint64_t id = 0;
     };
