@@ -37,6 +37,8 @@ public:
     // Marks the end of a frame: drops compositions not drawn for a while.
     void EndFrame();
     std::size_t Size() const { return compositions.size(); }
+    // Whether the renderer draws in software, where compositions pay for plain scaled pictures too.
+    bool Software() const { return software; }
 
 private:
     // The texture's id and the composition's size and inner edges.

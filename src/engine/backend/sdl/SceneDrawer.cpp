@@ -336,6 +336,9 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
         // is copied without blending.
         if (angle == 0) {
             const bool opaque = entry->opaque && color.a >= 1.0f;
+            if (!opaque && slices->Software() && DrawComposed(*entry, dst, color)) {
+                return;
+            }
             SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(renderer, t, nullptr, &dst);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -394,6 +397,23 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
             SDL_RenderCopy(renderer, t, &pieces.from[i], &out);
         }
     }
+}
+
+bool SceneDrawer::DrawComposed(const TextureCache::Entry& entry, const SDL_FRect& dst, Color color)
+{
+    // Where SDL's software renderer puts a copy: the rectangle's corner and size cut to whole pixels.
+    int width = 0, height = 0;
+    SDL_QueryTexture(entry.texture, nullptr, nullptr, &width, &height);
+    NineSliceCache::Pieces whole;
+    whole.width = std::max(1, static_cast<int>(dst.w));
+    whole.height = std::max(1, static_cast<int>(dst.h));
+    if (whole.width == width && whole.height == height && color.r >= 1.0f && color.g >= 1.0f && color.b >= 1.0f &&
+        color.a >= 1.0f) {
+        return false; // already a plain copy
+    }
+    whole.from[4] = {0, 0, width, height};
+    whole.to[4] = {0, 0, whole.width, whole.height};
+    return slices->Draw(entry.id, entry.texture, whole, ToSdl(color), {static_cast<int>(dst.x), static_cast<int>(dst.y)});
 }
 
 void SceneDrawer::DrawFilled(const Image& image, const Rect& r, Color color, float scale)

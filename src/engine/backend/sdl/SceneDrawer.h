@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/backend/sdl/TextureCache.h"
 #include "engine/core/Math.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Color;
+struct SDL_FRect;
 
 namespace eng {
 
@@ -23,7 +25,6 @@ class Object;
 class QuadRenderer;
 class ParticleEffect;
 class TextPainter;
-class TextureCache;
 class TrailRenderer;
 
 // Draws one frame of the running world with an SDL renderer: the UI canvases (images with fills, texts,
@@ -48,6 +49,9 @@ private:
     void DrawObject(Object& object, float scale);
     void DrawImage(const Image& image, const Rect& rect, Color color, float angle, float scale);
     void DrawPicture(const Image& image, const Rect& rect, Color color, float angle, float scale, bool allowSlice);
+    // A picture scaled or tinted, drawn from a composition at its shown size and tint (software renderer);
+    // false when there is none yet.
+    bool DrawComposed(const TextureCache::Entry& entry, const SDL_FRect& dst, Color color);
     void DrawFilled(const Image& image, const Rect& rect, Color color, float scale);
     void DrawParticles(const ParticleEffect& effect, const Object& object, float scale);
     void DrawTrail(const TrailRenderer& trail, const Object& object, float scale);
