@@ -3,23 +3,30 @@
 # under Xvfb, for one or more builds side by side (old and new run alternately, so that the machine's load
 # falls on both alike).
 #
-#   bench/startup_and_memory.sh [-n RUNS] CASINO [CASINO...]
+#   bench/startup_and_memory.sh [-n RUNS] [-f | -m] CASINO [CASINO...]
 #
 # First frame: wall time from launch until the run says it stopped after one frame (`--frames 1`), which
 # takes the first scene's load, the first game step and, windowed, the first drawn and presented frame.
 # Peak memory: the kernel's high-water mark of resident memory (VmHWM, as `time` reports it) over ten
 # offline Six Dice rounds played from the lobby's offline panel, and in the lobby alone.
 # First-frame times are medians over RUNS runs (3 unless told); the memory runs, which take minutes windowed,
-# are made once per binary (the figures hardly move). The load average is printed before and after.
+# are made once per binary (the figures hardly move). -f measures the first frames only, -m the memory
+# only. The load average is printed before and after.
 set -euo pipefail
 
 runs=3
-if [[ "${1:-}" == "-n" ]]; then
-    runs="$2"
-    shift 2
-fi
+first_frames=1
+memory=1
+while [[ "${1:-}" == -* ]]; do
+    case "$1" in
+    -n) runs="$2"; shift 2 ;;
+    -f) memory=0; shift ;;
+    -m) first_frames=0; runs=1; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+done
 if [[ $# -eq 0 ]]; then
-    echo "usage: $0 [-n RUNS] CASINO [CASINO...]" >&2
+    echo "usage: $0 [-n RUNS] [-f | -m] CASINO [CASINO...]" >&2
     exit 2
 fi
 for binary in "$@"; do
@@ -105,9 +112,11 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((run = 0; run < runs; ++run)); do
     for ((b = 1; b <= $#; ++b)); do
         binary="${!b}"
-        samples[$b,ff_headless]+="$(first_frame_ms "$binary" --headless) "
-        samples[$b,ff_window]+="$(first_frame_ms "$binary" "") "
-        if ((run > 0)); then
+        if ((first_frames)); then
+            samples[$b,ff_headless]+="$(first_frame_ms "$binary" --headless) "
+            samples[$b,ff_window]+="$(first_frame_ms "$binary" "") "
+        fi
+        if ((run > 0 || !memory)); then
             continue
         fi
         samples[$b,mem_lobby_headless]+="$(peak_mb "$binary" --headless "$lobby") "
@@ -120,6 +129,7 @@ echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((b = 1; b <= $#; ++b)); do
     echo "${!b}"
     for m in "${measures[@]}"; do
+        [[ -n "${samples[$b,$m]:-}" ]] || continue
         unit="MB"
         [[ "$m" == ff_* ]] && unit="ms"
         printf '  %-20s %6s %s   (%s)\n' "$m" "$(tr ' ' '\n' <<<"${samples[$b,$m]}" | grep . | median)" "$unit" \

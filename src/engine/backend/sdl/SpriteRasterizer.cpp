@@ -190,7 +190,8 @@ SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, flo
     out.width = w;
     out.height = h;
     out.rgba.resize(static_cast<std::size_t>(w * h * 4));
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+    // Rounds half away from zero as lround does (the value is never negative), without the library call.
+    auto byte = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
     for (int top = 0; top < h; top += kBandRows) {
         canvas.Start(top, std::min(h, top + kBandRows));
         std::size_t text = 0;
