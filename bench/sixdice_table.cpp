@@ -1,6 +1,7 @@
-// The Six Dice table offline, headless at 60 frames a second: the cost of one frame while the dice are
-// thrown and while chips fly over the table (every number staked), and the peak memory of a ten-round
-// offline session in which the user stakes on all six numbers every round.
+// The Six Dice table offline, headless at 60 frames a second: the cost of one frame while the table rests
+// in its betting window with 0 or 360 chips lying on it (median and 99th percentile of single frames), while
+// the dice are thrown and while chips fly over the table (every number staked), and the peak memory of a
+// ten-round offline session in which the user stakes on all six numbers every round.
 
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -22,11 +23,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,53 @@ public:
     eng::Prefs::Scope scope;
     std::unique_ptr<eng::App> app;
 };
+
+// Frames of a betting window made an hour long, one timed iteration each, with state.range(0) chips lying on
+// the six spots. The counters give the median and the 99th percentile of the frames in microseconds.
+void BM_RestingTableFrame(benchmark::State& state)
+{
+    const int chips = static_cast<int>(state.range(0));
+    OfflineTable table;
+    GameModelFactory::Instance().gameData.gameTime = 3600;
+    table.RunUntil(GameState::BettingTime);
+    ChipMovement* movement = OfflineTable::View()->chipMovement;
+    for (int i = 0; i < chips; ++i) {
+        movement->BetOnRegion(static_cast<ChipMovement::Chip>(i % 3), i % 6);
+    }
+    // Past the frames in which the chips appear.
+    for (int i = 0; i < 10; ++i) {
+        table.app->Step();
+    }
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        table.app->Step();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds * 1e6);
+    }
+    if (OfflineTable::Controller()->GetGameState() != GameState::BettingTime) {
+        state.SkipWithError("the betting window closed");
+        return;
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_us"] = frames[frames.size() / 2];
+    state.counters["p99_us"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    int lying = 0;
+    for (int spot = 0; spot < 6; ++spot) {
+        lying += movement->Region(spot) != nullptr ? movement->Region(spot)->chipCount : 0;
+    }
+    state.counters["chips"] = lying;
+}
+BENCHMARK(BM_RestingTableFrame)
+    ->Arg(0)
+    ->Arg(360)
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_FrameDuringThrow(benchmark::State& state)
 {

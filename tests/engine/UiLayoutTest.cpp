@@ -3,15 +3,19 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +146,89 @@ TEST(UiLayout, ScrollViewDragsItsContentWithinBoundsAndClipsIt)
     ExpectRect(clip, w.Screen("Canvas/List"), "clip is the view");
     list.SetVerticalNormalizedPosition(1);
     EXPECT_NEAR(w.At("Canvas/List/Content").Rect().anchoredPosition.y, 0, 0.01);
+}
+
+int LaidOut(eng::App& app)
+{
+    return eng::UiSystem::For(app).Layout().LaidOutCount();
+}
+
+// Every screen rect of the scene, for comparing one layout with another.
+std::vector<eng::Rect> AllRects(const eng::Object& o)
+{
+    std::vector<eng::Rect> rects{o.Rect().screenRect};
+    for (const auto& child : o.Children()) {
+        std::vector<eng::Rect> below = AllRects(*child);
+        rects.insert(rects.end(), below.begin(), below.end());
+    }
+    return rects;
+}
+
+TEST(UiLayout, FrameInWhichNothingChangedLaysOutNothing)
+{
+    LayoutWorld w;
+    w.app.Step();
+    EXPECT_EQ(LaidOut(w.app), 0);
+    // Taking a rect for writing without changing it, or setting a position to where it is, changes nothing.
+    eng::Object& box = w.At("Canvas/TopLeft");
+    box.Rect().sizeDelta = box.Rect().sizeDelta;
+    box.SetLocalPosition(box.LocalPosition());
+    w.app.Step();
+    EXPECT_EQ(LaidOut(w.app), 0);
+}
+
+TEST(UiLayout, ChangedObjectIsLaidOutInTheSameFrameLikeAFullLayoutWould)
+{
+    struct Case {
+        const char* what;
+        const char* watched; // an object whose screen rect the change moves
+        std::function<void(LayoutWorld&)> change;
+        const char* watchedAfter = nullptr; // its path after the change, when the change moves it in the tree
+    };
+    const Case cases[] = {
+        {"rect position", "Canvas/TopLeft", [](LayoutWorld& w) { w.At("Canvas/TopLeft").Rect().anchoredPosition.x += 50; }},
+        {"rect size", "Canvas/Footer/Right", [](LayoutWorld& w) { w.At("Canvas/Footer").Rect().sizeDelta.y = 200; }},
+        {"local position", "Canvas/TopLeft",
+         [](LayoutWorld& w) { w.At("Canvas/TopLeft").SetLocalPosition({0, 0, 0}); }},
+        {"scale", "Canvas/Footer/Right", [](LayoutWorld& w) { w.At("Canvas/Footer").SetLocalScale({0.5f, 0.5f, 1}); }},
+        {"active flag", "Canvas/List/Content/Row2",
+         [](LayoutWorld& w) { w.At("Canvas/List/Content/Hidden").SetActive(true); }},
+        {"parent", "Canvas/TopLeft",
+         [](LayoutWorld& w) { w.At("Canvas/TopLeft").SetParent(&w.At("Canvas/Footer"), false); },
+         "Canvas/Footer/TopLeft"},
+        {"sibling order", "Canvas/List/Content/Row2",
+         [](LayoutWorld& w) { w.At("Canvas/List/Content/Row2").SetAsFirstSibling(); }},
+        {"layout element", "Canvas/List/Content/Row2",
+         [](LayoutWorld& w) { w.At("Canvas/List/Content/Row1").GetComponent<eng::LayoutElement>()->SetPreferredHeight(20); }},
+        {"layout group", "Canvas/List/Content/Row1",
+         [](LayoutWorld& w) { w.At("Canvas/List/Content").GetComponent<eng::VerticalLayoutGroup>()->SetSpacing(40); }},
+        {"destroyed sibling", "Canvas/List/Content/Row2",
+         [](LayoutWorld& w) { w.At("Canvas/List/Content/Row1").Destroy(); }},
+        {"new object", "Canvas/List/Content/Row2", [](LayoutWorld& w) {
+             eng::Object& row = eng::Object::Create("Row3", &w.At("Canvas/List/Content"));
+             row.SetSiblingIndex(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        LayoutWorld w;
+        w.app.Step();
+        const eng::Rect before = w.Screen(c.watched);
+        c.change(w);
+        w.app.Step();
+        // Destroys land at the end of the frame: their siblings move in the next one.
+        if (std::string(c.what) == "destroyed sibling") {
+            w.app.Step();
+        }
+        EXPECT_NE(w.Screen(c.watchedAfter != nullptr ? c.watchedAfter : c.watched), before) << c.what;
+        EXPECT_GT(LaidOut(w.app), 0) << c.what;
+        w.app.Step();
+        EXPECT_EQ(LaidOut(w.app), 0) << c.what << ": laid out again with nothing changed";
+        // What the partial passes left is what laying out everything gives.
+        const std::vector<eng::Rect> partial = AllRects(w.At("Canvas"));
+        eng::UiSystem::For(w.app).SetWorldProjector(nullptr); // lays everything out again
+        w.app.Step();
+        EXPECT_EQ(AllRects(w.At("Canvas")), partial) << c.what;
+    }
 }
 
 TEST(UiRichText, TagsBecomeStyledRuns)

@@ -324,6 +324,7 @@ void App::DestroyComponentNow(Component& component)
     }
     UnregisterComponent(component);
     component.ReleaseRefs();
+    component.owner->MarkLayoutDirty();
     auto& list = component.owner->components;
     auto it = std::find_if(list.begin(), list.end(), [&component](const auto& p) { return p.get() == &component; });
     if (it != list.end()) {
@@ -363,6 +364,9 @@ void App::DestroyImmediate(Object& object)
     }
     if (!object.parent && !object.scene) {
         return;
+    }
+    if (object.parent) {
+        object.parent->MarkLayoutDirty(); // its layout group loses a child
     }
     auto& list = object.OwnerList();
     auto it = std::find_if(list.begin(), list.end(), [&object](const auto& p) { return p.get() == &object; });

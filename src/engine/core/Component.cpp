@@ -24,6 +24,7 @@ void Component::SetEnabled(bool value)
         return;
     }
     enabled = value;
+    MarkLayoutDirty();
     if (!owner || !owner->ActiveInHierarchy() || !created) {
         return;
     }
@@ -122,6 +123,13 @@ void Component::Destroy()
     }
     destroyQueued = true;
     app->QueueDestroy(*this);
+}
+
+void Component::MarkLayoutDirty() const
+{
+    if (owner) {
+        owner->MarkLayoutDirty();
+    }
 }
 
 } // namespace eng

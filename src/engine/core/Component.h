@@ -73,6 +73,10 @@ public:
 
     bool IsCreated() const { return created; }
 
+protected:
+    // For settings that feed the UI layout: the owner is laid out again in the next pass.
+    void MarkLayoutDirty() const;
+
 private:
     friend class Object;
     friend class App;

@@ -106,6 +106,7 @@ Object& Object::AddChild(std::unique_ptr<Object> child)
     child->parent = this;
     child->scene = nullptr;
     children.push_back(std::move(child));
+    added.MarkLayoutDirty();
     if (App* app = GetApp()) {
         // Register the new subtree's components, then let activity flow down.
         std::vector<Component*> all;
@@ -152,6 +153,9 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
     Quat worldRotation = Rotation();
     Vec3 worldScale = LossyScale();
     App* oldApp = GetApp();
+    if (parent) {
+        parent->MarkLayoutDirty(); // its layout group loses a child
+    }
 
     std::unique_ptr<Object> self;
     if (parent || scene) {
@@ -185,6 +189,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
         Vec3 parentScale = parent ? parent->LossyScale() : Vec3::One();
         localScale = DivideSafe(worldScale, parentScale);
     }
+    MarkLayoutDirty();
     App* newApp = GetApp();
     if (newApp && !oldApp) {
         std::vector<Component*> all;
@@ -229,6 +234,7 @@ void Object::SetSiblingIndex(int index)
     auto item = std::move(list[static_cast<std::size_t>(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(item));
+    MarkLayoutDirty();
 }
 
 void Object::SetAsLastSibling()
@@ -334,6 +340,7 @@ Component& Object::AddComponent(std::unique_ptr<Component> component)
     Component& added = *component;
     added.owner = this;
     components.push_back(std::move(component));
+    MarkLayoutDirty();
     if (App* app = GetApp()) {
         app->RegisterComponent(added);
         if (activeInHierarchy && !added.created) {
@@ -354,6 +361,7 @@ void Object::SetActive(bool active)
         return;
     }
     activeSelf = active;
+    MarkLayoutDirty();
     RefreshActivity();
 }
 
@@ -474,6 +482,14 @@ Vec3 Object::Position() const
 void Object::SetPosition(Vec3 world)
 {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    TouchLayout();
+}
+
+void Object::MarkAncestorsLayout()
+{
+    for (Object* o = parent; o && !o->layoutNode.below; o = o->parent) {
+        o->layoutNode.below = true;
+    }
 }
 
 Quat Object::Rotation() const

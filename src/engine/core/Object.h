@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LayoutNode.h"
 #include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Ref.h"
@@ -27,6 +28,9 @@ class Scene;
 // - Destroy() is deferred to the end of the frame; handles (Ref) read null once it has actually happened.
 // - SetActive runs OnShow/OnHide (and OnCreate on first activation) synchronously, down the subtree.
 // - Raw Object* returned by lookups are valid for the current frame only; keep a Ref<Object> beyond it.
+// - The UI layout lays out only what was marked since its last pass: the rect taken for writing (the
+//   non-const Rect()), the local position or scale set, the parent, sibling index, activity or components
+//   changed. Read a rect through a const object where nothing is written.
 class Object : public Trackable {
 public:
     explicit Object(std::string name = "Object");
@@ -123,11 +127,19 @@ public:
 
     // --- transform (Euler angles in degrees, order of Math.h) ---
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    void SetLocalPosition(Vec3 p)
+    {
+        localPosition = p;
+        TouchLayout();
+    }
     Quat LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quat q) { localRotation = q; }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalScale(Vec3 s)
+    {
+        localScale = s;
+        TouchLayout();
+    }
     Vec3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
 
@@ -146,14 +158,41 @@ public:
     void Rotate(Vec3 eulerDegrees) { localRotation = localRotation * Quat::Euler(eulerDegrees); }
 
     // --- UI rect ---
-    RectTransform& Rect() { return rect; }
+    // For writing: the object is laid out again in the next pass if the rect then differs.
+    RectTransform& Rect()
+    {
+        TouchLayout();
+        return rect;
+    }
     const RectTransform& Rect() const { return rect; }
+    // Tells the layout that this object must be laid out in its next pass, whatever its rect says (what
+    // feeds the layout besides the rect and transform changed: a layout group's or canvas's settings).
+    void MarkLayoutDirty()
+    {
+        layoutNode.dirty = true;
+        PropagateLayoutMark();
+    }
 
 private:
     friend class App;
     friend class Scene;
     friend class SceneManager;
     friend class Component;
+    friend class UiLayout;
+    friend class LayoutGroup;
+
+    void TouchLayout()
+    {
+        layoutNode.touched = true;
+        PropagateLayoutMark();
+    }
+    void PropagateLayoutMark()
+    {
+        if (parent && !parent->layoutNode.below) {
+            MarkAncestorsLayout();
+        }
+    }
+    void MarkAncestorsLayout();
 
     void CollectComponents(std::vector<Component*>& out, bool includeInactive) const;
     std::vector<std::unique_ptr<Object>>& OwnerList();
@@ -179,6 +218,7 @@ private:
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
     RectTransform rect{};
+    LayoutNode layoutNode{};
 };
 
 } // namespace eng

@@ -22,13 +22,25 @@ public:
     static constexpr float ReferenceHeight = 1080;
 
     RenderMode GetRenderMode() const { return renderMode; }
-    void SetRenderMode(RenderMode mode) { renderMode = mode; }
+    void SetRenderMode(RenderMode mode)
+    {
+        renderMode = mode;
+        MarkLayoutDirty();
+    }
     int SortOrder() const { return sortOrder; }
     void SetSortOrder(int order) { sortOrder = order; }
     bool OverrideSorting() const { return overrideSorting; }
-    void SetOverrideSorting(bool value) { overrideSorting = value; }
+    void SetOverrideSorting(bool value)
+    {
+        overrideSorting = value;
+        MarkLayoutDirty();
+    }
     Vec2 ReferenceResolution() const { return referenceResolution; }
-    void SetReferenceResolution(Vec2 value) { referenceResolution = value; }
+    void SetReferenceResolution(Vec2 value)
+    {
+        referenceResolution = value;
+        MarkLayoutDirty();
+    }
 
     // True when no canvas above it (or it overrides sorting): it is a drawing group of its own.
     bool IsRootCanvas() const;

@@ -9,11 +9,23 @@ namespace eng {
 class LayoutElement : public Component {
 public:
     float PreferredWidth() const { return preferredWidth; }
-    void SetPreferredWidth(float value) { preferredWidth = value; }
+    void SetPreferredWidth(float value)
+    {
+        preferredWidth = value;
+        MarkLayoutDirty();
+    }
     float PreferredHeight() const { return preferredHeight; }
-    void SetPreferredHeight(float value) { preferredHeight = value; }
+    void SetPreferredHeight(float value)
+    {
+        preferredHeight = value;
+        MarkLayoutDirty();
+    }
     bool IgnoreLayout() const { return ignoreLayout; }
-    void SetIgnoreLayout(bool value) { ignoreLayout = value; }
+    void SetIgnoreLayout(bool value)
+    {
+        ignoreLayout = value;
+        MarkLayoutDirty();
+    }
 
     void ReadProperties(Properties& properties) override;
 

@@ -57,7 +57,8 @@ void LayoutGroup::Arrange(Vec2 parentSize) const
         if (!Laid(child)) {
             continue;
         }
-        RectTransform& r = child.Rect();
+        // Written by the layout pass itself, which lays out these children next: not a change to mark.
+        RectTransform& r = child.rect;
         Vec3 scale = child.LocalScale();
         if (axis == Axis::Vertical) {
             float h = ChildLength(child, Axis::Vertical);

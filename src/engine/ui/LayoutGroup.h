@@ -26,15 +26,35 @@ public:
 
     Axis GetAxis() const { return axis; }
     float Spacing() const { return spacing; }
-    void SetSpacing(float value) { spacing = value; }
+    void SetSpacing(float value)
+    {
+        spacing = value;
+        MarkLayoutDirty();
+    }
     Padding GetPadding() const { return padding; }
-    void SetPadding(Padding value) { padding = value; }
+    void SetPadding(Padding value)
+    {
+        padding = value;
+        MarkLayoutDirty();
+    }
     Alignment ChildAlignment() const { return childAlignment; }
-    void SetChildAlignment(Alignment value) { childAlignment = value; }
+    void SetChildAlignment(Alignment value)
+    {
+        childAlignment = value;
+        MarkLayoutDirty();
+    }
     bool ControlChildCross() const { return controlChildCross; }
-    void SetControlChildCross(bool value) { controlChildCross = value; }
+    void SetControlChildCross(bool value)
+    {
+        controlChildCross = value;
+        MarkLayoutDirty();
+    }
     bool FitContent() const { return fitContent; }
-    void SetFitContent(bool value) { fitContent = value; }
+    void SetFitContent(bool value)
+    {
+        fitContent = value;
+        MarkLayoutDirty();
+    }
 
     // The children's total along the axis, padding included.
     float PreferredLength() const;

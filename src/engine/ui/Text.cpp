@@ -17,6 +17,7 @@ void Text::SetText(std::string value)
     if (value != text) {
         text = std::move(value);
         runsValid = false;
+        MarkLayoutDirty();
     }
 }
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace eng {
 
@@ -165,13 +166,18 @@ Vec2 UiSystem::ScreenSize() const
 
 void UiSystem::UpdateLayout()
 {
-    std::vector<Canvas*> all = Object::FindObjectsOfType<Canvas>(true);
-    layout.Run(all, ScreenSize(), worldProjector);
+    layout.Run(app.Scenes(), ScreenSize(), worldProjector);
 }
 
 void UiSystem::RebuildLayout(Object& object)
 {
-    layout.RunSubtree(object, ScreenSize(), worldProjector);
+    layout.RunSubtree(object, worldProjector);
+}
+
+void UiSystem::SetWorldProjector(UiLayout::Projector projector)
+{
+    worldProjector = std::move(projector);
+    layout.InvalidateAll();
 }
 
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const
@@ -229,7 +235,7 @@ bool UiSystem::OpaqueEnoughAt(const Graphic& graphic, Vec2 point) const
     if (image == nullptr || image->AlphaHitTestMinimumThreshold() <= 0 || image->Sprite().empty() || !spriteAlpha) {
         return true;
     }
-    const Rect& rect = graphic.GetObject().Rect().screenRect;
+    const Rect& rect = std::as_const(graphic.GetObject()).Rect().screenRect;
     const std::optional<Vec2> size = SpriteSize(image->Sprite());
     if (!size || rect.width <= 0 || rect.height <= 0) {
         return true;
@@ -251,7 +257,7 @@ Object* UiSystem::Raycast(Vec2 point) const
             for (Graphic* g : o.GetComponents<Graphic>()) {
                 target = target || (g->Enabled() && g->RaycastTarget() && OpaqueEnoughAt(*g, point));
             }
-            if (!target || !o.Rect().screenRect.Contains(point)) {
+            if (!target || !std::as_const(o).Rect().screenRect.Contains(point)) {
                 continue;
             }
             if (auto clip = ClipRectOf(o); clip && !clip->Contains(point)) {
@@ -494,7 +500,7 @@ bool UiSystem::Click(Object& object, std::string& error)
         }
     }
     PointerEventData event;
-    event.position = event.pressPosition = object.Rect().screenRect.Center();
+    event.position = event.pressPosition = std::as_const(object).Rect().screenRect.Center();
     Ref<Object> keepDown(down), keepClick(click);
     if (focused && (!down || focused.Get() != EnabledOn<InputField>(*down))) {
         SetFocus(nullptr);

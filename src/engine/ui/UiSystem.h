@@ -27,7 +27,8 @@ class Text;
 //
 // Once a frame, in the App's late-frame step (after OnFrame and the routines): layout, then the frame's
 // pointer press, drag and release and the typed text. The renderer calls UpdateLayout again before it
-// draws, so what animators changed that frame is drawn in place.
+// draws; that pass lays out only what animators changed after the frame's layout (usually nothing), so it
+// is drawn in place.
 //
 // Hit testing: among active graphics with raycastTarget under active canvases, not clipped away by a Mask
 // or scroll view and not under a canvas group that blocks raycasts, the last one drawn under the pointer
@@ -61,7 +62,7 @@ public:
     // The screen rectangle that clips an object (the intersection of Masks and scroll views above it), or
     // nullopt when nothing clips it.
     static std::optional<Rect> ClipRectOf(const Object& object);
-    void SetWorldProjector(UiLayout::Projector projector) { worldProjector = std::move(projector); }
+    void SetWorldProjector(UiLayout::Projector projector);
     // Sprite name -> its pixel size (for Image::SetNativeSize).
     void SetSpriteSizeResolver(std::function<std::optional<Vec2>(const std::string&)> resolver)
     {
