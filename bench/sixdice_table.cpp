@@ -101,49 +101,64 @@ public:
     std::unique_ptr<eng::App> app;
 };
 
-// Frames of a betting window made an hour long, one timed iteration each, with state.range(0) chips lying on
-// the six spots. The counters give the median and the 99th percentile of the frames in microseconds.
+// Frames of the betting window, one timed iteration each, with state.range(0) chips lying on the six spots
+// (laid again, untimed, in the next round's window when a round took them away). The counters give the
+// median and the 99th percentile of the frames in microseconds.
 void BM_RestingTableFrame(benchmark::State& state)
 {
     const int chips = static_cast<int>(state.range(0));
     OfflineTable table;
-    GameModelFactory::Instance().gameData.gameTime = 3600;
-    table.RunUntil(GameState::BettingTime);
     ChipMovement* movement = OfflineTable::View()->chipMovement;
-    for (int i = 0; i < chips; ++i) {
-        movement->BetOnRegion(static_cast<ChipMovement::Chip>(i % 3), i % 6);
-    }
-    // Past the frames in which the chips appear.
-    for (int i = 0; i < 10; ++i) {
-        table.app->Step();
-    }
+    auto lying = [movement] {
+        int count = 0;
+        for (int spot = 0; spot < 6; ++spot) {
+            count += movement->Region(spot) != nullptr ? movement->Region(spot)->chipCount : 0;
+        }
+        return count;
+    };
+    auto layChips = [&] {
+        table.RunUntil(GameState::BettingTime);
+        // The view clears the spots as it takes up the new round: the chips are laid after that, and the
+        // frames in which they appear pass untimed.
+        for (int i = 0; i < 60; ++i) {
+            table.app->Step();
+        }
+        for (int i = 0; i < chips; ++i) {
+            movement->BetOnRegion(static_cast<ChipMovement::Chip>(i % 3), i % 6);
+        }
+        for (int i = 0; i < 10; ++i) {
+            table.app->Step();
+        }
+    };
+    layChips();
     std::vector<double> frames;
     frames.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
+        if (OfflineTable::Controller()->GetGameState() != GameState::BettingTime || lying() != chips) {
+            state.PauseTiming();
+            layChips();
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         table.app->Step();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds * 1e6);
     }
-    if (OfflineTable::Controller()->GetGameState() != GameState::BettingTime) {
-        state.SkipWithError("the betting window closed");
+    if (lying() != chips) {
+        state.SkipWithError("the chips did not stay on the table");
         return;
     }
     std::sort(frames.begin(), frames.end());
     state.counters["median_us"] = frames[frames.size() / 2];
     state.counters["p99_us"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-    int lying = 0;
-    for (int spot = 0; spot < 6; ++spot) {
-        lying += movement->Region(spot) != nullptr ? movement->Region(spot)->chipCount : 0;
-    }
-    state.counters["chips"] = lying;
+    state.counters["chips"] = chips;
 }
 BENCHMARK(BM_RestingTableFrame)
     ->Arg(0)
     ->Arg(360)
     ->UseManualTime()
-    ->Iterations(3000)
+    ->Iterations(1500)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

@@ -157,15 +157,26 @@ void App::StepWith(double unscaledStep)
     // First frames, then frames. Components added during a walk wait for the next frame.
     std::size_t count = live.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if ((liveWork[i] & WaitsFirstFrame) == 0) {
+            continue;
+        }
         Component* c = live[i];
         if (c && !c->firstFrameDone && c->created && c->IsActiveAndEnabled()) {
             c->firstFrameDone = true;
+            liveWork[i] &= static_cast<std::uint8_t>(~WaitsFirstFrame);
             Guard("OnFirstFrame", c, [c] { c->OnFirstFrame(); });
         }
     }
     count = live.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if ((liveWork[i] & MayFrame) == 0) {
+            continue;
+        }
         Component* c = live[i];
+        if (c && c->frameless) {
+            liveWork[i] &= static_cast<std::uint8_t>(~MayFrame);
+            continue;
+        }
         if (c && c->firstFrameDone && c->IsActiveAndEnabled()) {
             Guard("OnFrame", c, [c] { c->OnFrame(); });
         }
@@ -173,6 +184,9 @@ void App::StepWith(double unscaledStep)
     // Routines and delayed calls.
     count = live.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if ((liveWork[i] & HasRoutines) == 0) {
+            continue;
+        }
         Component* c = live[i];
         if (c && c->routines && !c->routines->Empty()) {
             c->routines->Tick(clock.time, clock.realTime, clock.frameCount);
@@ -249,6 +263,17 @@ void App::RegisterComponent(Component& component)
     }
     component.liveIndex = static_cast<int>(live.size());
     live.push_back(&component);
+    liveWork.push_back(static_cast<std::uint8_t>((component.firstFrameDone ? 0 : WaitsFirstFrame) |
+                                                 (component.frameless ? 0 : MayFrame) |
+                                                 (component.routines ? HasRoutines : 0)));
+}
+
+void App::NoteRoutines(const Component& component)
+{
+    if (component.liveIndex >= 0 && component.liveIndex < static_cast<int>(live.size()) &&
+        live[static_cast<std::size_t>(component.liveIndex)] == &component) {
+        liveWork[static_cast<std::size_t>(component.liveIndex)] |= HasRoutines;
+    }
 }
 
 void App::UnregisterComponent(Component& component)
@@ -256,6 +281,7 @@ void App::UnregisterComponent(Component& component)
     if (component.liveIndex >= 0 && component.liveIndex < static_cast<int>(live.size()) &&
         live[static_cast<std::size_t>(component.liveIndex)] == &component) {
         live[static_cast<std::size_t>(component.liveIndex)] = nullptr;
+        liveWork[static_cast<std::size_t>(component.liveIndex)] = 0;
         liveHoles = true;
     }
     component.liveIndex = -1;
@@ -266,10 +292,17 @@ void App::CompactComponents()
     if (!liveHoles) {
         return;
     }
-    std::erase(live, nullptr);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < live.size(); ++i) {
-        live[i]->liveIndex = static_cast<int>(i);
+        if (live[i] != nullptr) {
+            live[kept] = live[i];
+            liveWork[kept] = liveWork[i];
+            live[kept]->liveIndex = static_cast<int>(kept);
+            ++kept;
+        }
     }
+    live.resize(kept);
+    liveWork.resize(kept);
     liveHoles = false;
 }
 

@@ -122,6 +122,8 @@ private:
     // Live components: those whose objects are in the world. Slots of destroyed ones are nulled and the
     // list is compacted after the destroy step, so walks during a frame never see a moved entry.
     void RegisterComponent(Component& component);
+    // A component of this App made its routine set: the routine walk visits it from now on.
+    void NoteRoutines(const Component& component);
     void UnregisterComponent(Component& component);
     void QueueDestroy(Object& object);
     void QueueDestroy(Component& component);
@@ -143,6 +145,10 @@ private:
     std::uint64_t serial = 0;
     std::mt19937_64 random;
     std::vector<Component*> live;
+    // Beside each live component, what the frame walks may still have to do with it, so that they pass
+    // over the others without reaching into them (a table of resting chips is hundreds of components).
+    enum LiveWork : std::uint8_t { WaitsFirstFrame = 1, MayFrame = 2, HasRoutines = 4 };
+    std::vector<std::uint8_t> liveWork;
     bool liveHoles = false;
     std::vector<Ref<Object>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;

@@ -59,6 +59,9 @@ RoutineSet& Component::Routines()
 {
     if (!routines) {
         routines = std::make_unique<RoutineSet>(*this);
+        if (App* app = owner != nullptr ? owner->GetApp() : nullptr) {
+            app->NoteRoutines(*this);
+        }
     }
     return *routines;
 }

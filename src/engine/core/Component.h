@@ -49,7 +49,6 @@ public:
 
     virtual void OnCreate() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
     virtual void OnShow() {}
     virtual void OnHide() {}
     virtual void OnDestroyed() {}
@@ -81,6 +80,10 @@ private:
     friend class Object;
     friend class App;
 
+    // Private here so that no override can call it: a component whose frame call reaches this version does
+    // no frame work, and the frame walk leaves it out from then on (most components of a screen are such).
+    virtual void OnFrame() { frameless = true; }
+
     RoutineSet& Routines();
 
     Object* owner = nullptr;
@@ -89,6 +92,7 @@ private:
     bool created = false;
     bool shown = false;
     bool firstFrameDone = false;
+    bool frameless = false;
     bool destroyQueued = false;
     int liveIndex = -1; // slot in the App's list of live components
 };
