@@ -4,11 +4,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
+
+// A frame of a test world takes at least this much real time, so that a peer on a real socket (a scripted
+// server) can answer within the game-time windows the client holds it to (a heartbeat's three seconds),
+// however fast a frame is.
+constexpr auto kFrameFloor = std::chrono::microseconds(250);
 
 std::filesystem::path MakeTempDir()
 {
@@ -39,6 +47,7 @@ HeadlessWorld::HeadlessWorld(Options options)
     appOptions.assetsDir = options.assetsDir;
     appOptions.dataDir = dataDir;
     appOptions.fixedStep = options.fixedStep;
+    fixedStep = options.fixedStep;
     appOptions.seed = options.seed;
     appOptions.settings = std::move(options.settings);
     app = std::make_unique<eng::App>(std::move(appOptions));
@@ -81,13 +90,22 @@ bool HeadlessWorld::LoadSceneText(std::string_view json, std::string_view fileNa
 
 void HeadlessWorld::Advance(double seconds)
 {
-    app->Advance(seconds);
+    if (!(fixedStep > 0)) {
+        app->Advance(seconds);
+        return;
+    }
+    const auto frames = static_cast<long long>(std::ceil(seconds / fixedStep - 1e-9));
+    for (long long i = 0; i < frames && !app->QuitRequested(); ++i) {
+        Step();
+    }
 }
 
 void HeadlessWorld::Step(int frames)
 {
     for (int i = 0; i < frames; ++i) {
+        const auto due = std::chrono::steady_clock::now() + kFrameFloor;
         app->Step();
+        std::this_thread::sleep_until(due);
     }
 }
 

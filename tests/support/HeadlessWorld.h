@@ -62,6 +62,7 @@ private:
     std::unique_ptr<eng::Prefs> prefs;
     std::unique_ptr<eng::Prefs::Scope> prefsScope;
     std::unique_ptr<eng::App> app;
+    double fixedStep = 1.0 / 60.0;
     int listenerId = 0;
     mutable std::mutex logMutex;
     std::vector<std::string> lines;

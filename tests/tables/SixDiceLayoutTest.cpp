@@ -187,12 +187,11 @@ TEST_P(SixDiceLayoutTest, AFullOnlineTableShowsEverySeatWholeWithItsGiftButtonBe
         seats.push_back({name, 1234567, 'W', "3", 42, 5, ""});
     }
     table.SendSeats(seats);
-    ASSERT_TRUE(t.AdvanceUntil(
-        [&] {
-            const eng::Object* last = t.world.Find(Players + names.back());
-            return last != nullptr && last->ActiveInHierarchy();
-        },
-        5));
+    // The seats come over the socket: frames with real time between them, however fast a frame is.
+    ASSERT_TRUE(t.PumpUntil([&] {
+        const eng::Object* last = t.world.Find(Players + names.back());
+        return last != nullptr && last->ActiveInHierarchy();
+    }));
     t.world.Step(2);
 
     const eng::Rect screen{0, 0, GetParam().size.x, GetParam().size.y};
@@ -245,21 +244,19 @@ TEST_P(SixDiceLayoutTest, TheLowBalanceDialogDrawsAboveTheCountdown)
     table.Server().ExpectMatch("gameInit#.*", 3000ms);
     table.AcceptJoin("T7", "G1", 10);
     table.SendSeats({{"Ann", 5000, 'W', "3", 4, 5, ""}, {"Bob", 90000, 'W', "2", 9, 5, ""}});
-    ASSERT_TRUE(t.AdvanceUntil([] { return SixDiceTestWorld::Model()->GetTablePlayersCount() == 2; }, 5));
+    ASSERT_TRUE(t.PumpUntil([] { return SixDiceTestWorld::Model()->GetTablePlayersCount() == 2; }));
     SixDiceTestWorld::User().InChips(5000); // the last round was lost
     table.StartCountdown("T7", 10);
     const std::string panel = "Canvas/SixDiceTable/StartTimerPanel";
     PopupWindow* dialog = nullptr;
-    ASSERT_TRUE(t.AdvanceUntil(
-        [&] {
-            for (PopupWindow* shown : PopupQueueManager::Instance()->Dialogs()) {
-                if (shown->title == "LOW BALANCE" && shown->IsVisible) {
-                    dialog = shown;
-                }
+    ASSERT_TRUE(t.PumpUntil([&] {
+        for (PopupWindow* shown : PopupQueueManager::Instance()->Dialogs()) {
+            if (shown->title == "LOW BALANCE" && shown->IsVisible) {
+                dialog = shown;
             }
-            return dialog != nullptr && t.world.Find(panel)->ActiveInHierarchy();
-        },
-        6));
+        }
+        return dialog != nullptr && t.world.Find(panel)->ActiveInHierarchy();
+    }));
     t.world.Advance(1); // the dialog's opening animation is over
     ASSERT_TRUE(t.world.Find(panel)->ActiveInHierarchy()) << "the countdown still runs";
 

@@ -27,6 +27,9 @@ App* current = nullptr;
 std::uint64_t lastSerial = 0;
 constexpr double kPacedFrame = 1.0 / 60.0;
 constexpr double kMaxStep = 0.25;
+// A fixed-step run (automation, tests) goes as fast as it can, but leaves a peer on the network real time to
+// answer within the game-time windows it is held to: a heartbeat's three seconds are 150 frames at 0.02 s.
+constexpr auto kFixedStepFloor = std::chrono::microseconds(500);
 
 } // namespace
 
@@ -121,6 +124,7 @@ void App::Advance(double seconds)
 void App::WaitForNextFrame()
 {
     if (options.fixedStep > 0) {
+        std::this_thread::sleep_until(lastFrame + kFixedStepFloor);
         return;
     }
     auto now = std::chrono::steady_clock::now();

@@ -268,6 +268,7 @@ bool UiLayout::LayOutOne(Object& child, const LayoutNode& parentNode, const Cont
         }
     } else if (local.x != 0 || local.y != 0) {
         r.anchoredPosition = {local.x - base.x, local.y - base.y};
+        movedByCode = true;
     }
     Vec2 pivotPos = base + r.anchoredPosition;
     if (local.x != pivotPos.x || local.y != pivotPos.y) {
