@@ -231,6 +231,22 @@ TEST(UiLayout, ChangedObjectIsLaidOutInTheSameFrameLikeAFullLayoutWould)
     }
 }
 
+TEST(UiLayout, ChildPlacedByCodeInALayoutGroupTakesItsSlotInTheNextFrame)
+{
+    LayoutWorld w;
+    w.app.Step();
+    eng::Object& row = eng::Object::Create("Row3", &w.At("Canvas/List/Content"));
+    row.SetLocalPosition({300, 300, 0});
+    w.app.Step();
+    w.app.Step();
+    const std::vector<eng::Rect> partial = AllRects(w.At("Canvas"));
+    eng::UiSystem::For(w.app).SetWorldProjector(nullptr); // lays everything out again
+    w.app.Step();
+    EXPECT_EQ(AllRects(w.At("Canvas")), partial);
+    w.app.Step();
+    EXPECT_EQ(LaidOut(w.app), 0);
+}
+
 TEST(UiRichText, TagsBecomeStyledRuns)
 {
     using Run = eng::RichText::Run;
