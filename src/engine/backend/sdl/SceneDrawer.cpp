@@ -27,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace eng {
 
@@ -211,7 +212,8 @@ void SceneDrawer::DrawCanvas(Canvas& canvas)
 
 void SceneDrawer::DrawObject(Object& object, float scale)
 {
-    const Rect& rect = object.Rect().screenRect;
+    // Read through a const object: a drawn frame only reads the rect, and must not ask the layout to check it.
+    const Rect& rect = std::as_const(object).Rect().screenRect;
     const Mask* mask = object.GetComponent<Mask>();
     for (const auto& component : object.Components()) {
         Component* c = component.get();
