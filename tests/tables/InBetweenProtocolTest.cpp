@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,42 @@ TEST_F(InBetweenProtocolTest, MalformedLinesAreDroppedAndTheTableGoesOn)
     EXPECT_TRUE(InBetweenTestWorld::DialogShows("Not enough chips to raise"));
     Send("DR#Ann:49000");
     EXPECT_EQ(t.State(), GameState::TurnOver);
+}
+
+TEST_F(InBetweenProtocolTest, NumbersAtTheEndsOfTheirRangesSaturateInsteadOfWrapping)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    struct Case {
+        std::string line;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        // The seat shows the balance plus the raise still in flight.
+        {"raise#Ann:h5:2147483647:9223372036854775807:30000:0:80:46",
+         [&] {
+             EXPECT_EQ(Seat("Ann").chips, top);
+             EXPECT_EQ(InBetweenTestWorld::User().InChips(), top);
+         }},
+        // A won raise is taken off the seat until it has flown there; the side bet loses the raise.
+        {"CU#1,Ann,RaiseAmount:2147483647,AtTable:-9223372036854775808,PrizePool:0,Rake:0,CS:-2147483648,CC:0,CW:0,"
+         "CD:0",
+         [&] {
+             EXPECT_EQ(Seat("Ann").chips, bottom);
+             EXPECT_EQ(Round().extraBet, std::numeric_limits<std::int32_t>::min());
+         }},
+        {"PotPrizeShare#Ann:-9223372036854775808@9223372036854775807", [&] { EXPECT_EQ(Seat("Ann").chips, bottom); }},
+        {"Push#9223372036854775807", [&] { EXPECT_EQ(InBetweenTestWorld::User().InChips(), top); }},
+        {"Push#9223372036854775807", [&] { EXPECT_EQ(InBetweenTestWorld::User().InChips(), top); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Send(c.line);
+        c.check();
+    }
 }
 
 } // namespace
