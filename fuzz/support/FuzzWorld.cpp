@@ -3,6 +3,7 @@
 #include "core/CustomEventManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PopupQueueManager.h"
+#include "core/SaturatingMath.h"
 #include "core/ScreenManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -118,7 +119,7 @@ void FuzzWorld::ReadyToPlay()
     if (user.Name().empty()) {
         SignIn();
     }
-    if (user.Chips() + user.InChips() < 1000000) {
+    if (SaturatingMath::Add(user.Chips(), user.InChips()) < 1000000) {
         user.Chips(10000000);
     }
 }
@@ -150,7 +151,7 @@ ServerResponseBase* FuzzWorld::Table(GameManager::GameType type, const std::vect
         levels.emplace_back(std::string(SocketManager::GameTypeName(type)), std::to_string(listener->socket.Port()),
                             "127.0.0.1",
                             "GID:1001,ante:2000,bet1:10000,bet2:20000,bet3:50000,bet4:0,PL:5,MAX_BT:500000,"
-                            "maxRounds:0,entryAmt:0,LVL:1,LG:Bronze");
+                            "maxRounds:0,entryAmt:0,LVL:1,LG:Bronze,MPOT:100000");
         game->CurrentGameType(type);
         game->JoinGame(0);
         if (!StepUntil([&] { return Seated(type); }, "the " + std::string(SocketManager::GameTypeName(type)) + " table")) {
