@@ -42,7 +42,7 @@ protected:
     GameTablePlayerInfo& Seat(const std::string& name) { return *InBetweenTestWorld::Model()->GetTablePlayerInfo(name); }
     InBetweenController& Round() { return *InBetweenTestWorld::Controller(); }
 
-    void JoinAndStart(int round)
+    void JoinAndStart(int round, const std::string& prize = "20000.0")
     {
         if (round == 1) {
             t.JoinOnline(table.Port());
@@ -57,7 +57,7 @@ protected:
         const std::int64_t ann = InBetweenTestWorld::User().InChips();
         Send("Start#gid:G5-rdNum:" + std::to_string(round) + "~pos:1,plN:Ann,ch:" + std::to_string(ann) +
              ",co:100,ps:p,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:10000,co:5,ps:p,picId:5,lv:2,lg:Bronze~actUsr:NA,"
-             "prize:20000.0");
+             "prize:" + prize);
         Send("FinalAmount#Ann:" + std::to_string(ann - 1000) + ",Bob:9000@1000");
     }
 
@@ -229,6 +229,20 @@ TEST_F(InBetweenProtocolTest, NumbersAtTheEndsOfTheirRangesSaturateInsteadOfWrap
         Send(c.line);
         c.check();
     }
+}
+
+// The slider's place between the ante and the pot is worked out from the pot the server sent; at the bottom
+// of the 32-bit range that difference must not overflow (the sanitizer suite reports it if it does).
+TEST_F(InBetweenProtocolTest, APotAtTheBottomOfItsRangeLeavesTheRaiseSliderInItsRange)
+{
+    JoinAndStart(1, "-2147483648");
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    ASSERT_TRUE(t.Click("Footer/Right/Raise"));
+    eng::Slider* slider = t.world.Find("Canvas/Panel/BetSlider/BetSlider")->GetComponent<eng::Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_GE(slider->Value(), 0.0f);
+    EXPECT_LE(slider->Value(), 1.0f);
 }
 
 } // namespace
