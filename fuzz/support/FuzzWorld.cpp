@@ -176,9 +176,9 @@ bool FuzzWorld::InSlotMachine() const
            game->CurrentGameType() == GameManager::GameType::Slots;
 }
 
-SlotsGameController* FuzzWorld::SlotMachine()
+SlotsGameController* FuzzWorld::SlotMachine(bool reopen)
 {
-    if (!InSlotMachine()) {
+    if (reopen || !InSlotMachine()) {
         ReadyToPlay();
         // The lobby's Slots tile: the games list gives the machine its stakes, then the scene opens.
         InterpretLine(Lobby(), game->OfflineGamesDataLine());

@@ -31,9 +31,9 @@ public:
     // Seated at `type`'s table with the given server lines; the table connection's interpreter, or null
     // when the table could not be entered (a fault of the fuzz set-up, reported once).
     ServerResponseBase* Table(GameManager::GameType type, const std::vector<std::string>& seatingLines);
-    // Online in the slot scene with the machine open; its controller, or null when the scene could not be
-    // entered (reported once). The spin answers come over the lobby connection.
-    SlotsGameController* SlotMachine();
+    // Online in the slot scene with the machine open (opened afresh with `reopen`); its controller, or null
+    // when the scene could not be entered (reported once). The spin answers come over the lobby connection.
+    SlotsGameController* SlotMachine(bool reopen = false);
 
     // Every '\n'-separated line of `data`, interpreted one by one with a frame after each, as the pump
     // hands them over; at most MaxLinesPerInput lines.
