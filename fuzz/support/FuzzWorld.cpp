@@ -3,6 +3,7 @@
 #include "core/CustomEventManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PopupQueueManager.h"
+#include "core/SaturatingMath.h"
 #include "core/ScreenManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -10,6 +11,7 @@
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
+#include "slots/SlotsGameController.h"
 #include "support/HeadlessWorld.h"
 #include "support/LobbyLines.h"
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
 #include <thread>
 #include <typeinfo>
 
@@ -110,39 +113,49 @@ bool FuzzWorld::Seated(GameManager::GameType type) const
            game->GetGameState() == GameManager::GameState::InGame && game->CurrentGameType() == type;
 }
 
+void FuzzWorld::ReadyToPlay()
+{
+    UserDetails& user = GameModelFactory::Instance().userDetails;
+    if (user.Name().empty()) {
+        SignIn();
+    }
+    if (SaturatingMath::Add(user.Chips(), user.InChips()) < 1000000) {
+        user.Chips(10000000);
+    }
+}
+
+bool FuzzWorld::StepUntil(const std::function<bool()>& done, const std::string& what)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            static std::set<std::string> reported;
+            if (reported.insert(what).second) {
+                std::fprintf(stderr, "fuzz: could not enter %s\n", what.c_str());
+            }
+            return false;
+        }
+        world->Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 ServerResponseBase* FuzzWorld::Table(GameManager::GameType type, const std::vector<std::string>& seatingLines)
 {
     if (!Seated(type)) {
-        GameModelFactory& models = GameModelFactory::Instance();
-        UserDetails& user = models.userDetails;
-        if (user.Name().empty()) {
-            SignIn();
-        }
-        if (user.Chips() + user.InChips() < 1000000) {
-            user.Chips(10000000);
-        }
+        ReadyToPlay();
         game->SetGameState(GameManager::GameState::MainMenu);
-        auto& levels = models.gameData.gameBetData[type];
+        auto& levels = GameModelFactory::Instance().gameData.gameBetData[type];
         levels.clear();
         levels.emplace_back(std::string(SocketManager::GameTypeName(type)), std::to_string(listener->socket.Port()),
                             "127.0.0.1",
                             "GID:1001,ante:2000,bet1:10000,bet2:20000,bet3:50000,bet4:0,PL:5,MAX_BT:500000,"
-                            "maxRounds:0,entryAmt:0,LVL:1,LG:Bronze");
+                            "maxRounds:0,entryAmt:0,LVL:1,LG:Bronze,MPOT:100000");
         game->CurrentGameType(type);
         game->JoinGame(0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!Seated(type)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                static bool reported = false;
-                if (!reported) {
-                    reported = true;
-                    std::fprintf(stderr, "fuzz: could not enter the %s table\n",
-                                 std::string(SocketManager::GameTypeName(type)).c_str());
-                }
-                return nullptr;
-            }
-            world->Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!StepUntil([&] { return Seated(type); }, "the " + std::string(SocketManager::GameTypeName(type)) + " table")) {
+            return nullptr;
         }
         ServerResponseBase& table = *SocketManager::Instance().GetGameSocket(type)->serverResponse;
         for (const std::string& line : seatingLines) {
@@ -155,6 +168,31 @@ ServerResponseBase* FuzzWorld::Table(GameManager::GameType type, const std::vect
     SocketCommunicationBase* table = SocketManager::Instance().GetGameSocket(type);
     table->heartBeatPing.PulseResponse("G");
     return table->serverResponse.get();
+}
+
+bool FuzzWorld::InSlotMachine() const
+{
+    return SlotsGameController::Instance() != nullptr && game->GetGameState() == GameManager::GameState::InGame &&
+           game->CurrentGameType() == GameManager::GameType::Slots;
+}
+
+SlotsGameController* FuzzWorld::SlotMachine(bool reopen)
+{
+    if (reopen || !InSlotMachine()) {
+        ReadyToPlay();
+        // The lobby's Slots tile: the games list gives the machine its stakes, then the scene opens.
+        InterpretLine(Lobby(), game->OfflineGamesDataLine());
+        game->SetGameState(GameManager::GameState::MainMenu);
+        world->Step();
+        game->CurrentGameType(GameManager::GameType::Slots);
+        game->SetGameState(GameManager::GameState::InGame);
+        if (!StepUntil([&] { return InSlotMachine(); }, "the slot machine")) {
+            return nullptr;
+        }
+        world->Step(2);
+        world->ClearLog();
+    }
+    return SlotsGameController::Instance();
 }
 
 void FuzzWorld::InterpretLine(ServerResponseBase& interpreter, const std::string& line)

@@ -12,6 +12,7 @@
 
 class HeadlessWorld;
 class ServerResponseBase;
+class SlotsGameController;
 
 // The game as a fuzz target meets it: one headless world for the whole run, with the real assets, the
 // whole-run managers, the connection manager wired and the lobby signed in as a guest; on request, seated
@@ -30,6 +31,9 @@ public:
     // Seated at `type`'s table with the given server lines; the table connection's interpreter, or null
     // when the table could not be entered (a fault of the fuzz set-up, reported once).
     ServerResponseBase* Table(GameManager::GameType type, const std::vector<std::string>& seatingLines);
+    // Online in the slot scene with the machine open (opened afresh with `reopen`); its controller, or null
+    // when the scene could not be entered (reported once). The spin answers come over the lobby connection.
+    SlotsGameController* SlotMachine(bool reopen = false);
 
     // Every '\n'-separated line of `data`, interpreted one by one with a frame after each, as the pump
     // hands them over; at most MaxLinesPerInput lines.
@@ -48,6 +52,11 @@ private:
     FuzzWorld();
     void SignIn();
     bool Seated(GameManager::GameType type) const;
+    bool InSlotMachine() const;
+    // Signs in again if a line signed the guest out, and keeps the balance high enough to play on.
+    void ReadyToPlay();
+    // Runs frames until `done`, at most 20 s of real time; false (reported once per `what`) when it never holds.
+    bool StepUntil(const std::function<bool()>& done, const std::string& what);
 
     std::unique_ptr<HeadlessWorld> world;
     GameManager* game = nullptr;

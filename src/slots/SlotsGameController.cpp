@@ -8,6 +8,7 @@
 #include "core/GameModelFactory.h"
 #include "core/LobbyModel.h"
 #include "core/PlayerPrefData.h"
+#include "core/SaturatingMath.h"
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "core/UserDetails.h"
@@ -432,7 +433,7 @@ void SlotsGameController::SetWinAmount(std::int64_t amount)
 void SlotsGameController::IncrementChips(std::int64_t amount, bool matchChips)
 {
     const std::int64_t from = userChips;
-    userChips += amount;
+    userChips = SaturatingMath::Add(userChips, amount);
     SlotsMachineView* view = View();
     eng::Ref<SlotsGameController> self(this);
     auto counted = [self, matchChips] {
@@ -475,7 +476,7 @@ void SlotsGameController::KeepOfflineChips()
 
 void SlotsGameController::AddUserChips(std::int64_t value)
 {
-    userChips += value;
+    userChips = SaturatingMath::Add(userChips, value);
     SetMinMaxBools();
     if (SlotsMachineView* view = View()) {
         view->UpdateChips();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,22 @@ TEST(SlotsOnlineSpin, PurchaseMidSpinAddsTheChipsWithoutASecondSpin)
     EXPECT_EQ(controller.GetGameState(), State::EndSpin);
     EXPECT_EQ(controller.userChips, 660000);
     EXPECT_TRUE(view.spinButtonsOn);
+}
+
+// A win or bought chips that would carry the screen's balance past the 64-bit range stop it at the top.
+TEST(SlotsOnlineSpin, AWinOrAPurchaseBeyondTheRangeStopsTheBalanceAtItsTop)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    SlotsTestWorld w(Online(top - 10000));
+    SlotsGameController& controller = w.Controller();
+    controller.OnClickSpin();
+    w.ExpectLine("slotBetting#10000,0,U77");
+    w.Send({"IAPStatus#success:9223372036854775807:chips"});
+    EXPECT_EQ(controller.userChips, top);
+    w.Send({Cards, TwoPair, "SltWinAmt#9223372036854775807"});
+    w.world.Advance(11.5);
+    EXPECT_EQ(controller.winAmount, top);
+    EXPECT_EQ(Count(w.View().calls, "Count " + std::to_string(top) + ">" + std::to_string(top)), 1);
 }
 
 TEST(SlotsOnlineSpin, FreeSpinRepeatsTheStakeOfItsSpinUnchargedEvenWithoutTheBalance)

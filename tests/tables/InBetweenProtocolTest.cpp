@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +42,7 @@ protected:
     GameTablePlayerInfo& Seat(const std::string& name) { return *InBetweenTestWorld::Model()->GetTablePlayerInfo(name); }
     InBetweenController& Round() { return *InBetweenTestWorld::Controller(); }
 
-    void JoinAndStart(int round)
+    void JoinAndStart(int round, const std::string& prize = "20000.0")
     {
         if (round == 1) {
             t.JoinOnline(table.Port());
@@ -53,7 +57,7 @@ protected:
         const std::int64_t ann = InBetweenTestWorld::User().InChips();
         Send("Start#gid:G5-rdNum:" + std::to_string(round) + "~pos:1,plN:Ann,ch:" + std::to_string(ann) +
              ",co:100,ps:p,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:10000,co:5,ps:p,picId:5,lv:2,lg:Bronze~actUsr:NA,"
-             "prize:20000.0");
+             "prize:" + prize);
         Send("FinalAmount#Ann:" + std::to_string(ann - 1000) + ",Bob:9000@1000");
     }
 
@@ -189,6 +193,56 @@ TEST_F(InBetweenProtocolTest, MalformedLinesAreDroppedAndTheTableGoesOn)
     EXPECT_TRUE(InBetweenTestWorld::DialogShows("Not enough chips to raise"));
     Send("DR#Ann:49000");
     EXPECT_EQ(t.State(), GameState::TurnOver);
+}
+
+TEST_F(InBetweenProtocolTest, NumbersAtTheEndsOfTheirRangesSaturateInsteadOfWrapping)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    struct Case {
+        std::string line;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        // The seat shows the balance plus the raise still in flight.
+        {"raise#Ann:h5:2147483647:9223372036854775807:30000:0:80:46",
+         [&] {
+             EXPECT_EQ(Seat("Ann").chips, top);
+             EXPECT_EQ(InBetweenTestWorld::User().InChips(), top);
+         }},
+        // A won raise is taken off the seat until it has flown there; the side bet loses the raise.
+        {"CU#1,Ann,RaiseAmount:2147483647,AtTable:-9223372036854775808,PrizePool:0,Rake:0,CS:-2147483648,CC:0,CW:0,"
+         "CD:0",
+         [&] {
+             EXPECT_EQ(Seat("Ann").chips, bottom);
+             EXPECT_EQ(Round().extraBet, std::numeric_limits<std::int32_t>::min());
+         }},
+        {"PotPrizeShare#Ann:-9223372036854775808@9223372036854775807", [&] { EXPECT_EQ(Seat("Ann").chips, bottom); }},
+        {"Push#9223372036854775807", [&] { EXPECT_EQ(InBetweenTestWorld::User().InChips(), top); }},
+        {"Push#9223372036854775807", [&] { EXPECT_EQ(InBetweenTestWorld::User().InChips(), top); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Send(c.line);
+        c.check();
+    }
+}
+
+// The slider's place between the ante and the pot is worked out from the pot the server sent; at the bottom
+// of the 32-bit range that difference must not overflow (the sanitizer suite reports it if it does).
+TEST_F(InBetweenProtocolTest, APotAtTheBottomOfItsRangeLeavesTheRaiseSliderInItsRange)
+{
+    JoinAndStart(1, "-2147483648");
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    ASSERT_TRUE(t.Click("Footer/Right/Raise"));
+    eng::Slider* slider = t.world.Find("Canvas/Panel/BetSlider/BetSlider")->GetComponent<eng::Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_GE(slider->Value(), 0.0f);
+    EXPECT_LE(slider->Value(), 1.0f);
 }
 
 } // namespace

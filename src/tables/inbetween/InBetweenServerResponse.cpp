@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
+#include "core/SaturatingMath.h"
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
 #include "tables/inbetween/InBetweenController.h"
@@ -227,7 +228,7 @@ void InBetweenServerResponse::ReadRaise(std::string_view payload)
     if (fields[0] == user.Name()) {
         user.InChips(seat.chips);
         // The seat shows the chips before the raise until the raise has flown to the table.
-        seat.chips += seat.raiseChips;
+        seat.chips = SaturatingMath::Add(seat.chips, std::int64_t{seat.raiseChips});
         user.Coins(seat.coins);
     }
     controller.raiseChips = seat.raiseChips;
@@ -260,7 +261,7 @@ void InBetweenServerResponse::ReadTurnResult(std::string_view payload)
     controller.potAmount = W::FloatInt(W::Keyed(result, "PrizePool"));
     controller.extraBet = W::FloatInt(W::Keyed(result, "CS"));
     seat.chips = W::Amount(W::Keyed(result, "AtTable"));
-    controller.extraBet -= controller.raiseChips;
+    controller.extraBet = SaturatingMath::Subtract(controller.extraBet, controller.raiseChips);
     const bool isUser = name == user.Name();
     if (isUser) {
         user.InChips(seat.chips);
@@ -281,7 +282,7 @@ void InBetweenServerResponse::ReadTurnResult(std::string_view payload)
         SetWinInfo(won);
         if (won) {
             // The seat shows the chips before the win until the win has flown to it.
-            seat.chips -= controller.chipsWon;
+            seat.chips = SaturatingMath::Subtract(seat.chips, controller.chipsWon);
         }
     }
     if (parts.size() > 1 && controller.raiseCoins > 0 && seat.isJackpotEnable) {
@@ -353,7 +354,7 @@ void InBetweenServerResponse::ReadPotPrizeShare(std::string_view payload)
             if (name == user.Name()) {
                 SetWinInfo(true);
                 user.InChips(seat->chips);
-                seat->chips -= controller.chipsWon;
+                seat->chips = SaturatingMath::Subtract(seat->chips, controller.chipsWon);
             }
         }
     }
@@ -365,5 +366,5 @@ void InBetweenServerResponse::ReadPush(std::string_view payload)
     InBetweenController& controller = Controller();
     controller.chipsWon = W::Int64(payload);
     UserDetails& user = User();
-    user.InChips(user.InChips() + controller.chipsWon);
+    user.InChips(SaturatingMath::Add(user.InChips(), controller.chipsWon));
 }

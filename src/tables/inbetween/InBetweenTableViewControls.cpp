@@ -235,7 +235,9 @@ void InBetweenTableView::RecalculateBetSliderValue()
         UpdateBetValueInUI(currentChipsBet);
     }
     if (pot != minimum) {
-        slider->SetValue(static_cast<float>(currentChipsBet - minimum) / static_cast<float>(pot - minimum));
+        // In 64 bits: a pot from the server may sit at either end of the 32-bit range.
+        const std::int64_t span = std::int64_t{pot} - minimum;
+        slider->SetValue(static_cast<float>(std::int64_t{currentChipsBet} - minimum) / static_cast<float>(span));
     }
 }
 
