@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
+#include "support/StdRegex.h"
 #include <string>
 #include <thread>
 #include <vector>
