@@ -4,6 +4,7 @@
 #include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
+#include "support/StdRegex.h"
 #include "support/TempDir.h"
 
 #include "engine/platform/Prefs.h"
@@ -17,7 +18,6 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #include "support/CasinoRun.h"
+#include "support/StdRegex.h"
 #include "support/TempDir.h"
 
 #include "engine/platform/Prefs.h"
@@ -7,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>

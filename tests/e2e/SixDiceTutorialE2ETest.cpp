@@ -1,11 +1,11 @@
 #include "support/CasinoRun.h"
+#include "support/StdRegex.h"
 #include "support/TempDir.h"
 
 #include "engine/platform/Prefs.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {

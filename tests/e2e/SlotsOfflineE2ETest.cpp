@@ -1,5 +1,6 @@
 #include "slots/SlotsGameData.h"
 #include "support/CasinoRun.h"
+#include "support/StdRegex.h"
 #include "support/TempDir.h"
 
 #include "engine/platform/Prefs.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>

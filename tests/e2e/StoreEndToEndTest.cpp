@@ -5,6 +5,7 @@
 #include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
+#include "support/StdRegex.h"
 #include "support/TempDir.h"
 
 #include "engine/services/Services.h"
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 namespace {

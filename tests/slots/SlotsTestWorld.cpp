@@ -8,13 +8,13 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "support/FrameWait.h"
+#include "support/StdRegex.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <regex>
 
 ENG_REGISTER_COMPONENT(ScriptedSlotsView);
 

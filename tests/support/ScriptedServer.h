@@ -9,12 +9,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include "support/StdRegex.h"
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/TcpListener.h"
+#include "support/StdRegex.h"
 
 // A real TCP server on 127.0.0.1 inside the test process that plays the other end of a line protocol: it
 // accepts clients, cuts what they send into lines, and the test expects lines (exactly or by a regular
