@@ -2,7 +2,8 @@
 # Builds with sanitizers and runs the tests under them; any report fails the run.
 #   scripts/sanitize.sh           both runs below
 #   scripts/sanitize.sh address   AddressSanitizer with UndefinedBehaviorSanitizer, the whole suite (build-asan/)
-#   scripts/sanitize.sh thread    ThreadSanitizer, the connection, launch and end-to-end tests (build-tsan/)
+#   scripts/sanitize.sh thread    ThreadSanitizer, the whole suite (build-tsan/): every test that starts a thread
+#                                 (connections, picture downloads, the developer listener, the window)
 # Arguments after the first go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,7 +31,6 @@ if [ "$which" = all ] || [ "$which" = thread ]; then
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
   CASINO_BUILD_DIR="${CASINO_TSAN_BUILD_DIR:-$root/build-tsan}" \
     CASINO_CMAKE_ARGS="$compilers -DCASINO_SANITIZE=thread" \
-    CASINO_TEST_REGEX="LineConnection|SocketManager|HeartBeat|LobbyRequest|Protocol|Launch|EndToEnd|E2E" \
     bash "$root/scripts/test.sh" "$@" || status=$?
 fi
 exit $status

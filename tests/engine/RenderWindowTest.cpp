@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,9 @@ public:
             std::string name = ":" + std::to_string(display);
             pid_t child = fork();
             if (child == 0) {
+                // The server ends with the test even when the test process dies without its destructors
+                // (a crash, a sanitizer's report), so it never holds the test runner's output open.
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
                 execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
