@@ -125,9 +125,10 @@ public:
 };
 
 // Runs frames (with `deltaTime` of game time each) until `done` holds; the real-time limit only guards
-// against a hang and fails the test.
+// against a hang and fails the test (generous: an unoptimised build on a loaded machine needs seconds to
+// take in the flood tests' 20 MiB).
 inline bool PumpUntil(const std::function<void()>& frame, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(60000))
 {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
