@@ -41,7 +41,7 @@ for combination in "${combinations[@]}"; do
   start=$SECONDS
   if cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCASINO_WERROR=ON \
        -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >"$log" 2>&1 &&
-     nice -n 10 cmake --build "$build" -j "$jobs" >>"$log" 2>&1; then
+     nice -n 10 cmake --build "$build" -j "$jobs" -- -k 0 >>"$log" 2>&1; then
     line="$(printf '%-22s built   %5d s' "$combination" $((SECONDS - start)))"
     if [ "${CASINO_MATRIX_KEEP:-0}" != 1 ]; then rm -rf "$build"; fi
   else

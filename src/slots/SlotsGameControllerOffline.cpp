@@ -7,6 +7,7 @@
 #include "slots/SlotsGameData.h"
 #include "slots/SlotsHandEvaluator.h"
 
+#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "core/PopupQueueManager.h"
 #include "core/TimerPool.h"
 #include "engine/anim/ParticleEffect.h"
+#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
