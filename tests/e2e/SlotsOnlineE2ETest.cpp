@@ -5,6 +5,7 @@
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedServer.h"
+#include "support/StdRegex.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
