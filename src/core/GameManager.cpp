@@ -15,7 +15,6 @@
 #include "core/SpriteSequencePlayer.h"
 #include "core/TimerPool.h"
 #include "core/UIScreen.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "net/SocketManager.h"
 #include "slots/SlotsLobbyReader.h"
 #include "tables/ChangeDealer.h"

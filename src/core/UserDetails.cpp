@@ -3,7 +3,6 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 
 namespace {

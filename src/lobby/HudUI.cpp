@@ -6,7 +6,6 @@
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ObjectMovementHelper.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "lobby/BonusUI.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerResponse.h"

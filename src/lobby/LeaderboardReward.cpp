@@ -1,7 +1,6 @@
 #include "lobby/LeaderboardReward.h"
 
 #include "core/GameModelFactory.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "lobby/LeaderboardParts.h"
 #include "net/WireGrammar.h"
 

@@ -6,7 +6,6 @@
 #include "tables/TableViewBase.h"
 
 #include "engine/assets/SceneLoader.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"

@@ -7,7 +7,6 @@
 #include "slots/SlotsGameData.h"
 #include "slots/SlotsHandEvaluator.h"
 
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>

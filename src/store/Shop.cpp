@@ -9,7 +9,6 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"

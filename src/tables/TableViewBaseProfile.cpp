@@ -14,7 +14,6 @@
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "engine/anim/ParticleEffect.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"

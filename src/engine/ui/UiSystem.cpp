@@ -1,7 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/core/App.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/RenderBackend.h"

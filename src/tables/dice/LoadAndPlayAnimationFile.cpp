@@ -7,7 +7,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/App.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/RenderBackend.h"
 #include "tables/dice/DieSkin.h"

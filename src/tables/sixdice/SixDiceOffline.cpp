@@ -2,7 +2,6 @@
 
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "net/SocketManager.h"

@@ -11,7 +11,6 @@
 #include "core/PopupQueueManager.h"
 #include "core/TimerPool.h"
 #include "engine/anim/ParticleEffect.h"
-#include "engine/core/Gcc12RestrictFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
