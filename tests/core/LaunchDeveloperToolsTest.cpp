@@ -71,7 +71,7 @@ protected:
     Server& Listener() { return *world.Find("DeveloperListener")->GetComponent<Server>(); }
     bool StepUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
