@@ -107,6 +107,12 @@ TEST_F(AssetsSceneFile, AnyErrorRejectsTheWholeFileWithOneLineNamingFileAndObjec
          "object 'Root/Holder': reference AssetsFields.probe names 'Root', which has no CoreProbe"},
         {"wrong type", SceneWith(R"("properties": { "count": "three" })"),
          "object 'Root/Holder': AssetsFields: property 'count' has the wrong type (\"three\")"},
+        {"int out of range", SceneWith(R"("properties": { "count": 2.5e93 })"),
+         "object 'Root/Holder': AssetsFields: property 'count' is out of range (2.5e+93)"},
+        {"int past its top", SceneWith(R"("properties": { "count": 2147483648 })"),
+         "object 'Root/Holder': AssetsFields: property 'count' is out of range (2147483648)"},
+        {"float out of range", SceneWith(R"("properties": { "offset": [0, 1e300, 0] })"),
+         "object 'Root/Holder': AssetsFields: property 'offset' is out of range"},
         {"bad json", R"({ "objects": [ { "name": "A", } )", "rejected: bad JSON: "},
         {"nameless", R"({ "objects": [ { "active": true } ] })", "object '?': an object needs a \"name\" string"},
     };

@@ -8,7 +8,7 @@ namespace {
 
 float At(const nlohmann::json& j, std::size_t i)
 {
-    return j.at(i).get<float>();
+    return JsonNumber<float>(j.at(i));
 }
 
 void ExpectArray(const nlohmann::json& j, std::size_t minSize, std::size_t maxSize)

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -55,7 +56,13 @@ public:
             return false;
         }
         try {
-            field = v->get<T>();
+            if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+                field = JsonNumber<T>(*v);
+            } else {
+                field = v->get<T>();
+            }
+        } catch (const nlohmann::json::out_of_range&) {
+            throw Error("property '" + std::string(key) + "' is out of range (" + v->dump() + ")");
         } catch (const nlohmann::json::exception& e) {
             throw Error("property '" + std::string(key) + "' has the wrong type (" + v->dump() + ")");
         }
