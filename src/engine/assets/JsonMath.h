@@ -23,8 +23,9 @@ T JsonNumber(const nlohmann::json& j)
     }
     bool fits = true;
     if (j.is_number_unsigned()) {
-        fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ||
-            std::is_floating_point_v<T>;
+        if constexpr (std::is_integral_v<T>) {
+            fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        }
     } else if (j.is_number_integer()) {
         const std::int64_t v = j.get<std::int64_t>();
         if constexpr (std::is_integral_v<T>) {
