@@ -3,6 +3,8 @@
 // the dice are thrown and while chips fly over the table (every number staked), and the peak memory of a
 // ten-round offline session in which the user stakes on all six numbers every round.
 
+#include "OfflineSixDiceTable.h"
+
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/ObjectMovementHelper.h"
@@ -36,70 +38,7 @@ namespace {
 
 using GameState = MiniGameManager::GameState;
 
-// One offline Six Dice table in its own headless world with a settings store in a temporary folder.
-class OfflineTable {
-public:
-    OfflineTable()
-        : dir(std::filesystem::temp_directory_path() / ("sixdice_bench_" + std::to_string(::getpid()))),
-          prefs((std::filesystem::create_directories(dir), dir / "prefs.db")), scope(prefs)
-    {
-        eng::Log::SetConsoleEnabled(std::getenv("BENCH_LOG") != nullptr);
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
-        SocketManager::ResetInstance();
-        eng::App::Options options;
-        options.fixedStep = 1.0 / 60.0;
-        options.seed = 5;
-        app = std::make_unique<eng::App>(options);
-        eng::Object& root = eng::Object::Create("Managers");
-        GameManager& game = root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        SocketManager::Wire(game);
-        SixDiceServerRequest::Register();
-        app->Step();
-        // The offline start and the first Six Dice level's table, as the lobby's offline panel joins it.
-        if (!SocketManager::Instance().lobbySocket) {
-            SocketManager::Instance().Init();
-        }
-        game.PlayOffline(true);
-        game.CurrentGameType(GameManager::GameType::SixDice);
-        SocketManager::Instance().JoinGame(0);
-        while (SixDiceGameController::Instance() == nullptr) {
-            app->Step();
-        }
-    }
-    ~OfflineTable()
-    {
-        app.reset();
-        SocketManager::ResetInstance();
-        std::filesystem::remove_all(dir);
-    }
-
-    static SixDiceGameController* Controller() { return SixDiceGameController::Instance(); }
-    static SixDiceTableView* View() { return eng::Object::FindObjectOfType<SixDiceTableView>(true); }
-
-    // Runs frames until the round reaches `state`; gives up after ten minutes of game time.
-    void RunUntil(GameState state)
-    {
-        for (int frame = 0; frame < 36000 && Controller()->GetGameState() != state; ++frame) {
-            app->Step();
-        }
-    }
-    // Stakes the smallest chip on every number (the betting window must be open).
-    static void StakeEverywhere()
-    {
-        for (int number = 1; number <= 6; ++number) {
-            View()->OnDiceNumbers(number);
-        }
-    }
-
-    std::filesystem::path dir;
-    eng::Prefs prefs;
-    eng::Prefs::Scope scope;
-    std::unique_ptr<eng::App> app;
-};
+using OfflineTable = OfflineSixDiceTable;
 
 // Frames of the betting window, one timed iteration each, with state.range(0) chips lying on the six spots
 // (laid again, untimed, in the next round's window when a round took them away). The counters give the
