@@ -155,6 +155,11 @@ TEST(AnimAnimator, SceneFileWithABadStateIsRejected)
             "states": [ { "name": "Idle", "next": "Gone" } ] } } ] } ] })",
         R"({ "objects": [ { "name": "A", "components": [ { "type": "Animator", "properties": {
             "states": [ { "name": "Idle", "length": "long" } ] } } ] } ] })",
+        // Numbers a float cannot hold, which a plain conversion would turn into anything.
+        R"({ "objects": [ { "name": "A", "components": [ { "type": "Animator", "properties": {
+            "states": [ { "name": "Idle", "length": 1, "scale": [[0, 1e300]] } ] } } ] } ] })",
+        R"({ "objects": [ { "name": "A", "components": [ { "type": "Animator", "properties": {
+            "states": [ { "name": "Idle" } ], "floats": { "speed": -1e300 } } } ] } ] })",
     };
     for (const char* text : bad) {
         eng::App app;

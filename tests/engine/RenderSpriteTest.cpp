@@ -75,6 +75,7 @@ TEST(RenderSprite, DrawingFilesParseOrFailWithOneLine)
              {R"({ "size": [5, 5], "layers": [ { "shape": "circle", "center": [1, 1], "radius": 1, "fill": "$nope" } ] })", "no colour"},
              {R"({ "size": [5, 5], "layers": [ { "shape": "polygon", "points": [[0, 0], [1, 1]] } ] })", "three"},
              {R"({ "size": [5, 5], "layers": [ )", "parse"},
+             {R"({ "size": [5, 1e300], "layers": [] })", "out of range"},
          }) {
         error.clear();
         EXPECT_FALSE(eng::Drawing::Parse(c.json, error)) << c.json;

@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/JsonMath.h"
 #include "engine/assets/Properties.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -35,12 +36,12 @@ std::vector<Animator::Key> ReadKeys(const nlohmann::json& j, const std::string& 
             }
         }
         Animator::Key key;
-        key.time = k[0].get<float>();
+        key.time = JsonNumber<float>(k[0]);
         if (k.size() == 2) {
-            float v = k[1].get<float>();
+            float v = JsonNumber<float>(k[1]);
             key.value = {v, v, v};
         } else {
-            key.value = {k[1].get<float>(), k[2].get<float>(), k.size() == 4 ? k[3].get<float>() : 1.0f};
+            key.value = {JsonNumber<float>(k[1]), JsonNumber<float>(k[2]), k.size() == 4 ? JsonNumber<float>(k[3]) : 1.0f};
             if (hasZ && k.size() == 4) {
                 *hasZ = true;
             }
@@ -396,10 +397,10 @@ void Animator::ReadProperties(Properties& properties)
             }
             if (auto it = j.find("float"); it != j.end()) {
                 if (j.contains("greater")) {
-                    t.conditions.push_back({Condition::Kind::Greater, it->get<std::string>(), j["greater"].get<float>()});
+                    t.conditions.push_back({Condition::Kind::Greater, it->get<std::string>(), JsonNumber<float>(j["greater"])});
                 }
                 if (j.contains("less")) {
-                    t.conditions.push_back({Condition::Kind::Less, it->get<std::string>(), j["less"].get<float>()});
+                    t.conditions.push_back({Condition::Kind::Less, it->get<std::string>(), JsonNumber<float>(j["less"])});
                 }
             }
             transitions.push_back(std::move(t));
@@ -412,7 +413,7 @@ void Animator::ReadProperties(Properties& properties)
     }
     if (const nlohmann::json* f = properties.Value("floats")) {
         for (auto it = f->begin(); it != f->end(); ++it) {
-            floats[it.key()] = it.value().get<float>();
+            floats[it.key()] = JsonNumber<float>(it.value());
         }
     }
     properties.Read("defaultState", defaultState);

@@ -1,5 +1,6 @@
 #include "engine/render/Drawing.h"
 
+#include "engine/assets/JsonMath.h"
 #include "engine/render/DrawingGeometry.h"
 #include "engine/render/Palette.h"
 
@@ -25,7 +26,7 @@ float Number(const json& j, const char* what)
     if (!j.is_number()) {
         throw Bad(std::string(what) + " must be a number");
     }
-    return j.get<float>();
+    return JsonNumber<float>(j);
 }
 
 Vec2 Point(const json& j, const char* what)

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/assets/JsonMath.h"
 #include "engine/assets/Properties.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EnumProperty.h"
@@ -114,7 +115,8 @@ void LayoutGroup::ReadProperties(Properties& properties)
             !(*p)[2].is_number() || !(*p)[3].is_number()) {
             throw Properties::Error("property 'padding' must be [left, right, top, bottom]");
         }
-        padding = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>(), (*p)[3].get<float>()};
+        padding = {JsonNumber<float>((*p)[0]), JsonNumber<float>((*p)[1]), JsonNumber<float>((*p)[2]),
+                   JsonNumber<float>((*p)[3])};
     }
     ReadEnumProperty(properties, "childAlignment", childAlignment, std::array{"Start", "Center", "End"});
     properties.Read("controlChildCross", controlChildCross);
