@@ -1,6 +1,7 @@
 // The cost of one "Seats" line of a Six Dice table as the table connection hands it to the interpreter:
 // 6,000 seat records (the user's own among them), interpreted once into an empty seat list (every record
-// joins it) and once more into the list the same line filled (every record updates its seat). The
+// joins it) and once more into the list the same line filled (every record updates its seat); and of the
+// lines that name every seated player again ("FinalAmount", "PlayersBal", "NonZeroNums") against it. The
 // interpreter runs in a world with a game manager, a real settings store in a temporary folder holding
 // the user's name, and the seat list recorded as the current table's.
 #include "core/GameManager.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/Prefs.h"
 #include "net/SocketManager.h"
 #include "tables/TablePlayerManager.h"
+#include "tables/sixdice/SixDiceGameData.h"
 #include "tables/sixdice/SixDiceServerResponse.h"
 
 #include <benchmark/benchmark.h>
@@ -113,6 +115,44 @@ void BM_SeatsLine6000(benchmark::State& state)
     state.counters["records"] = Records;
 }
 BENCHMARK(BM_SeatsLine6000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A line naming each of the 6,000 seated players once, from the last seat to the first.
+std::string EveryPlayerLine(const std::string& command, char separator, const std::string& value,
+                            const std::string& tail)
+{
+    std::string line = command + "#";
+    for (int i = Records - 1; i >= 0; --i) {
+        line += (i == UserSeat ? std::string("Ann") : "Player" + std::to_string(i)) + value;
+        line += i == 0 ? tail : std::string(1, separator);
+    }
+    return line;
+}
+
+// Arg 0: "FinalAmount"; 1: "PlayersBal"; 2: "NonZeroNums".
+void BM_EveryPlayerLine6000(benchmark::State& state)
+{
+    const std::string lines[] = {
+        EveryPlayerLine("FinalAmount", ',', ":7000", "@2000"),
+        EveryPlayerLine("PlayersBal", '&', ":7000", ""),
+        EveryPlayerLine("NonZeroNums", '&', "~1,3,5", ""),
+    };
+    const std::string& line = lines[state.range(0)];
+    SeatsWorld world;
+    // The Six Dice lines read the round model's seats, as at a real table.
+    GameData& data = GameModelFactory::Instance().gameData;
+    TablePlayerManager& seats = data.InitRoundModel(data.sixDiceGameData, GameManager::GameType::SixDice);
+    SixDiceServerResponse interpreter;
+    interpreter.ProcessResponse(SeatsLine());
+    for (auto _ : state) {
+        interpreter.ProcessResponse(line);
+    }
+    const GameTablePlayerInfo& first = seats.gameTablePlayers.front();
+    if (state.range(0) < 2 ? first.chips != 7000 : first.betNumbers.size() != 3) {
+        state.SkipWithError("the line did not reach the first seat");
+    }
+    state.counters["records"] = Records;
+}
+BENCHMARK(BM_EveryPlayerLine6000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -9,8 +9,10 @@
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
 #include "tables/TablePlayerManager.h"
+#include "tables/UnclaimedEntries.h"
 
 #include <any>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -114,12 +116,15 @@ void FinalAmount(std::string_view payload)
     struct Entry {
         std::string name;
         std::int64_t chips;
-        bool used;
     };
     std::vector<Entry> entries;
     for (std::string_view entry : W::Split(entriesText, ',')) {
         const auto fields = W::Split(entry, ':');
-        entries.push_back({Text(W::Field(fields, 0)), W::Amount(W::Field(fields, 1)), false});
+        entries.push_back({Text(W::Field(fields, 0)), W::Amount(W::Field(fields, 1))});
+    }
+    UnclaimedEntries unclaimed;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        unclaimed.Add(entries[i].name, i);
     }
     TablePlayerManager& seats = RequireSeats();
     const std::string userName = models.userDetails.Name();
@@ -127,18 +132,14 @@ void FinalAmount(std::string_view payload)
         if (seat.playerName.empty()) {
             continue;
         }
-        for (Entry& entry : entries) {
-            if (entry.used || entry.name != seat.playerName) {
-                continue;
-            }
-            entry.used = true;
+        if (const std::optional<std::size_t> taken = unclaimed.Take(seat.playerName)) {
+            const Entry& entry = entries[*taken];
             seat.SetPlayerStatus(Status::Playing);
             seat.chips = entry.chips;
             if (seat.playerName == userName) {
                 seat.chips = SaturatingMath::Add(seat.chips, std::int64_t{models.gameData.ante});
                 models.userDetails.InChips(entry.chips);
             }
-            break;
         }
     }
 }

@@ -1,9 +1,12 @@
 #include "tables/TableTestWorld.h"
 
 #include "net/WireGrammar.h"
+#include "tables/SeatsByName.h"
+#include "tables/UnclaimedEntries.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,4 +108,56 @@ TEST_F(TableSeatsLineTest, AFailingRecordEndsTheLine)
     TablePlayerManager seats;
     EXPECT_THROW(seats.AddPlayersToTable("plN:Bob,ch:1$plN:Ann,ch:2,usrCards:3^x$plN:Cy,ch:3"), WireGrammar::Error);
     EXPECT_EQ(Listing(seats), (std::vector<std::string>{"Bob/1/0/0"}));
+}
+
+// A line naming many players looks each one up in an index built once; each look-up must find the entry a
+// walk over the list finds, with repeated names, names differing in case and empty seats in the list.
+TEST_F(TableSeatsLineTest, IndexedLookupsFindWhatAWalkOverTheListFinds)
+{
+    TablePlayerManager seats;
+    for (const char* entry : {"plN:Ann,ch:1,ps:U", "plN:Bob,ch:2", "plN:ann,ch:3", "plN:Ann,ch:4", "plN:,ch:5",
+                              "plN:BOB,ch:6,ps:U", "plN:Cy,ch:7,ps:U", "plN:Dee,ch:8"}) {
+        seats.gameTablePlayers.emplace_back(entry, seats.GetTablePlayersCount());
+    }
+    const SeatsByName ignoringCase(seats.gameTablePlayers, SeatsByName::Match::IgnoringCase);
+    const SeatsByName exactOccupied(seats.gameTablePlayers, SeatsByName::Match::ExactAmongOccupied);
+    for (const char* name : {"Ann", "ann", "ANN", "Bob", "bob", "BOB", "Cy", "cy", "Dee", "", "Eve", "An"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ignoringCase.Find(name), seats.GetTablePlayerInfo(name));
+        GameTablePlayerInfo* walked = nullptr;
+        for (GameTablePlayerInfo& seat : seats.gameTablePlayers) {
+            if (seat.IsOccupied() && seat.playerName == name) {
+                walked = &seat;
+                break;
+            }
+        }
+        EXPECT_EQ(exactOccupied.Find(name), walked);
+    }
+}
+
+// Each seat takes the first entry of its exact name that no seat before it took, as the walk over the
+// entries per seat did: repeated names pair up in order, and a seat whose entries are used up gets none.
+TEST_F(TableSeatsLineTest, EntriesAreClaimedBySeatsInTheWalksOrder)
+{
+    const std::vector<std::string> seatNames = {"Ann", "Bob", "Ann", "ann", "Cy", "Ann", "Bob"};
+    const std::vector<std::string> entryNames = {"Bob", "Ann", "ann", "Ann", "Dee", "Bob", "Bob", ""};
+    std::vector<std::optional<std::size_t>> walked;
+    std::vector<bool> used(entryNames.size(), false);
+    for (const std::string& seat : seatNames) {
+        walked.emplace_back();
+        for (std::size_t i = 0; i < entryNames.size(); ++i) {
+            if (!used[i] && entryNames[i] == seat) {
+                used[i] = true;
+                walked.back() = i;
+                break;
+            }
+        }
+    }
+    UnclaimedEntries unclaimed;
+    for (std::size_t i = 0; i < entryNames.size(); ++i) {
+        unclaimed.Add(entryNames[i], i);
+    }
+    for (std::size_t s = 0; s < seatNames.size(); ++s) {
+        EXPECT_EQ(unclaimed.Take(seatNames[s]), walked[s]) << "seat " << s << " " << seatNames[s];
+    }
 }

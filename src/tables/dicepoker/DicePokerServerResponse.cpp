@@ -6,10 +6,12 @@
 #include "core/GameModelFactory.h"
 #include "net/WireGrammar.h"
 #include "tables/dicepoker/DicePokerController.h"
+#include "tables/UnclaimedEntries.h"
 #include "tables/dicepoker/DicePokerGameData.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -123,24 +125,21 @@ void OnCutForSeats(std::string_view payload)
 {
     const auto parts = W::Split(payload, '@');
     const auto entries = W::Split(W::Field(parts, 0), ',');
-    std::vector<bool> used(entries.size(), false);
+    UnclaimedEntries unclaimed;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].empty()) {
+            unclaimed.Add(entries[i].substr(0, entries[i].find(':')), i);
+        }
+    }
     for (GameTablePlayerInfo& seat : Model().gameTablePlayers) {
         if (seat.playerName.empty()) {
             continue;
         }
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const std::string_view entry = entries[i];
-            if (used[i] || entry.empty()) {
-                continue;
-            }
+        if (const std::optional<std::size_t> taken = unclaimed.Take(seat.playerName)) {
+            const std::string_view entry = entries[*taken];
             const std::size_t colon = entry.find(':');
-            if (entry.substr(0, colon) != seat.playerName) {
-                continue;
-            }
-            used[i] = true;
             seat.cfsCard = colon == std::string_view::npos ? std::string() : Text(entry.substr(colon + 1));
             seat.SetPlayerStatus(GameTablePlayerInfo::PlayerStatus::Playing);
-            break;
         }
     }
     GameModelFactory::Instance().gameData.activeUserName = Text(W::Field(parts, 1));

@@ -8,8 +8,12 @@
 #include "core/SaturatingMath.h"
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
+#include "tables/SeatsByName.h"
+#include "tables/UnclaimedEntries.h"
 #include "tables/inbetween/InBetweenController.h"
 #include "tables/inbetween/InBetweenGameData.h"
+
+#include <optional>
 
 namespace {
 
@@ -176,22 +180,19 @@ void InBetweenServerResponse::ReadCutForSeat(std::string_view payload)
     InBetweenGameData& model = Model();
     const auto parts = W::Split(payload, '@');
     const auto entries = W::Split(W::Field(parts, 0), ',');
-    std::vector<bool> taken(entries.size(), false);
+    UnclaimedEntries unclaimed;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].empty()) {
+            unclaimed.Add(entries[i].substr(0, entries[i].find(':')), i);
+        }
+    }
     for (GameTablePlayerInfo& seat : model.gameTablePlayers) {
         if (!seat.IsOccupied()) {
             continue;
         }
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (taken[i] || entries[i].empty()) {
-                continue;
-            }
-            const auto nameAndCard = W::Split(entries[i], ':');
-            if (W::Field(nameAndCard, 0) == seat.playerName) {
-                seat.cfsCard = Text(W::Field(nameAndCard, 1));
-                seat.SetPlayerStatus(GameTablePlayerInfo::PlayerStatus::Playing);
-                taken[i] = true;
-                break;
-            }
+        if (const std::optional<std::size_t> taken = unclaimed.Take(seat.playerName)) {
+            seat.cfsCard = Text(W::Field(W::Split(entries[*taken], ':'), 1));
+            seat.SetPlayerStatus(GameTablePlayerInfo::PlayerStatus::Playing);
         }
     }
     Data().activeUserName = Text(W::Field(parts, 1));
@@ -341,6 +342,8 @@ void InBetweenServerResponse::ReadPotPrizeShare(std::string_view payload)
     const auto parts = W::Split(payload, '@');
     const std::int64_t share = W::Amount(W::Field(parts, 1));
     UserDetails& user = User();
+    // Made at the first entry, where the walk it replaces first asked for the round model.
+    std::optional<SeatsByName> seats;
     for (std::string_view entry : W::Split(W::Field(parts, 0), ',')) {
         if (entry.empty()) {
             continue;
@@ -349,7 +352,10 @@ void InBetweenServerResponse::ReadPotPrizeShare(std::string_view payload)
         const std::string name = Text(W::Field(items, 0));
         controller.AddWinningPlayer(name);
         controller.chipsWon = share;
-        if (GameTablePlayerInfo* seat = Model().GetTablePlayerInfo(name)) {
+        if (!seats) {
+            seats.emplace(Model().gameTablePlayers, SeatsByName::Match::IgnoringCase);
+        }
+        if (GameTablePlayerInfo* seat = seats->Find(name)) {
             seat->chips = W::Amount(W::Field(items, 1));
             if (name == user.Name()) {
                 SetWinInfo(true);

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
+#include "tables/SeatsByName.h"
 #include "tables/sixdice/SixDiceGameData.h"
 
 #include <optional>
@@ -58,7 +59,7 @@ void ReadCumulativeAck(std::string_view payload)
 
 void ReadNonZeroNumbers(std::string_view payload)
 {
-    SixDiceGameData& model = Model();
+    const SeatsByName seats(Model().gameTablePlayers, SeatsByName::Match::ExactAmongOccupied);
     for (std::string_view part : W::Split(payload, '&')) {
         if (part.empty()) {
             continue;
@@ -66,11 +67,8 @@ void ReadNonZeroNumbers(std::string_view payload)
         const auto nameAndNumbers = W::Split(part, '~');
         const std::string_view name = W::Field(nameAndNumbers, 0);
         const std::string_view numbers = W::Field(nameAndNumbers, 1);
-        for (GameTablePlayerInfo& seat : model.gameTablePlayers) {
-            if (seat.IsOccupied() && seat.playerName == name) {
-                seat.SetBetNumbers(numbers);
-                break;
-            }
+        if (GameTablePlayerInfo* seat = seats.Find(name)) {
+            seat->SetBetNumbers(numbers);
         }
     }
 }
@@ -101,7 +99,7 @@ void ReadDiceWinnings(std::string_view payload)
 
 void ReadPlayersBalance(std::string_view payload)
 {
-    SixDiceGameData& model = Model();
+    const SeatsByName seats(Model().gameTablePlayers, SeatsByName::Match::IgnoringCase);
     for (std::string_view part : W::Split(payload, '&')) {
         if (part.empty()) {
             continue;
@@ -109,7 +107,7 @@ void ReadPlayersBalance(std::string_view payload)
         const auto items = W::Split(part, ':');
         const std::string_view name = W::Field(items, 0);
         const std::int64_t chips = W::Amount(W::Field(items, 1));
-        if (GameTablePlayerInfo* seat = model.GetTablePlayerInfo(name)) {
+        if (GameTablePlayerInfo* seat = seats.Find(name)) {
             seat->chips = chips;
         }
     }
