@@ -2,16 +2,13 @@
 // of one frame while the cards are dealt round the table and while chips and coins fly between the seats,
 // the pot and the coin area; each headless and drawn offscreen at 1920x1080 with the software renderer.
 
+#include "OfflineTable.h"
+#include "OffscreenDrawing.h"
+
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/ObjectMovementHelper.h"
-#include "core/PopupQueueManager.h"
-#include "core/ScreenManager.h"
-#include "engine/backend/sdl/SdlRenderBackend.h"
-#include "engine/core/App.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/platform/Prefs.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 #include "tables/inbetween/InBetweenController.h"
@@ -20,58 +17,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using GameState = MiniGameManager::GameState;
 const char* const Others[] = {"Rosa", "Tom", "Ivy", "Sam"};
 
-// One offline In Between table in its own headless world, optionally drawn offscreen, with four more
-// players seated through the table's own interpreter.
+// One offline In Between table, optionally drawn offscreen, with four more players seated through the
+// table's own interpreter.
 class FullTable {
 public:
-    explicit FullTable(bool drawn)
-        : dir(std::filesystem::temp_directory_path() / ("inbetween_bench_" + std::to_string(::getpid()))),
-          prefs((std::filesystem::create_directories(dir), dir / "prefs.db")), scope(prefs)
+    using Table = OfflineTable<InBetweenController, InBetweenServerRequest, GameManager::GameType::Inbetween>;
+
+    explicit FullTable(bool drawn) : drawing(drawn, {1920, 1080}), table(drawing.Renderer())
     {
-        eng::Log::SetConsoleEnabled(std::getenv("BENCH_LOG") != nullptr);
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
-        SocketManager::ResetInstance();
-        eng::App::Options options;
-        options.fixedStep = 1.0 / 60.0;
-        options.seed = 5;
-        options.screenSize = {1920, 1080};
-        app = std::make_unique<eng::App>(options);
-        if (drawn) {
-            std::string error;
-            auto backend = eng::SdlRenderBackend::CreateOffscreen({1920, 1080}, error);
-            renderer = backend.get();
-            app->SetRenderBackend(std::move(backend));
-        }
-        eng::Object& root = eng::Object::Create("Managers");
-        GameManager& game = root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        SocketManager::Wire(game);
-        InBetweenServerRequest::Register();
-        app->Step();
-        if (!SocketManager::Instance().lobbySocket) {
-            SocketManager::Instance().Init();
-        }
-        game.PlayOffline(true);
-        game.CurrentGameType(GameManager::GameType::Inbetween);
-        game.JoinGame(0);
-        while (InBetweenController::Instance() == nullptr) {
-            app->Step();
-        }
-        RunUntil([] { return InBetweenController::Instance()->GetGameState() == GameState::WaitingToStart; });
+        table.RunUntil(GameState::WaitingToStart);
         std::string seats = "Seats#";
         for (int i = 0; i < 4; ++i) {
             seats += std::string(i == 0 ? "" : "$") + "pos:" + std::to_string(i + 2) + ",plN:" + Others[i] +
@@ -83,38 +45,16 @@ public:
             Step();
         }
     }
-    ~FullTable()
-    {
-        app.reset();
-        SocketManager::ResetInstance();
-        std::filesystem::remove_all(dir);
-    }
 
     static InBetweenTableView* View() { return eng::Object::FindObjectOfType<InBetweenTableView>(true); }
     static void Interpret(const std::string& line)
     {
         SocketManager::Instance().GetGameSocket(GameManager::GameType::Inbetween)->serverResponse->ProcessResponse(line);
     }
-    void Step()
-    {
-        app->Step();
-        if (renderer != nullptr) {
-            renderer->DrawNow(*app);
-        }
-    }
-    template <class Done>
-    void RunUntil(Done done)
-    {
-        for (int frame = 0; frame < 36000 && !done(); ++frame) {
-            app->Step();
-        }
-    }
+    void Step() { drawing.Step(*table.app); }
 
-    std::filesystem::path dir;
-    eng::Prefs prefs;
-    eng::Prefs::Scope scope;
-    std::unique_ptr<eng::App> app;
-    eng::SdlRenderBackend* renderer = nullptr;
+    OffscreenDrawing drawing;
+    Table table;
 };
 
 // The ante line of all five players, which deals two cards to each of them, one every 0.25 s.
@@ -130,7 +70,7 @@ std::string AnteLine()
 void BM_FrameDuringDeal(benchmark::State& state)
 {
     FullTable table(state.range(0) != 0);
-    if (state.range(0) != 0 && table.renderer == nullptr) {
+    if (state.range(0) != 0 && table.drawing.renderer == nullptr) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
@@ -151,7 +91,7 @@ BENCHMARK(BM_FrameDuringDeal)->Arg(0)->Arg(1)->ArgName("drawn")->Unit(benchmark:
 void BM_FrameDuringChipFlights(benchmark::State& state)
 {
     FullTable table(state.range(0) != 0);
-    if (state.range(0) != 0 && table.renderer == nullptr) {
+    if (state.range(0) != 0 && table.drawing.renderer == nullptr) {
         state.SkipWithError("no offscreen renderer");
         return;
     }

@@ -116,36 +116,47 @@ void TimeFrames(benchmark::State& state, eng::App& app, eng::SdlRenderBackend& r
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_SixDiceTableAtRest1080p(benchmark::State& state)
+// The offline Six Dice table drawn offscreen, with the smallest chip on every number in its betting window;
+// no table, with the benchmark skipped, where no offscreen renderer can be made.
+struct DrawnTable {
+    eng::SdlRenderBackend* renderer = nullptr;
+    std::unique_ptr<OfflineSixDiceTable> table;
+};
+
+DrawnTable StakedTable(benchmark::State& state)
 {
     auto backend = Offscreen(state);
     if (!backend) {
+        return {};
+    }
+    DrawnTable drawn{backend.get(), std::make_unique<OfflineSixDiceTable>(std::move(backend))};
+    drawn.table->RunUntil(OfflineSixDiceTable::GameState::BettingTime);
+    OfflineSixDiceTable::StakeEverywhere();
+    return drawn;
+}
+
+void BM_SixDiceTableAtRest1080p(benchmark::State& state)
+{
+    const DrawnTable drawn = StakedTable(state);
+    if (!drawn.table) {
         return;
     }
-    eng::SdlRenderBackend* renderer = backend.get();
-    OfflineSixDiceTable table(std::move(backend), kScreen);
-    table.RunUntil(OfflineSixDiceTable::GameState::BettingTime);
-    OfflineSixDiceTable::StakeEverywhere();
-    TimeFrames(state, *table.app, *renderer, [] {});
+    TimeFrames(state, *drawn.table->app, *drawn.renderer, [] {});
 }
 BENCHMARK(BM_SixDiceTableAtRest1080p)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SixDiceTableDuringThrow1080p(benchmark::State& state)
 {
-    auto backend = Offscreen(state);
-    if (!backend) {
+    const DrawnTable drawn = StakedTable(state);
+    if (!drawn.table) {
         return;
     }
-    eng::SdlRenderBackend* renderer = backend.get();
-    OfflineSixDiceTable table(std::move(backend), kScreen);
-    table.RunUntil(OfflineSixDiceTable::GameState::BettingTime);
-    OfflineSixDiceTable::StakeEverywhere();
-    table.RunUntil(OfflineSixDiceTable::GameState::DiceRoll);
+    drawn.table->RunUntil(OfflineSixDiceTable::GameState::DiceRoll);
     DiceManager* dice = OfflineSixDiceTable::Controller()->diceManager;
     for (int i = 0; i < 70; ++i) { // past the 1.1 s delay: the replay runs
-        table.app->Step();
+        drawn.table->app->Step();
     }
-    TimeFrames(state, *table.app, *renderer, [dice] {
+    TimeFrames(state, *drawn.table->app, *drawn.renderer, [dice] {
         if (!dice->isAnimationPlaying) {
             dice->SetDicesFace();
         }

@@ -2,60 +2,34 @@
 // 1920x1080 with the offscreen software renderer. The reels are kept turning by restarting them with no
 // result, so every measured frame moves five strips.
 
-#include "core/GameManager.h"
-#include "core/GameModelFactory.h"
-#include "core/PopupQueueManager.h"
-#include "core/ScreenManager.h"
-#include "engine/backend/sdl/SdlRenderBackend.h"
-#include "engine/core/App.h"
-#include "engine/core/Log.h"
+#include "BenchWorld.h"
+#include "OffscreenDrawing.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
-#include "net/SocketManager.h"
 #include "slots/InfiniteVerticalScroll.h"
 #include "slots/SlotsGameView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
 class SpinningSlots {
 public:
-    explicit SpinningSlots(bool drawn)
+    explicit SpinningSlots(bool drawn) : drawing(drawn, {1920, 1080}), world({.seed = 3}, drawing.Renderer())
     {
-        eng::Log::SetConsoleEnabled(false);
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
-        SocketManager::ResetInstance();
-        eng::App::Options options;
-        options.fixedStep = 1.0 / 60.0;
-        options.seed = 3;
-        options.screenSize = {1920, 1080};
-        app = std::make_unique<eng::App>(options);
-        if (drawn) {
-            std::string error;
-            auto backend = eng::SdlRenderBackend::CreateOffscreen({1920, 1080}, error);
-            if (!backend) {
-                problem = error;
-                return;
-            }
-            renderer = backend.get();
-            app->SetRenderBackend(std::move(backend));
+        if (!drawing.problem.empty()) {
+            problem = drawing.problem;
+            return;
         }
-        eng::Object& root = eng::Object::Create("Managers");
-        root.AddComponent<GameManager>();
-        root.AddComponent<ScreenManager>();
-        root.AddComponent<PopupQueueManager>();
-        root.DontDestroyOnLoad();
-        app->Step();
-        if (!app->Scenes().LoadSceneNow("SlotMachine")) {
+        world.app->Step();
+        if (!world.app->Scenes().LoadSceneNow("SlotMachine")) {
             problem = "the slot scene did not load";
             return;
         }
-        app->Step(); // the scene's objects come to life, the reels are built
+        world.app->Step(); // the scene's objects come to life, the reels are built
         view = eng::Object::FindObjectOfType<SlotsGameView>(true);
         if (view == nullptr) {
             problem = "no slot screen in the scene";
@@ -63,13 +37,8 @@ public:
         }
         KeepSpinning();
         for (int frame = 0; frame < 60; ++frame) { // past the staggered starts and the wind-up
-            Frame();
+            drawing.Step(*world.app);
         }
-    }
-    ~SpinningSlots()
-    {
-        app.reset();
-        SocketManager::ResetInstance();
     }
 
     void KeepSpinning()
@@ -80,16 +49,9 @@ public:
             }
         }
     }
-    void Frame()
-    {
-        app->Step();
-        if (renderer != nullptr) {
-            renderer->DrawNow(*app);
-        }
-    }
 
-    std::unique_ptr<eng::App> app;
-    eng::SdlRenderBackend* renderer = nullptr;
+    OffscreenDrawing drawing;
+    BenchWorld world;
     SlotsGameView* view = nullptr;
     std::string problem;
 };
@@ -102,7 +64,7 @@ void RunFrames(benchmark::State& state, bool drawn)
         return;
     }
     for (auto _ : state) {
-        slots.Frame();
+        slots.drawing.Step(*slots.world.app);
     }
 }
 
