@@ -117,12 +117,6 @@ void SetInteractable(eng::Object* object, bool on)
     }
 }
 
-bool FreeSpinPending()
-{
-    const auto& model = GameModelFactory::Instance().gameData.slotsGameData;
-    return model && model->freeSpin;
-}
-
 std::string HandEffectName(Suit hand)
 {
     switch (hand) {
@@ -924,6 +918,18 @@ void SlotsGameView::OnPostResult()
     });
 }
 
+bool SlotsGameView::FreeSpinPending()
+{
+    const auto& model = GameModelFactory::Instance().gameData.slotsGameData;
+    return model && model->freeSpin;
+}
+
+bool SlotsGameView::NextSpinDue(const SlotsMachineView& view)
+{
+    return (view.isAutoSpin && view.autoSpinCounter < GameModelFactory::Instance().gameData.autoSpinCounter) ||
+           FreeSpinPending();
+}
+
 void SlotsGameView::DoSpinOrAutoSpin()
 {
     SetObjectActive(WinEffects(currentEffectName), false);
@@ -932,9 +938,7 @@ void SlotsGameView::DoSpinOrAutoSpin()
     if (manager == nullptr || manager->GetGameState() != GameManager::GameState::InGame) {
         return;
     }
-    const bool due = (isAutoSpin && autoSpinCounter < GameModelFactory::Instance().gameData.autoSpinCounter) ||
-                     FreeSpinPending();
-    if (!due) {
+    if (!NextSpinDue(*this)) {
         if (isAutoSpin) {
             SetAutoSpin(false);
         }

@@ -83,6 +83,12 @@ public:
     // The cards at rest after the last stop, [row][reel].
     eng::Object* SlotPosition(int row, int reel) const;
 
+    // A free spin won by the last result waits to be played.
+    static bool FreeSpinPending();
+    // At the end of a spin, another one is due: `view`'s auto-spin run has paid spins left, or a free spin
+    // waits.
+    static bool NextSpinDue(const SlotsMachineView& view);
+
 private:
     struct Counter {
         bool running = false;

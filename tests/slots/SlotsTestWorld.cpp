@@ -4,6 +4,7 @@
 #include "net/LobbyServerRequest.h"
 #include "net/LobbyServerResponse.h"
 #include "net/SocketManager.h"
+#include "slots/SlotsGameView.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -23,22 +24,11 @@ namespace {
 using Effect = SlotsGameData::WinEffect;
 using State = SlotsGameController::State;
 
-constexpr float LineDrawSeconds = 0.5f + 0.7f;
-constexpr float HandEffectSeconds = 3.08f;
-constexpr float WinCountSeconds = 1.0f + 3.2f;
-constexpr float FreeSpinBannerSeconds = 3.5f;
-constexpr float NextSpinSeconds = 2.0f;
+using Screen = SlotsGameView;
 
-GameData& Data()
-{
-    return GameModelFactory::Instance().gameData;
-}
-
-bool FreeSpinPending()
-{
-    const auto& model = Data().slotsGameData;
-    return model && model->freeSpin;
-}
+// The screen's own timing: a line is drawn, then its hand effect starts; the win is counted, then held.
+constexpr float LineShownSeconds = Screen::LineDrawSeconds + Screen::HandEffectDelay;
+constexpr float WinShownSeconds = Screen::WinCountSeconds + Screen::WinHoldSeconds;
 
 } // namespace
 
@@ -126,7 +116,7 @@ void ScriptedSlotsView::ShowResult(const SlotsGameData::SlotLineResult* line)
     }
     calls.push_back("Line " + std::string(SlotsGameData::SuitWireName(line->result)));
     const bool effect = line->result != SlotsGameData::Suit::OnePair;
-    Invoke(LineDrawSeconds + (effect ? HandEffectSeconds : 0.0f), [this] { Controller()->OnResultLineDrawComplete(); });
+    Invoke(LineShownSeconds + (effect ? Screen::HandEffectSeconds : 0.0f), [this] { Controller()->OnResultLineDrawComplete(); });
 }
 
 void ScriptedSlotsView::HideResult()
@@ -145,16 +135,16 @@ void ScriptedSlotsView::ShowWinEffect(SlotsGameData::WinEffect effect)
     if (effect == Effect::FreeSpins) {
         return;
     }
-    Invoke(WinCountSeconds, [this] { Controller()->OnResultGratificationsComplete(); });
+    Invoke(WinShownSeconds, [this] { Controller()->OnResultGratificationsComplete(); });
 }
 
 void ScriptedSlotsView::OnPostResult()
 {
-    const bool free = FreeSpinPending();
+    const bool free = Screen::FreeSpinPending();
     if (free) {
         ShowWinEffect(Effect::FreeSpins);
     }
-    Invoke(free ? FreeSpinBannerSeconds : 0.0f, [this] { Controller()->OnPostResultEnd(); });
+    Invoke(free ? Screen::FreeSpinBannerSeconds : 0.0f, [this] { Controller()->OnPostResultEnd(); });
 }
 
 void ScriptedSlotsView::DoSpinOrAutoSpin()
@@ -164,16 +154,15 @@ void ScriptedSlotsView::DoSpinOrAutoSpin()
     if (manager == nullptr || manager->GetGameState() != GameManager::GameState::InGame) {
         return;
     }
-    const bool due = (isAutoSpin && autoSpinCounter < Data().autoSpinCounter) || FreeSpinPending();
-    if (!due) {
+    if (!Screen::NextSpinDue(*this)) {
         SetAutoSpin(false);
         spinButtonsOn = true;
         return;
     }
     CancelInvoke(nextSpin);
-    nextSpin = Invoke(NextSpinSeconds, [this] {
+    nextSpin = Invoke(Screen::NextSpinSeconds, [this] {
         nextSpin = -1;
-        if (!isAutoSpin && !FreeSpinPending()) {
+        if (!isAutoSpin && !Screen::FreeSpinPending()) {
             spinButtonsOn = true;
         } else {
             Controller()->OnClickSpin();
