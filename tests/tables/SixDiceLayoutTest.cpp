@@ -115,6 +115,28 @@ protected:
         t.world.Step();
     }
 
+    // Joins the online table that `table` serves as `user`, with 50,000 chips, up to the join's answer.
+    void JoinOnline(ScriptedTableServer& table, const std::string& user)
+    {
+        table.AnswerHeartbeats();
+        SixDiceTestWorld::User().Name(user);
+        SixDiceTestWorld::User().Chips(50000);
+        SixDiceTestWorld::User().loginAckSessionId = "s1";
+        t.JoinOnline(table.Port());
+        ASSERT_TRUE(table.Server().WaitForClient());
+        t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
+        table.Server().ExpectMatch("gameInit#.*", 3000ms);
+        table.AcceptJoin("T7", "G1", 10);
+    }
+
+    // Where a picture of this screen size goes: CASINO_SNAPSHOT_DIR keeps it, else the temporary folder.
+    static std::filesystem::path SnapshotFile(const std::string& prefix)
+    {
+        const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
+        const std::filesystem::path folder = keep != nullptr ? keep : std::filesystem::temp_directory_path().string();
+        return folder / (prefix + GetParam().name + ".png");
+    }
+
     eng::SdlRenderBackend* renderer = nullptr;
     SixDiceTestWorld t;
 };
@@ -172,15 +194,8 @@ TEST_P(SixDiceLayoutTest, EveryRecordedThrowComesToRestOnTheFeltClearOfTheTables
 TEST_P(SixDiceLayoutTest, AFullOnlineTableShowsEverySeatWholeWithItsGiftButtonBesideTheName)
 {
     ScriptedTableServer table;
-    table.AnswerHeartbeats();
-    SixDiceTestWorld::User().Name("Annabelle_the_great");
-    SixDiceTestWorld::User().Chips(50000);
-    SixDiceTestWorld::User().loginAckSessionId = "s1";
-    t.JoinOnline(table.Port());
-    ASSERT_TRUE(table.Server().WaitForClient());
-    t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
-    table.Server().ExpectMatch("gameInit#.*", 3000ms);
-    table.AcceptJoin("T7", "G1", 10);
+    JoinOnline(table, "Annabelle_the_great");
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::string> names = {"Annabelle_the_great", "Bartholomew_W", "Cid", "Dorothea_M", "Evangeline_X"};
     std::vector<ScriptedTableServer::Seat> seats;
     for (const std::string& name : names) {
@@ -222,10 +237,8 @@ TEST_P(SixDiceLayoutTest, AFullOnlineTableShowsEverySeatWholeWithItsGiftButtonBe
                 << button << " covers " << names[seat];
         }
     }
-    // The picture, for a look (CASINO_SNAPSHOT_DIR keeps it).
-    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
-    const std::filesystem::path folder = keep != nullptr ? keep : std::filesystem::temp_directory_path().string();
-    EXPECT_TRUE(renderer->Snapshot(folder / (std::string("six-dice-five-seats-") + GetParam().name + ".png")));
+    // The picture, for a look.
+    EXPECT_TRUE(renderer->Snapshot(SnapshotFile("six-dice-five-seats-")));
     table.Server().AllowUnread();
 }
 
@@ -234,15 +247,8 @@ TEST_P(SixDiceLayoutTest, AFullOnlineTableShowsEverySeatWholeWithItsGiftButtonBe
 TEST_P(SixDiceLayoutTest, TheLowBalanceDialogDrawsAboveTheCountdown)
 {
     ScriptedTableServer table;
-    table.AnswerHeartbeats();
-    SixDiceTestWorld::User().Name("Ann");
-    SixDiceTestWorld::User().Chips(50000);
-    SixDiceTestWorld::User().loginAckSessionId = "s1";
-    t.JoinOnline(table.Port());
-    ASSERT_TRUE(table.Server().WaitForClient());
-    t.PumpUntil([&] { return table.Server().PendingLines() > 0; });
-    table.Server().ExpectMatch("gameInit#.*", 3000ms);
-    table.AcceptJoin("T7", "G1", 10);
+    JoinOnline(table, "Ann");
+    ASSERT_FALSE(HasFatalFailure());
     table.SendSeats({{"Ann", 5000, 'W', "3", 4, 5, ""}, {"Bob", 90000, 'W', "2", 9, 5, ""}});
     ASSERT_TRUE(t.PumpUntil([] { return SixDiceTestWorld::Model()->GetTablePlayersCount() == 2; }));
     SixDiceTestWorld::User().InChips(5000); // the last round was lost
@@ -260,9 +266,7 @@ TEST_P(SixDiceLayoutTest, TheLowBalanceDialogDrawsAboveTheCountdown)
     t.world.Advance(1); // the dialog's opening animation is over
     ASSERT_TRUE(t.world.Find(panel)->ActiveInHierarchy()) << "the countdown still runs";
 
-    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
-    const std::filesystem::path folder = keep != nullptr ? keep : std::filesystem::temp_directory_path().string();
-    const std::filesystem::path file = folder / (std::string("six-dice-low-balance-countdown-") + GetParam().name + ".png");
+    const std::filesystem::path file = SnapshotFile("six-dice-low-balance-countdown-");
     ASSERT_TRUE(renderer->Snapshot(file));
     const eng::Picture picture = OffscreenWorld::LoadPng(file);
     // Where the countdown panel lies under the dialog, the picture shows the dialog's own panel: the same
