@@ -1,4 +1,5 @@
 #include "support/CasinoRun.h"
+#include "support/ScriptSteps.h"
 #include "support/StdRegex.h"
 #include "support/TempDir.h"
 
@@ -102,8 +103,7 @@ TEST(InBetweenOfflineE2ETest, FiveRoundsFromTheTableScreenPayByTheCards)
 {
     TempDir dir;
     const std::string right = "Canvas/Panel/Footer/Right/";
-    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\n"
-                         "wait 1\n"
+    std::string script = scriptsteps::ReachOfflineLobby() +
                          "click Canvas/Lobby/GameList/Content/WidgetTwo/WidgetTwo\n";
     const std::vector<std::vector<std::string>> plays = {
         {"click " + right + "Raise", "slide Canvas/Panel/BetSlider/BetSlider 0.5", "click " + right + "Draw"},
@@ -119,13 +119,7 @@ TEST(InBetweenOfflineE2ETest, FiveRoundsFromTheTableScreenPayByTheCards)
         }
         script += "waitlog \"Response : ResultEnd#\" 40\n";
     }
-    script += "wait 1\n"
-              "click Canvas/Panel/Back\n"
-              "wait 0.5\n"
-              "clicktext Yes\n"
-              "wait 3\n"
-              "expect Canvas/Lobby active\n"
-              "quit\n";
+    script += scriptsteps::LeaveTableToLobbyAndQuit("Canvas/Panel/Back");
     // This seed deals no push in the five rounds, so every planned tap finds its buttons on.
     CasinoRun run(dir, script, "--fixed-step 0.02 --seed 11 --set network=off --log " + (dir / "run.log").string());
     const RunResult result = run.Wait();

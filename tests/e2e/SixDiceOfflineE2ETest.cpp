@@ -1,4 +1,5 @@
 #include "support/CasinoRun.h"
+#include "support/ScriptSteps.h"
 #include "support/StdRegex.h"
 #include "support/TempDir.h"
 
@@ -55,8 +56,7 @@ TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheLobbysOfflinePanelPayByTheDiceCoun
 {
     TempDir dir;
     const std::string table = "Canvas/SixDiceTable/Table/";
-    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\n"
-                         "wait 1\n"
+    std::string script = scriptsteps::ReachOfflineLobby() +
                          "expect Canvas/Lobby active\n"
                          "expect OfflineCanvas/OfflineGame active\n"
                          "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n";
@@ -76,13 +76,7 @@ TEST(SixDiceOfflineE2ETest, ThreeRoundsFromTheLobbysOfflinePanelPayByTheDiceCoun
         script += "waitlog \"<<Offline>> RandomNumber\" 20\nwaitlog \"<<Offline>> DiceWinning\" 20\n"
                   "waitlog \"<<Offline>> ResultEnd\" 20\n";
     }
-    script += "wait 1\n"
-              "click Canvas/SixDiceTable/Buttons/Back\n"
-              "wait 0.5\n"
-              "clicktext Yes\n"
-              "wait 3\n"
-              "expect Canvas/Lobby active\n"
-              "quit\n";
+    script += scriptsteps::LeaveTableToLobbyAndQuit("Canvas/SixDiceTable/Buttons/Back");
     const LoggedRunResult run = RunLogged(dir, script, "--fixed-step 0.02 --seed 7 --set network=off");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.log;
@@ -123,8 +117,7 @@ TEST(SixDiceOfflineE2ETest, ReloadChipsAtTheLowBalanceDialogPlaysOnWithTheReload
 {
     TempDir dir;
     const std::string table = "Canvas/SixDiceTable/Table/";
-    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\n"
-                         "wait 1\n"
+    std::string script = scriptsteps::ReachOfflineLobby() +
                          "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n"
                          "waitlog \"<<Offline>> FinalAmount\" 40\n"
                          "wait 0.5\n"

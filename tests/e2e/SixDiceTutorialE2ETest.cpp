@@ -1,4 +1,5 @@
 #include "support/CasinoRun.h"
+#include "support/ScriptSteps.h"
 #include "support/StdRegex.h"
 #include "support/TempDir.h"
 
@@ -27,8 +28,7 @@ TEST(SixDiceTutorialE2ETest, TheOfflinePanelsTutorialTeachesARoundAndLeavesTheBa
     TempDir dir;
     const std::string table = "Canvas/SixDiceTable/Table/";
     // No timed command may run while the tutorial holds the clock: those wait in game time.
-    const std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\n"
-                               "wait 1\n"
+    const std::string script = scriptsteps::ReachOfflineLobby() +
                                "click OfflineCanvas/OfflineGame/OfflineGamePar/Tutorial\n"
                                "waitlog \"<<SixDiceTutorial>> StartTime\" 20\n"
                                "expect SixDiceTutorial/Tutorial active\n"
@@ -49,14 +49,8 @@ TEST(SixDiceTutorialE2ETest, TheOfflinePanelsTutorialTeachesARoundAndLeavesTheBa
                                "wait 0.5\n"
                                "expect SixDiceTutorial/Tutorial inactive\n"
                                "click " + table + "Numbers/1\n"
-                               "waitlog \"<<SixDiceTutorial>> DiceWinning\" 40\n"
-                               "wait 1\n"
-                               "click Canvas/SixDiceTable/Buttons/Back\n"
-                               "wait 0.5\n"
-                               "clicktext Yes\n"
-                               "wait 3\n"
-                               "expect Canvas/Lobby active\n"
-                               "quit\n";
+                               "waitlog \"<<SixDiceTutorial>> DiceWinning\" 40\n" +
+                               scriptsteps::LeaveTableToLobbyAndQuit("Canvas/SixDiceTable/Buttons/Back");
     const LoggedRunResult run = RunLogged(dir, script, "--fixed-step 0.02 --seed 7 --set network=off");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.log;

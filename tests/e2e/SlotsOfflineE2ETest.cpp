@@ -1,5 +1,6 @@
 #include "slots/SlotsGameData.h"
 #include "support/CasinoRun.h"
+#include "support/ScriptSteps.h"
 #include "support/StdRegex.h"
 #include "support/TempDir.h"
 
@@ -112,7 +113,7 @@ TEST(SlotsOfflineE2ETest, TenSpinsFromTheLobbyTileOneHeldForAutoSpinPayByTheLogg
 {
     TempDir dir;
     const std::string spin = "Canvas/SlotsGameView/HUD/Footer/Right/SpinButton";
-    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\nwait 1\n"
+    std::string script = scriptsteps::ReachOfflineLobby() +
                          "click Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree\n"
                          "waitlog \"Slots State: Enter --> Enter\" 20\nwait 1\n";
     for (int i = 0; i < 5; ++i) {
