@@ -13,6 +13,7 @@
 #include "core/SpriteSequencePlayer.h"
 #include "core/TimerPool.h"
 #include "lobby/LeaderboardResult.h"
+#include "lobby/LobbyAnalytics.h"
 #include "lobby/LevelUpUI.h"
 #include "net/SocketCommunicationBase.h"
 #include "net/SocketManager.h"
@@ -52,22 +53,6 @@ constexpr std::array<LobbyUI::WidgetKind, 4> Kinds = {{
     {"Slots", "slots", "poker_slots", "Slots", true, false, false},
     {"DP", "dice_poker", "dice_poker", "DicePoker", false, false, true},
 }};
-
-void LogEvent(Fb eventName)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->firebaseManager) {
-        manager->firebaseManager->LogEvent(eventName);
-    }
-}
-
-void SendFtue(Ftue eventName)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->ftueManager) {
-        manager->ftueManager->sendUserActionsToServer("FTUE", eventName);
-    }
-}
 
 void PlayEffectSound(std::string_view path)
 {
@@ -222,7 +207,7 @@ void LobbyUI::OnCreate()
     }
     const std::string& fbId = GameModelFactory::Instance().userDetails.fbId;
     if (isFirstGuestLogin && fbId == "NA") {
-        LogEvent(IsFirstLaunch() ? Fb::Day0_FS_guest_autologin : Fb::Guest_Auto_Login);
+        LobbyAnalytics::Log(IsFirstLaunch() ? Fb::Day0_FS_guest_autologin : Fb::Guest_Auto_Login);
         isFirstGuestLogin = false;
     } else if (isFirstFBLogin && fbId.size() > 2) {
         isFirstFBLogin = false;
@@ -484,17 +469,17 @@ void LobbyUI::OnLobbyGameClick(GameType type)
     if (type == GameType::Inbetween) {
         index = user.lastPlayedInbetween;
         if (IsFirstLaunch()) {
-            LogEvent(Fb::Day0_FS_lobby_IB_click);
+            LobbyAnalytics::Log(Fb::Day0_FS_lobby_IB_click);
         }
-        SendFtue(Ftue::Lobby_IB_btn_click);
-        LogEvent(Fb::Lobby_IB_icon);
+        LobbyAnalytics::SendFtue(Ftue::Lobby_IB_btn_click);
+        LobbyAnalytics::Log(Fb::Lobby_IB_icon);
     } else if (type == GameType::SixDice) {
         index = user.lastPlayedSixDice;
         if (IsFirstLaunch()) {
-            LogEvent(Fb::Day0_FS_lobby_6Dice_click);
+            LobbyAnalytics::Log(Fb::Day0_FS_lobby_6Dice_click);
         }
-        SendFtue(Ftue::Lobby_sixDice_btn_click);
-        LogEvent(Fb::Lobby_6Dice_icon);
+        LobbyAnalytics::SendFtue(Ftue::Lobby_sixDice_btn_click);
+        LobbyAnalytics::Log(Fb::Lobby_6Dice_icon);
     }
     eng::Log::Info("Joining gameindex " + std::to_string(index));
     manager->JoinGame(index);
@@ -511,25 +496,25 @@ void LobbyUI::OnLobbyEditIconClick(GameType type)
         screens->ShowUIScreen(ScreenManager::UIScreens::Stake);
     }
     if (type == GameType::Inbetween) {
-        LogEvent(Fb::Lobby_IB_bet_edit);
-        SendFtue(Ftue::Lobby_IB_bet_edit_btn_click);
+        LobbyAnalytics::Log(Fb::Lobby_IB_bet_edit);
+        LobbyAnalytics::SendFtue(Ftue::Lobby_IB_bet_edit_btn_click);
     } else if (type == GameType::SixDice) {
-        LogEvent(Fb::Lobby_6Dice_betedit);
-        SendFtue(Ftue::Lobby_sixDice_bet_edit_btn_click);
+        LobbyAnalytics::Log(Fb::Lobby_6Dice_betedit);
+        LobbyAnalytics::SendFtue(Ftue::Lobby_sixDice_bet_edit_btn_click);
     }
 }
 
 void LobbyUI::OpenSlots()
 {
-    SendFtue(Ftue::Lobby_poker_slots_btn_click);
+    LobbyAnalytics::SendFtue(Ftue::Lobby_poker_slots_btn_click);
     GameManager* manager = GameManager::Existing();
     if (manager == nullptr || manager->CurrentGameType() != GameType::None) {
         return;
     }
     if (IsFirstLaunch()) {
-        LogEvent(Fb::Day0_FS_lobby_Slots_click);
+        LobbyAnalytics::Log(Fb::Day0_FS_lobby_Slots_click);
     }
-    LogEvent(Fb::Lobby_slots_icon);
+    LobbyAnalytics::Log(Fb::Lobby_slots_icon);
     const UserDetails& user = GameModelFactory::Instance().userDetails;
     const std::vector<std::int64_t> minimum = SlotsMinimumBets() ? SlotsMinimumBets()() : std::vector<std::int64_t>{};
     const int index = ClampedLevel(std::max(0, user.currentLeague - 1), minimum.size());
