@@ -2,12 +2,12 @@
 
 #include "core/FirebaseManager.h"
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
-#include "lobby/LobbyAnalytics.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerResponse.h"
 
@@ -158,12 +158,12 @@ void BonusUI::OnClick(const std::string& name)
     PopupMenuBase::OnClick(name);
     if (name == "Collect") {
         if (InLobby()) {
-            LobbyAnalytics::Log(Fb::Lobby_Bonus_popup_collect);
-            LobbyAnalytics::SendFtue(Ftue::Lobby_Bonus_popup_collect);
+            GameAnalytics::Log(Fb::Lobby_Bonus_popup_collect);
+            GameAnalytics::SendFtue(Ftue::Lobby_Bonus_popup_collect);
         }
         GoBack();
     } else if ((name == "Close" || name == "Back") && InLobby()) {
-        LobbyAnalytics::Log(Fb::Lobby_bonus_popup_close);
+        GameAnalytics::Log(Fb::Lobby_bonus_popup_close);
     }
 }
 

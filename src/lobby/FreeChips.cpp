@@ -1,10 +1,10 @@
 #include "lobby/FreeChips.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
 #include "lobby/HudUI.h"
-#include "lobby/LobbyAnalytics.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerRequest.h"
 #include "net/ServerResponseBase.h"
@@ -112,14 +112,14 @@ void FreeChips::OnClick(const std::string& name)
 {
     PopupMenuBase::OnClick(name);
     if (name == "WatchVideo") {
-        LobbyAnalytics::Log(Fb::L_FC_popup_WV_button);
+        GameAnalytics::Log(Fb::L_FC_popup_WV_button);
         AdManager::Instance().ShowVideoAd();
     } else if (name == "ConvertCoins") {
-        LobbyAnalytics::Log(Fb::L_FC_popup_collect);
+        GameAnalytics::Log(Fb::L_FC_popup_collect);
     } else if (name == "ReferFriends") {
-        LobbyAnalytics::Log(Fb::L_FC_popup_RF_button);
+        GameAnalytics::Log(Fb::L_FC_popup_RF_button);
         HudUI::OpenScreen(ScreenManager::UIScreens::AddFriend);
     } else if (name == "Close" || name == "Back") {
-        LobbyAnalytics::Log(Fb::L_FC_popup_close);
+        GameAnalytics::Log(Fb::L_FC_popup_close);
     }
 }

@@ -3,12 +3,12 @@
 
 #include "lobby/HudUI.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
-#include "lobby/LobbyAnalytics.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -149,5 +149,5 @@ void HudUI::OpenInhouseAd()
         return;
     }
     OpenScreen(ScreenManager::UIScreens::AdBanner);
-    LobbyAnalytics::SendFtue(FtueManager::EventName::Lobby_Zelt_ad_click);
+    GameAnalytics::SendFtue(FtueManager::EventName::Lobby_Zelt_ad_click);
 }

@@ -4,12 +4,12 @@
 #include "lobby/HudUI.h"
 
 #include "core/AudioManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PopupQueueManager.h"
 #include "lobby/BonusUI.h"
-#include "lobby/LobbyAnalytics.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
@@ -87,10 +87,10 @@ void HudUI::OnClick(const std::string& buttonName)
         if (icon.button == buttonName) {
             OpenScreen(icon.screen);
             if (icon.event) {
-                LobbyAnalytics::Log(*icon.event);
+                GameAnalytics::Log(*icon.event);
             }
             if (icon.ftue) {
-                LobbyAnalytics::SendFtue(*icon.ftue);
+                GameAnalytics::SendFtue(*icon.ftue);
             }
             return;
         }
@@ -100,7 +100,7 @@ void HudUI::OnClick(const std::string& buttonName)
     }
     eng::Object& self = GetObject();
     if (buttonName == "DeliverBonus") {
-        LobbyAnalytics::Log(Fb::Lobby_bonus_icon);
+        GameAnalytics::Log(Fb::Lobby_bonus_icon);
     } else if (buttonName == "Ad") {
         OpenInhouseAd();
     } else if (buttonName == "ReloadChips") {
@@ -131,8 +131,8 @@ void HudUI::OnOnlineToggle(bool isOn)
     manager->CurrentGameType(GameManager::GameType::None);
     const bool reachable = !manager->services.isNetworkReachable || manager->services.isNetworkReachable();
     if (isOn) {
-        LobbyAnalytics::Log(Fb::Lobby_offline_to_online);
-        LobbyAnalytics::SendFtue(Ftue::Lobby_offline_to_online);
+        GameAnalytics::Log(Fb::Lobby_offline_to_online);
+        GameAnalytics::SendFtue(Ftue::Lobby_offline_to_online);
         if (reachable && !manager->isOnline) {
             manager->isUserOptedOffline = false;
             manager->isOnline = true;
@@ -144,8 +144,8 @@ void HudUI::OnOnlineToggle(bool isOn)
             SetOnlineSwitch(false);
         }
     } else {
-        LobbyAnalytics::Log(Fb::Lobby_online_to_offline);
-        LobbyAnalytics::SendFtue(Ftue::Lobby_online_to_offline);
+        GameAnalytics::Log(Fb::Lobby_online_to_offline);
+        GameAnalytics::SendFtue(Ftue::Lobby_online_to_offline);
         if (reachable && manager->isOnline) {
             manager->isUserOptedOffline = true;
             if (LobbyServerRequest* lobby = Lobby()) {

@@ -1,9 +1,9 @@
 #include "lobby/LeaderboardUI.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameModelFactory.h"
 #include "core/TimerPool.h"
 #include "lobby/LeaderboardParts.h"
-#include "lobby/LobbyAnalytics.h"
 #include "lobby/LeaderboardReward.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
@@ -225,7 +225,7 @@ void LeaderboardUI::LogTabChange()
     static constexpr std::array<Fb, 3> completed{Fb::Completed_LB_popup_amateur_tap, Fb::Completed_LB_popup_global_tap,
                                                  Fb::Completed_LB_popup_Friends_tap};
     const auto tab = static_cast<std::size_t>(leaderboardType);
-    LobbyAnalytics::Log(isLive ? live[tab] : completed[tab]);
+    GameAnalytics::Log(isLive ? live[tab] : completed[tab]);
 }
 
 void LeaderboardUI::SelectPanel(bool live)
@@ -257,7 +257,7 @@ void LeaderboardUI::OnLiveToggle(bool live)
     if (isFirstSliderToggle) {
         isFirstSliderToggle = false;
     } else {
-        LobbyAnalytics::Log(live ? Fb::LB_popup_completed_to_live : Fb::LB_popup_live_to_completed);
+        GameAnalytics::Log(live ? Fb::LB_popup_completed_to_live : Fb::LB_popup_live_to_completed);
     }
 }
 
@@ -328,13 +328,13 @@ void LeaderboardUI::OnClick(const std::string& name)
             panel->SetActive(true);
         }
         if (isLive) {
-            LobbyAnalytics::Log(Fb::Live_LB_Popup_rewards_button);
+            GameAnalytics::Log(Fb::Live_LB_Popup_rewards_button);
         }
     } else if (name == "RewardClose") {
         if (eng::Object* panel = leaderboardRewards.Get()) {
             panel->SetActive(false);
         }
-        LobbyAnalytics::Log(Fb::Live_LB_popup_rewards_close);
+        GameAnalytics::Log(Fb::Live_LB_popup_rewards_close);
     } else if (name == "Handle") {
         if (eng::Slider* control = slider.Get()) {
             control->SetValue(control->Value() == 0.0f ? 1.0f : 0.0f);
@@ -344,7 +344,7 @@ void LeaderboardUI::OnClick(const std::string& name)
             Parts::SetShown(*body, "LeaderboardEnded", false);
         }
     } else if (name == "Close" || name == "Back") {
-        LobbyAnalytics::Log(Fb::LB_popup_close);
+        GameAnalytics::Log(Fb::LB_popup_close);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "lobby/LeagueUI.h"
 
 #include "core/DataAsset.h"
+#include "core/GameAnalytics.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "lobby/LeaderboardParts.h"
-#include "lobby/LobbyAnalytics.h"
 #include "net/LobbyLeagueEntry.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -133,7 +133,7 @@ void LeagueUI::Highlight()
 void LeagueUI::GoBack()
 {
     if (!IsClosing()) {
-        LobbyAnalytics::Log(FirebaseManager::EventName::Lobby_leagues_popup_close);
+        GameAnalytics::Log(FirebaseManager::EventName::Lobby_leagues_popup_close);
     }
     PopupMenuBase::GoBack();
 }

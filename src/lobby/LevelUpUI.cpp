@@ -1,13 +1,13 @@
 #include "lobby/LevelUpUI.h"
 
 #include "core/CustomEventManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameModelFactory.h"
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "lobby/LeaderboardParts.h"
-#include "lobby/LobbyAnalytics.h"
 #include "lobby/LeagueUI.h"
 #include "net/LobbyLeagueEntry.h"
 #include "net/LobbyServerResponse.h"
@@ -143,15 +143,15 @@ void LevelUpUI::OnShow()
     if (thisScreen == Screens::LevelUp) {
         // The level-up popup appears without the opening animation.
         UIScreen::OnShow();
-        LobbyAnalytics::Log(Fb::Level_up_popup);
+        GameAnalytics::Log(Fb::Level_up_popup);
         return;
     }
     PopupMenuBase::OnShow();
     if (thisScreen == Screens::LeagueUp) {
-        LobbyAnalytics::Log(Fb::League_up_popup);
+        GameAnalytics::Log(Fb::League_up_popup);
     } else if (thisScreen == Screens::WelcomeBonus) {
-        LobbyAnalytics::Log(Fb::Day0_FS_wc_popup);
-        LobbyAnalytics::SendFtue(Ftue::Bronze_league_popup);
+        GameAnalytics::Log(Fb::Day0_FS_wc_popup);
+        GameAnalytics::SendFtue(Ftue::Bronze_league_popup);
     }
 }
 
@@ -171,11 +171,11 @@ void LevelUpUI::OnClick(const std::string& name)
 {
     if (thisScreen == Screens::WelcomeBonus) {
         if (name == "Start") {
-            LobbyAnalytics::Log(Fb::Day0_FS_wc_popup_start);
-            LobbyAnalytics::SendFtue(Ftue::Bronze_League_popup_claim);
+            GameAnalytics::Log(Fb::Day0_FS_wc_popup_start);
+            GameAnalytics::SendFtue(Ftue::Bronze_League_popup_claim);
         } else if (name == "Close") {
-            LobbyAnalytics::Log(Fb::Day0_FS_wc_popup_close);
-            LobbyAnalytics::SendFtue(Ftue::Bronze_league_popup_close);
+            GameAnalytics::Log(Fb::Day0_FS_wc_popup_close);
+            GameAnalytics::SendFtue(Ftue::Bronze_league_popup_close);
         }
     }
     PopupMenuBase::OnClick(name);
@@ -210,5 +210,5 @@ void LevelUpUI::GoBack()
     }
     PopupMenuBase::GoBack();
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnLevelUpClosed);
-    LobbyAnalytics::SendFtue(Ftue::Lobby_levelup_close);
+    GameAnalytics::SendFtue(Ftue::Lobby_levelup_close);
 }

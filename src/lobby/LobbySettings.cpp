@@ -1,12 +1,12 @@
 #include "lobby/LobbySettings.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/UserDetails.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "social/FacebookManager.h"
-#include "social/SocialAnalytics.h"
 #include "social/SoundSwitches.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -87,11 +87,11 @@ void LobbySettings::OnClick(const std::string& name)
 {
     PopupMenuBase::OnClick(name);
     if (name == "Sound") {
-        SocialAnalytics::Log(SoundSwitches::Flip(Switch::Sound) ? Event::L_Settings_sound_off : Event::L_Settings_sound_on);
+        GameAnalytics::Log(SoundSwitches::Flip(Switch::Sound) ? Event::L_Settings_sound_off : Event::L_Settings_sound_on);
     } else if (name == "Music") {
-        SocialAnalytics::Log(SoundSwitches::Flip(Switch::Music) ? Event::L_Settings_music_off : Event::L_Settings_music_on);
+        GameAnalytics::Log(SoundSwitches::Flip(Switch::Music) ? Event::L_Settings_music_off : Event::L_Settings_music_on);
     } else if (name == "Vibration") {
-        SocialAnalytics::Log(SoundSwitches::Flip(Switch::Vibration) ? Event::L_Settings_Vibration_off
+        GameAnalytics::Log(SoundSwitches::Flip(Switch::Vibration) ? Event::L_Settings_Vibration_off
                                                                      : Event::L_Settings_Vibration_on);
     } else if (name == "Facebook") {
         if (FacebookManager* manager = FacebookManager::instance) {
@@ -103,12 +103,12 @@ void LobbySettings::OnClick(const std::string& name)
         }
         GoBack();
     } else if (name == "RateUs") {
-        SocialAnalytics::Log(Event::L_Settings_rate_us);
+        GameAnalytics::Log(Event::L_Settings_rate_us);
         if (ScreenManager* screens = ScreenManager::Instance()) {
             screens->ShowUIScreen(ScreenManager::UIScreens::RateUs);
         }
     } else if (name == "Report") {
-        SocialAnalytics::Log(Event::L_Settings_Report);
+        GameAnalytics::Log(Event::L_Settings_Report);
         if (ScreenManager* screens = ScreenManager::Instance()) {
             screens->ShowUIScreen(ScreenManager::UIScreens::ReportIssue);
         }

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/FirebaseManager.h"
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameBetData.h"
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
@@ -13,7 +14,6 @@
 #include "core/SpriteSequencePlayer.h"
 #include "core/TimerPool.h"
 #include "lobby/LeaderboardResult.h"
-#include "lobby/LobbyAnalytics.h"
 #include "lobby/LevelUpUI.h"
 #include "net/SocketCommunicationBase.h"
 #include "net/SocketManager.h"
@@ -207,7 +207,7 @@ void LobbyUI::OnCreate()
     }
     const std::string& fbId = GameModelFactory::Instance().userDetails.fbId;
     if (isFirstGuestLogin && fbId == "NA") {
-        LobbyAnalytics::Log(IsFirstLaunch() ? Fb::Day0_FS_guest_autologin : Fb::Guest_Auto_Login);
+        GameAnalytics::Log(IsFirstLaunch() ? Fb::Day0_FS_guest_autologin : Fb::Guest_Auto_Login);
         isFirstGuestLogin = false;
     } else if (isFirstFBLogin && fbId.size() > 2) {
         isFirstFBLogin = false;
@@ -469,17 +469,17 @@ void LobbyUI::OnLobbyGameClick(GameType type)
     if (type == GameType::Inbetween) {
         index = user.lastPlayedInbetween;
         if (IsFirstLaunch()) {
-            LobbyAnalytics::Log(Fb::Day0_FS_lobby_IB_click);
+            GameAnalytics::Log(Fb::Day0_FS_lobby_IB_click);
         }
-        LobbyAnalytics::SendFtue(Ftue::Lobby_IB_btn_click);
-        LobbyAnalytics::Log(Fb::Lobby_IB_icon);
+        GameAnalytics::SendFtue(Ftue::Lobby_IB_btn_click);
+        GameAnalytics::Log(Fb::Lobby_IB_icon);
     } else if (type == GameType::SixDice) {
         index = user.lastPlayedSixDice;
         if (IsFirstLaunch()) {
-            LobbyAnalytics::Log(Fb::Day0_FS_lobby_6Dice_click);
+            GameAnalytics::Log(Fb::Day0_FS_lobby_6Dice_click);
         }
-        LobbyAnalytics::SendFtue(Ftue::Lobby_sixDice_btn_click);
-        LobbyAnalytics::Log(Fb::Lobby_6Dice_icon);
+        GameAnalytics::SendFtue(Ftue::Lobby_sixDice_btn_click);
+        GameAnalytics::Log(Fb::Lobby_6Dice_icon);
     }
     eng::Log::Info("Joining gameindex " + std::to_string(index));
     manager->JoinGame(index);
@@ -496,25 +496,25 @@ void LobbyUI::OnLobbyEditIconClick(GameType type)
         screens->ShowUIScreen(ScreenManager::UIScreens::Stake);
     }
     if (type == GameType::Inbetween) {
-        LobbyAnalytics::Log(Fb::Lobby_IB_bet_edit);
-        LobbyAnalytics::SendFtue(Ftue::Lobby_IB_bet_edit_btn_click);
+        GameAnalytics::Log(Fb::Lobby_IB_bet_edit);
+        GameAnalytics::SendFtue(Ftue::Lobby_IB_bet_edit_btn_click);
     } else if (type == GameType::SixDice) {
-        LobbyAnalytics::Log(Fb::Lobby_6Dice_betedit);
-        LobbyAnalytics::SendFtue(Ftue::Lobby_sixDice_bet_edit_btn_click);
+        GameAnalytics::Log(Fb::Lobby_6Dice_betedit);
+        GameAnalytics::SendFtue(Ftue::Lobby_sixDice_bet_edit_btn_click);
     }
 }
 
 void LobbyUI::OpenSlots()
 {
-    LobbyAnalytics::SendFtue(Ftue::Lobby_poker_slots_btn_click);
+    GameAnalytics::SendFtue(Ftue::Lobby_poker_slots_btn_click);
     GameManager* manager = GameManager::Existing();
     if (manager == nullptr || manager->CurrentGameType() != GameType::None) {
         return;
     }
     if (IsFirstLaunch()) {
-        LobbyAnalytics::Log(Fb::Day0_FS_lobby_Slots_click);
+        GameAnalytics::Log(Fb::Day0_FS_lobby_Slots_click);
     }
-    LobbyAnalytics::Log(Fb::Lobby_slots_icon);
+    GameAnalytics::Log(Fb::Lobby_slots_icon);
     const UserDetails& user = GameModelFactory::Instance().userDetails;
     const std::vector<std::int64_t> minimum = SlotsMinimumBets() ? SlotsMinimumBets()() : std::vector<std::int64_t>{};
     const int index = ClampedLevel(std::max(0, user.currentLeague - 1), minimum.size());

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/FirebaseManager.h"
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -307,14 +308,8 @@ void SlotsGameController::OnClickSpin()
 
 void SlotsGameController::OnClickLeave()
 {
-    if (GameManager* manager = GameManager::Existing()) {
-        if (manager->firebaseManager) {
-            manager->firebaseManager->LogEvent(FirebaseManager::EventName::Slots_leavegame_popup_leave);
-        }
-        if (manager->ftueManager) {
-            manager->ftueManager->sendUserActionsToServer("FTUE", FtueManager::EventName::Slots_Leave_btn_click);
-        }
-    }
+    GameAnalytics::Log(FirebaseManager::EventName::Slots_leavegame_popup_leave);
+    GameAnalytics::SendFtue(FtueManager::EventName::Slots_Leave_btn_click);
     SetGameState(State::Exit);
 }
 

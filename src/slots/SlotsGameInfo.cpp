@@ -1,6 +1,7 @@
 #include "slots/SlotsGameInfo.h"
 
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -51,8 +52,6 @@ void SlotsGameInfo::OnCreate()
 
 void SlotsGameInfo::GoBack()
 {
-    if (GameManager* manager = GameManager::Existing(); manager && manager->ftueManager) {
-        manager->ftueManager->sendUserActionsToServer("FTUE", FtueManager::EventName::Slots_info_popup_close_btn_click);
-    }
+    GameAnalytics::SendFtue(FtueManager::EventName::Slots_info_popup_close_btn_click);
     PopupMenuBase::GoBack();
 }

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/FirebaseManager.h"
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -60,22 +61,6 @@ struct ButtonAction {
     Fb analytics;
     std::optional<Ftue> ftue;
 };
-
-void LogEvent(Fb name)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->firebaseManager) {
-        manager->firebaseManager->LogEvent(name);
-    }
-}
-
-void SendFtue(Ftue name)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->ftueManager) {
-        manager->ftueManager->sendUserActionsToServer("FTUE", name);
-    }
-}
 
 AudioManager* Audio()
 {
@@ -328,8 +313,8 @@ void SlotsGameView::GoBack()
         popups->HidePopup();
         return;
     }
-    LogEvent(Fb::Slots_back_button);
-    SendFtue(Ftue::Slots_back_btn_click);
+    GameAnalytics::Log(Fb::Slots_back_button);
+    GameAnalytics::SendFtue(Ftue::Slots_back_btn_click);
     if (popups == nullptr) {
         return;
     }
@@ -341,7 +326,7 @@ void SlotsGameView::GoBack()
                 view->Controller()->OnClickLeave();
             }
         },
-        [] { LogEvent(Fb::Slots_leavegame_popup_cancel); }, 0.0f, false);
+        [] { GameAnalytics::Log(Fb::Slots_leavegame_popup_cancel); }, 0.0f, false);
 }
 
 void SlotsGameView::OnClick(const std::string& name)
@@ -350,8 +335,8 @@ void SlotsGameView::OnClick(const std::string& name)
     if (name == "SpinButton") {
         SetActive(TapToSpinPath, false);
         PlayerPrefData::SetStringValue(PlayerPrefData::GameWinInfo, "NA");
-        LogEvent(Fb::Slots_spin_button);
-        SendFtue(Ftue::Slots_spin_btn_click);
+        GameAnalytics::Log(Fb::Slots_spin_button);
+        GameAnalytics::SendFtue(Ftue::Slots_spin_btn_click);
         if (controller != nullptr) {
             controller->OnClickSpin();
         }
@@ -368,35 +353,35 @@ void SlotsGameView::OnClick(const std::string& name)
         const bool up = name == "IncreaseBet";
         controller->IncrementBet(up);
         UpdateBetAmount();
-        LogEvent(up ? Fb::Slots_bet_add : Fb::Slots_bet_minus);
-        SendFtue(up ? Ftue::Slots_bet_increase_btn_click : Ftue::Slots_bet_decreae_btn_click);
+        GameAnalytics::Log(up ? Fb::Slots_bet_add : Fb::Slots_bet_minus);
+        GameAnalytics::SendFtue(up ? Ftue::Slots_bet_increase_btn_click : Ftue::Slots_bet_decreae_btn_click);
     } else if (name == "MaxBet") {
         controller->SetMaxBet();
-        LogEvent(Fb::Slots_maxbet_tap);
-        SendFtue(Ftue::Slots_max_bet_btn_click);
+        GameAnalytics::Log(Fb::Slots_maxbet_tap);
+        GameAnalytics::SendFtue(Ftue::Slots_max_bet_btn_click);
     } else if (name == "MinBet") {
         controller->SetMinBet();
-        LogEvent(Fb::Slots_minbet_tap);
-        SendFtue(Ftue::Slots_min_bet_btn_click);
+        GameAnalytics::Log(Fb::Slots_minbet_tap);
+        GameAnalytics::SendFtue(Ftue::Slots_min_bet_btn_click);
     } else if (name == "StopAutoSpin") {
         SetAutoSpin(false);
-        LogEvent(Fb::Slots_autospin_stop);
+        GameAnalytics::Log(Fb::Slots_autospin_stop);
     } else if (name == "Setting") {
-        LogEvent(Fb::Slots_settings_icon);
-        SendFtue(Ftue::Slots_Settings_btn_click);
+        GameAnalytics::Log(Fb::Slots_settings_icon);
+        GameAnalytics::SendFtue(Ftue::Slots_Settings_btn_click);
         if (screens != nullptr) {
             screens->ShowUIScreen(ScreenManager::UIScreens::Settings);
         }
     } else if (name == "Info") {
-        LogEvent(Fb::Slots_i_button);
-        SendFtue(Ftue::Slots_info_btn_click);
+        GameAnalytics::Log(Fb::Slots_i_button);
+        GameAnalytics::SendFtue(Ftue::Slots_info_btn_click);
         if (screens != nullptr) {
             screens->ShowUIScreen(ScreenManager::UIScreens::GameInfo);
         }
     } else if (name == "ChipsBG") {
         if (online) {
-            LogEvent(Fb::Slots_screen_shop_tap);
-            SendFtue(Ftue::Slots_shop_btn_click);
+            GameAnalytics::Log(Fb::Slots_screen_shop_tap);
+            GameAnalytics::SendFtue(Ftue::Slots_shop_btn_click);
             if (screens != nullptr) {
                 screens->ShowUIScreen(ScreenManager::UIScreens::Shop);
             }
@@ -422,7 +407,7 @@ void SlotsGameView::OnPointerDownSpin()
         particleCallbackTimer = Invoke(HoldEffectSeconds, [this] {
             particleCallbackTimer = -1;
             SetAutoSpin(true);
-            LogEvent(Fb::Slots_autospin_hold);
+            GameAnalytics::Log(Fb::Slots_autospin_hold);
         });
     });
 }

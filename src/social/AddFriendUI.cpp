@@ -1,5 +1,6 @@
 #include "social/AddFriendUI.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "core/PopupQueueManager.h"
@@ -9,7 +10,6 @@
 #include "net/SocketManager.h"
 #include "social/PlayerText.h"
 #include "social/Social.h"
-#include "social/SocialAnalytics.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -43,7 +43,7 @@ void AddFriendUI::OnFirstFrame()
 {
     Social::Instance().LoadImage(Social::Platform::Others, Social::ShareType::Referral);
     if (eng::InputField* field = Field(GetObject())) {
-        field->onEndEdit.AddListener([](const std::string&) { SocialAnalytics::Log(Event::L_Add_friend_popup_enter_code); });
+        field->onEndEdit.AddListener([](const std::string&) { GameAnalytics::Log(Event::L_Add_friend_popup_enter_code); });
     }
     const UserDetails& user = GameModelFactory::Instance().userDetails;
     if (const LobbyLeagueEntry* league = LeagueUI::LeagueData::At(user.currentLeague - 1)) {
@@ -82,7 +82,7 @@ void AddFriendUI::Redeem()
         lobby->RedeemReferral(code);
     }
     field->SetTextWithoutNotify("");
-    SocialAnalytics::Log(Event::L_Add_friend_popup_redeem);
+    GameAnalytics::Log(Event::L_Add_friend_popup_redeem);
 }
 
 void AddFriendUI::OnClick(const std::string& name)
@@ -91,13 +91,13 @@ void AddFriendUI::OnClick(const std::string& name)
     using Platform = Social::Platform;
     if (name == "WhatsApp") {
         Social::Instance().Share(Platform::WhatsApp, Social::ShareType::Referral);
-        SocialAnalytics::Log(Event::L_Add_friend_popup_WA);
+        GameAnalytics::Log(Event::L_Add_friend_popup_WA);
     } else if (name == "FBShare") {
         Social::Instance().Share(Platform::Facebook, Social::ShareType::Referral);
-        SocialAnalytics::Log(Event::L_Add_friend_popup_FB);
+        GameAnalytics::Log(Event::L_Add_friend_popup_FB);
     } else if (name == "Share") {
         Social::Instance().Share(Platform::Others, Social::ShareType::Referral);
-        SocialAnalytics::Log(Event::L_Add_friend_popup_More);
+        GameAnalytics::Log(Event::L_Add_friend_popup_More);
     } else if (name == "Copy") {
         eng::Text* code = Label(GetObject(), OwnCode);
         if (eng::Platform* platform = eng::Platform::Current(); platform != nullptr && code != nullptr) {
@@ -106,10 +106,10 @@ void AddFriendUI::OnClick(const std::string& name)
         if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
             popups->SetToast(1.2f, "Referral code copied to clipboard.");
         }
-        SocialAnalytics::Log(Event::L_Add_friend_popup_code_copy);
+        GameAnalytics::Log(Event::L_Add_friend_popup_code_copy);
     } else if (name == "Redeem") {
         Redeem();
     } else if (name == "Back" || name == "Close") {
-        SocialAnalytics::Log(Event::L_Add_friend_popup_close);
+        GameAnalytics::Log(Event::L_Add_friend_popup_close);
     }
 }

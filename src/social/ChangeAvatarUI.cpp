@@ -2,6 +2,7 @@
 
 #include "core/CustomEventManager.h"
 #include "core/DataAsset.h"
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -13,7 +14,6 @@
 #include "net/WireGrammar.h"
 #include "social/FacebookManager.h"
 #include "social/PlayerText.h"
-#include "social/SocialAnalytics.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
@@ -311,7 +311,7 @@ void ChangeAvatarUI::OnToggle(bool value, const std::string& toggleName)
     }
     if (isLobby) {
         if (!isFirstProfileToggle) {
-            SocialAnalytics::Log(Event::Lobby_profile_icon, "picId", *id);
+            GameAnalytics::Log(Event::Lobby_profile_icon, "picId", *id);
         }
         isFirstProfileToggle = false;
     }
@@ -331,7 +331,7 @@ void ChangeAvatarUI::OnNameEndEdit(const std::string& typed)
         error->SetActive(!accepted);
     }
     if (isLobby) {
-        SocialAnalytics::Log(Event::L_Profile_popup_edit_name);
+        GameAnalytics::Log(Event::L_Profile_popup_edit_name);
     }
 }
 
@@ -351,7 +351,7 @@ void ChangeAvatarUI::OnClick(const std::string& name)
         currentAvatar = selectedAvatarId;
         currentName = User().Name();
         SendChange();
-        SocialAnalytics::Log(Event::L_Profile_popup_close);
+        GameAnalytics::Log(Event::L_Profile_popup_close);
         PopupMenuBase::GoBack();
         return;
     }
@@ -364,12 +364,12 @@ void ChangeAvatarUI::OnClick(const std::string& name)
                 facebook->Login(true);
             }
         }
-        SocialAnalytics::Log(Event::L_Profile_popup_fb_tap);
+        GameAnalytics::Log(Event::L_Profile_popup_fb_tap);
     } else if (name == "ChangePic") {
         if (eng::ScrollRect* scroll = avatarsScollRect.Get()) {
             scroll->GetObject().SetActive(true);
         }
-        SocialAnalytics::Log(Event::L_Profile_popup_change_pic);
+        GameAnalytics::Log(Event::L_Profile_popup_change_pic);
     }
 }
 
@@ -385,6 +385,6 @@ void ChangeAvatarUI::GoBack()
         currentName = user.Name();
         SendChange();
     }
-    SocialAnalytics::Log(Event::L_Profile_popup_close);
+    GameAnalytics::Log(Event::L_Profile_popup_close);
     PopupMenuBase::GoBack();
 }

@@ -1,10 +1,10 @@
 #include "social/LinkAccount.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "social/FacebookManager.h"
-#include "social/SocialAnalytics.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -27,11 +27,11 @@ void LinkAccount::OnClick(const std::string& name)
 {
     PopupMenuBase::OnClick(name);
     if (name == "FacebookLink") {
-        SocialAnalytics::Log(FirebaseManager::EventName::Lobby_FB_popup_FB_click);
+        GameAnalytics::Log(FirebaseManager::EventName::Lobby_FB_popup_FB_click);
         if (FacebookManager* manager = FacebookManager::instance) {
             manager->Login(true);
         }
     } else if (name == "Close" || name == "Back") {
-        SocialAnalytics::Log(FirebaseManager::EventName::Lobby_FB_popup_close);
+        GameAnalytics::Log(FirebaseManager::EventName::Lobby_FB_popup_close);
     }
 }

@@ -1,11 +1,11 @@
 #include "social/RateUs.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameManager.h"
 #include "core/PopupQueueManager.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
-#include "social/SocialAnalytics.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -87,7 +87,7 @@ void RateUs::OnClick(const std::string& name)
         if (eng::Object* button = rateUs.Get()) {
             button->SetActive(rating >= 3);
         }
-        SocialAnalytics::Log(static_cast<Event>(static_cast<int>(Event::Rate_us_popup_1star_tap) + rating - 1));
+        GameAnalytics::Log(static_cast<Event>(static_cast<int>(Event::Rate_us_popup_1star_tap) + rating - 1));
     } else if (name == "RateUs") {
         if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
             popups->SetToast(1.5f, "Thanks for your Rating. Happy Playing!");
@@ -99,11 +99,11 @@ void RateUs::OnClick(const std::string& name)
             manager->OpenAppStore();
         }
         GoBack();
-        SocialAnalytics::Log(Event::Rate_us_popup_rate_us);
+        GameAnalytics::Log(Event::Rate_us_popup_rate_us);
     } else if (name == "Report") {
         openReportWhenClosed = true;
         GoBack();
     } else if (name == "Close" || name == "Back") {
-        SocialAnalytics::Log(Event::Rate_us_popup_close);
+        GameAnalytics::Log(Event::Rate_us_popup_close);
     }
 }

@@ -1,13 +1,13 @@
 #include "social/Setting.h"
 
 #include "core/CustomEventManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
 #include "core/PopupQueueManager.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "social/PlayerText.h"
-#include "social/SocialAnalytics.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -115,7 +115,7 @@ void Setting::OnToggle(bool value, const std::string& toggleName)
         }
         OnToggleIssues(value, *toggle);
         if (i < IssueEvents) {
-            SocialAnalytics::Log(static_cast<Event>(FirstIssueEvent + static_cast<int>(i)));
+            GameAnalytics::Log(static_cast<Event>(FirstIssueEvent + static_cast<int>(i)));
         }
         return;
     }
@@ -148,7 +148,7 @@ void Setting::Highlight(eng::Toggle& toggle)
 void Setting::OnCustomMessageEndEdit(const std::string& typed)
 {
     message = typed;
-    SocialAnalytics::Log(Event::RI_popup_comments);
+    GameAnalytics::Log(Event::RI_popup_comments);
 }
 
 void Setting::OnClick(const std::string& name)
@@ -156,7 +156,7 @@ void Setting::OnClick(const std::string& name)
     PopupMenuBase::OnClick(name);
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnClickButtonInSettings, {name});
     if (name == "Submit") {
-        SocialAnalytics::Log(Event::RI_popup_submit);
+        GameAnalytics::Log(Event::RI_popup_submit);
         if (issueType.empty()) {
             Alert("Please select atleast one option to report!");
             return;
@@ -181,9 +181,9 @@ void Setting::OnClick(const std::string& name)
         }
         issueType.clear();
         message = "NA";
-        SocialAnalytics::Log(Event::RI_submit_success_popup);
+        GameAnalytics::Log(Event::RI_submit_success_popup);
         GoBack();
     } else if (name == "Close" || name == "Back") {
-        SocialAnalytics::Log(Event::RI_popup_close);
+        GameAnalytics::Log(Event::RI_popup_close);
     }
 }

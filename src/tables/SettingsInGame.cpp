@@ -1,7 +1,7 @@
 #include "tables/SettingsInGame.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameManager.h"
-#include "social/SocialAnalytics.h"
 #include "social/SoundSwitches.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -85,7 +85,7 @@ void SettingsInGame::OnClick(const std::string& name)
     if (which) {
         const bool wasOn = SoundSwitches::Flip(*which);
         if (std::optional<SwitchEvents> events = EventsOf(*which)) {
-            SocialAnalytics::Log(wasOn ? events->off : events->on);
+            GameAnalytics::Log(wasOn ? events->off : events->on);
         }
     }
     ShowButtonsState();

@@ -2,6 +2,7 @@
 
 #include "core/FirebaseManager.h"
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameBetData.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
@@ -40,19 +41,15 @@ void LogStakeEvents(GameType type, std::string_view sixDiceEvent, std::string_vi
         return;
     }
     const bool sixDice = type == GameType::SixDice;
-    if (manager->firebaseManager) {
-        if (const auto name = FirebaseManager::FindEventName(sixDice ? sixDiceEvent : inBetweenEvent)) {
-            manager->firebaseManager->LogEvent(*name);
-        }
+    if (const auto name = FirebaseManager::FindEventName(sixDice ? sixDiceEvent : inBetweenEvent)) {
+        GameAnalytics::Log(*name);
     }
-    if (manager->ftueManager) {
-        const std::string_view wanted = sixDice ? sixDiceFtue : inBetweenFtue;
-        for (int i = 0; i < FtueManager::EventNameCount; ++i) {
-            const auto value = static_cast<FtueManager::EventName>(i);
-            if (FtueManager::EventNameText(value) == wanted) {
-                manager->ftueManager->sendUserActionsToServer("FTUE", value);
-                break;
-            }
+    const std::string_view wanted = sixDice ? sixDiceFtue : inBetweenFtue;
+    for (int i = 0; i < FtueManager::EventNameCount; ++i) {
+        const auto value = static_cast<FtueManager::EventName>(i);
+        if (FtueManager::EventNameText(value) == wanted) {
+            GameAnalytics::SendFtue(value);
+            break;
         }
     }
 }

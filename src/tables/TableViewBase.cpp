@@ -2,6 +2,7 @@
 
 #include "core/FirebaseManager.h"
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -72,14 +73,14 @@ using Ftue = FtueManager::EventName;
 void LogTableEvent(Analytics sixDice, Analytics inBetween)
 {
     GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || !manager->firebaseManager) {
+    if (manager == nullptr) {
         return;
     }
     const GameType type = manager->CurrentGameType();
     if (type == GameType::SixDice) {
-        manager->firebaseManager->LogEvent(sixDice);
+        GameAnalytics::Log(sixDice);
     } else if (type == GameType::Inbetween) {
-        manager->firebaseManager->LogEvent(inBetween);
+        GameAnalytics::Log(inBetween);
     }
 }
 
@@ -88,14 +89,14 @@ void LogTableEvent(Analytics sixDice, Analytics inBetween)
 void TableViewBase::SendTableFtue(FtueManager::EventName sixDice, FtueManager::EventName inBetween)
 {
     GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || !manager->ftueManager) {
+    if (manager == nullptr) {
         return;
     }
     const GameType type = manager->CurrentGameType();
     if (type == GameType::SixDice) {
-        manager->ftueManager->sendUserActionsToServer("FTUE", sixDice);
+        GameAnalytics::SendFtue(sixDice);
     } else if (type == GameType::Inbetween) {
-        manager->ftueManager->sendUserActionsToServer("FTUE", inBetween);
+        GameAnalytics::SendFtue(inBetween);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/FirebaseManager.h"
 #include "core/FtueManager.h"
+#include "core/GameAnalytics.h"
 #include "core/GameBetData.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -58,19 +59,13 @@ constexpr ButtonEvents TableButtonEvents[] = {
 
 void SendButtonEvents(std::string_view key)
 {
-    GameManager* manager = GameManager::Existing();
-    if (manager == nullptr) {
-        return;
-    }
     for (const ButtonEvents& button : TableButtonEvents) {
         if (key != button.name) {
             continue;
         }
-        if (manager->firebaseManager) {
-            manager->firebaseManager->LogEvent(button.analytics);
-        }
-        if (button.ftue && manager->ftueManager) {
-            manager->ftueManager->sendUserActionsToServer("FTUE", *button.ftue);
+        GameAnalytics::Log(button.analytics);
+        if (button.ftue) {
+            GameAnalytics::SendFtue(*button.ftue);
         }
         return;
     }

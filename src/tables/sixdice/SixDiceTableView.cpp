@@ -1,5 +1,6 @@
 #include "tables/sixdice/SixDiceTableView.h"
 
+#include "core/GameAnalytics.h"
 #include "core/GameBetData.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -66,22 +67,6 @@ Enum Nth(Enum first, int offset)
     return static_cast<Enum>(static_cast<int>(first) + offset);
 }
 
-void LogEvent(Analytics name)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->firebaseManager) {
-        manager->firebaseManager->LogEvent(name);
-    }
-}
-
-void SendFtue(Ftue name)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->ftueManager) {
-        manager->ftueManager->sendUserActionsToServer("FTUE", name);
-    }
-}
-
 // The analytics event and the first-time-user event of a table button, when it has them.
 struct ButtonEvents {
     const char* name;
@@ -106,10 +91,10 @@ void SendButtonEvents(std::string_view key)
     for (const ButtonEvents& button : TableButtonEvents) {
         if (key == button.name) {
             if (button.analytics) {
-                LogEvent(*button.analytics);
+                GameAnalytics::Log(*button.analytics);
             }
             if (button.ftue) {
-                SendFtue(*button.ftue);
+                GameAnalytics::SendFtue(*button.ftue);
             }
             return;
         }
@@ -472,8 +457,8 @@ void SixDiceTableView::OnToggle(bool value, const std::string& toggleName)
     }
     if (index < 3) {
         const int offset = static_cast<int>(index);
-        LogEvent(Nth(Analytics::SixDice_game_bet1_tap, offset));
-        SendFtue(Nth(Ftue::Sixdice_click_bet_1, offset));
+        GameAnalytics::Log(Nth(Analytics::SixDice_game_bet1_tap, offset));
+        GameAnalytics::SendFtue(Nth(Ftue::Sixdice_click_bet_1, offset));
     }
 }
 
@@ -550,12 +535,12 @@ void SixDiceTableView::OnDiceNumbers(int number)
     }
     GameServerRequest::SendToCurrentGame(GameRequests::SendSixDiceBet);
     eng::Log::Info("bet amount is :" + std::to_string(selectedAmount) + "  on number :" + std::to_string(number));
-    SendFtue(Nth(Ftue::Sixdice_num_1, number - 1));
+    GameAnalytics::SendFtue(Nth(Ftue::Sixdice_num_1, number - 1));
     if (selectedChipIndex >= 0 && selectedChipIndex < 3) {
         if (chipMovement != nullptr) {
             chipMovement->BetOnRegionRandomPos(static_cast<ChipMovement::Chip>(selectedChipIndex), number - 1);
         }
-        LogEvent(Nth(Analytics::SixDice_bet1_place1, selectedChipIndex * 6 + number - 1));
+        GameAnalytics::Log(Nth(Analytics::SixDice_bet1_place1, selectedChipIndex * 6 + number - 1));
     }
     if (eng::Text* label = placedBetAmount.Get()) {
         label->SetText(betAmount > 0 ? MiscHelper::ToKiloFormat(betAmount) : "-");
