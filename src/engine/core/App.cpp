@@ -158,42 +158,43 @@ void App::StepWith(double unscaledStep)
     scenes->ProcessPendingLoad();
     // Clock.
     AdvanceClock(unscaledStep);
-    // First frames, then frames. Components added during a walk wait for the next frame.
+    // First frames, then frames. Components added during a walk wait for the next frame. A slot is dropped
+    // from a walk when its component has nothing of that kind to do now (see NoteMayWork, NoteRoutines).
+    frameWalkVisits = 0;
     std::size_t count = live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((liveWork[i] & WaitsFirstFrame) == 0) {
-            continue;
-        }
+    for (std::size_t i = firstFrameSlots.Next(0, count); i < count; i = firstFrameSlots.Next(i + 1, count)) {
+        ++frameWalkVisits;
         Component* c = live[i];
+        firstFrameSlots.Erase(i);
         if (c && !c->firstFrameDone && c->created && c->IsActiveAndEnabled()) {
             c->firstFrameDone = true;
-            liveWork[i] &= static_cast<std::uint8_t>(~WaitsFirstFrame);
+            if (!c->frameless) {
+                frameSlots.Insert(i);
+            }
             Guard("OnFirstFrame", c, [c] { c->OnFirstFrame(); });
         }
     }
     count = live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((liveWork[i] & MayFrame) == 0) {
-            continue;
-        }
+    for (std::size_t i = frameSlots.Next(0, count); i < count; i = frameSlots.Next(i + 1, count)) {
+        ++frameWalkVisits;
         Component* c = live[i];
-        if (c && c->frameless) {
-            liveWork[i] &= static_cast<std::uint8_t>(~MayFrame);
-            continue;
-        }
-        if (c && c->firstFrameDone && c->IsActiveAndEnabled()) {
+        if (c && !c->frameless && c->firstFrameDone && c->IsActiveAndEnabled()) {
             Guard("OnFrame", c, [c] { c->OnFrame(); });
+        } else {
+            frameSlots.Erase(i);
         }
     }
     // Routines and delayed calls.
     count = live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((liveWork[i] & HasRoutines) == 0) {
-            continue;
-        }
+    for (std::size_t i = routineSlots.Next(0, count); i < count; i = routineSlots.Next(i + 1, count)) {
+        ++frameWalkVisits;
         Component* c = live[i];
         if (c && c->routines && !c->routines->Empty()) {
             c->routines->Tick(clock.time, clock.realTime, clock.frameCount);
+        }
+        c = live[i];
+        if (!c || !c->routines || c->routines->Empty()) {
+            routineSlots.Erase(i);
         }
     }
     // Late-frame hooks (animators, effects).
@@ -267,25 +268,48 @@ void App::RegisterComponent(Component& component)
     }
     component.liveIndex = static_cast<int>(live.size());
     live.push_back(&component);
-    liveWork.push_back(static_cast<std::uint8_t>((component.firstFrameDone ? 0 : WaitsFirstFrame) |
-                                                 (component.frameless ? 0 : MayFrame) |
-                                                 (component.routines ? HasRoutines : 0)));
+    NoteMayWork(component);
+    if (component.routines && !component.routines->Empty()) {
+        NoteRoutines(component);
+    }
+}
+
+std::optional<std::size_t> App::LiveSlot(const Component& component) const
+{
+    if (component.liveIndex < 0 || component.liveIndex >= static_cast<int>(live.size()) ||
+        live[static_cast<std::size_t>(component.liveIndex)] != &component) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(component.liveIndex);
 }
 
 void App::NoteRoutines(const Component& component)
 {
-    if (component.liveIndex >= 0 && component.liveIndex < static_cast<int>(live.size()) &&
-        live[static_cast<std::size_t>(component.liveIndex)] == &component) {
-        liveWork[static_cast<std::size_t>(component.liveIndex)] |= HasRoutines;
+    if (auto slot = LiveSlot(component)) {
+        routineSlots.Insert(*slot);
+    }
+}
+
+void App::NoteMayWork(const Component& component)
+{
+    auto slot = LiveSlot(component);
+    if (!slot) {
+        return;
+    }
+    if (!component.firstFrameDone) {
+        firstFrameSlots.Insert(*slot);
+    } else if (!component.frameless) {
+        frameSlots.Insert(*slot);
     }
 }
 
 void App::UnregisterComponent(Component& component)
 {
-    if (component.liveIndex >= 0 && component.liveIndex < static_cast<int>(live.size()) &&
-        live[static_cast<std::size_t>(component.liveIndex)] == &component) {
-        live[static_cast<std::size_t>(component.liveIndex)] = nullptr;
-        liveWork[static_cast<std::size_t>(component.liveIndex)] = 0;
+    if (auto slot = LiveSlot(component)) {
+        live[*slot] = nullptr;
+        firstFrameSlots.Erase(*slot);
+        frameSlots.Erase(*slot);
+        routineSlots.Erase(*slot);
         liveHoles = true;
     }
     component.liveIndex = -1;
@@ -296,17 +320,27 @@ void App::CompactComponents()
     if (!liveHoles) {
         return;
     }
+    // A kept component moves down to `kept`, whose own bits were read before: every set follows it.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < live.size(); ++i) {
-        if (live[i] != nullptr) {
-            live[kept] = live[i];
-            liveWork[kept] = liveWork[i];
-            live[kept]->liveIndex = static_cast<int>(kept);
-            ++kept;
+        if (live[i] == nullptr) {
+            continue;
         }
+        for (SlotSet* set : {&firstFrameSlots, &frameSlots, &routineSlots}) {
+            const bool in = set->Contains(i);
+            set->Erase(i);
+            if (in) {
+                set->Insert(kept);
+            }
+        }
+        live[kept] = live[i];
+        live[kept]->liveIndex = static_cast<int>(kept);
+        ++kept;
     }
     live.resize(kept);
-    liveWork.resize(kept);
+    for (SlotSet* set : {&firstFrameSlots, &frameSlots, &routineSlots}) {
+        set->Truncate(kept);
+    }
     liveHoles = false;
 }
 

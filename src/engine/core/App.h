@@ -3,6 +3,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SlotSet.h"
 
 #include <chrono>
 #include <cstdint>
@@ -105,6 +106,10 @@ public:
     // Runs fn, catching and logging (one line, naming what) anything it throws. The frame loop's guard.
     static void Guard(const char* what, const Component* component, const std::function<void()>& fn);
 
+    // How many components the last frame's walks (first frames, frames, routines) looked at: those with
+    // work of that kind or that got some since they were last looked at, never one that rests.
+    std::size_t FrameWalkVisits() const { return frameWalkVisits; }
+
 private:
     friend class Component;
     friend class Object;
@@ -122,8 +127,14 @@ private:
     // Live components: those whose objects are in the world. Slots of destroyed ones are nulled and the
     // list is compacted after the destroy step, so walks during a frame never see a moved entry.
     void RegisterComponent(Component& component);
-    // A component of this App made its routine set: the routine walk visits it from now on.
+    // A component of this App was given a routine or delayed call: the routine walk visits it until its
+    // routine set is empty again.
     void NoteRoutines(const Component& component);
+    // A component of this App may have become created, active or enabled: the first-frame or frame walk
+    // looks at it again.
+    void NoteMayWork(const Component& component);
+    // The component's slot in `live`, when it is live in this App.
+    std::optional<std::size_t> LiveSlot(const Component& component) const;
     void UnregisterComponent(Component& component);
     void QueueDestroy(Object& object);
     void QueueDestroy(Component& component);
@@ -145,10 +156,14 @@ private:
     std::uint64_t serial = 0;
     std::mt19937_64 random;
     std::vector<Component*> live;
-    // Beside each live component, what the frame walks may still have to do with it, so that they pass
-    // over the others without reaching into them (a table of resting chips is hundreds of components).
-    enum LiveWork : std::uint8_t { WaitsFirstFrame = 1, MayFrame = 2, HasRoutines = 4 };
-    std::vector<std::uint8_t> liveWork;
+    // The slots of `live` that each frame walk has to look at, so that the walks pass over the others without
+    // reaching into them (a table of resting chips is hundreds of components). A walk drops a slot whose
+    // component has nothing of its kind to do now; whatever can give it some (activation, enabling, a
+    // finished first frame, a routine) puts the slot back.
+    SlotSet firstFrameSlots;
+    SlotSet frameSlots;
+    SlotSet routineSlots;
+    std::size_t frameWalkVisits = 0;
     bool liveHoles = false;
     std::vector<Ref<Object>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;

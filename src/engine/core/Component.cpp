@@ -28,6 +28,9 @@ void Component::SetEnabled(bool value)
     if (!owner || !owner->ActiveInHierarchy() || !created) {
         return;
     }
+    if (App* app = enabled ? owner->GetApp() : nullptr) {
+        app->NoteMayWork(*this);
+    }
     if (enabled && !shown) {
         shown = true;
         App::Guard("OnShow", this, [this] { OnShow(); });
@@ -59,9 +62,10 @@ RoutineSet& Component::Routines()
 {
     if (!routines) {
         routines = std::make_unique<RoutineSet>(*this);
-        if (App* app = owner != nullptr ? owner->GetApp() : nullptr) {
-            app->NoteRoutines(*this);
-        }
+    }
+    // Before the routine's first run, which may itself start or call more.
+    if (App* app = owner != nullptr ? owner->GetApp() : nullptr) {
+        app->NoteRoutines(*this);
     }
     return *routines;
 }

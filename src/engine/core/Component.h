@@ -84,6 +84,7 @@ private:
     // no frame work, and the frame walk leaves it out from then on (most components of a screen are such).
     virtual void OnFrame() { frameless = true; }
 
+    // Made on first use; each use tells the App that this component has routines or calls to run.
     RoutineSet& Routines();
 
     Object* owner = nullptr;

@@ -382,9 +382,13 @@ void Object::RunActivityCalls(const std::vector<Object*>& changed)
     // Handles, because a call may destroy or deactivate what comes later; every OnCreate of the newly
     // active part runs before any OnShow.
     std::vector<Ref<Component>> affected;
+    App* app = changed.empty() ? nullptr : changed.front()->GetApp();
     for (Object* o : changed) {
         for (auto& c : o->components) {
             affected.emplace_back(c.get());
+            if (app && o->activeInHierarchy) {
+                app->NoteMayWork(*c);
+            }
         }
     }
     for (auto& ref : affected) {
