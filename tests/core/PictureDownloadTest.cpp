@@ -6,6 +6,7 @@
 
 #include "engine/backend/sdl/SdlPictureDecoder.h"
 #include "engine/core/Object.h"
+#include "engine/core/Settings.h"
 #include "engine/platform/HttpPicture.h"
 #include "engine/render/RuntimeSprites.h"
 #include "engine/ui/Image.h"
@@ -104,16 +105,16 @@ TEST_F(PictureDownloadTest, TheAdvertisementIconArrivesOnceAndAFailedDownloadCha
 TEST_F(PictureDownloadTest, FacebookPicturesAreAskedOnlyForDigitIdsAndOverHttps)
 {
     eng::Image* seat = world.Find("Canvas/Seat")->GetComponent<eng::Image>();
+    eng::Settings::Set("graph.host", "127.0.0.1:" + std::to_string(server.Port()));
     // An id that is not a Facebook id could steer the request anywhere on the host: nothing is asked.
     game->StartRoutine(MiscHelper::GetFacebookImage(eng::Ref<eng::Image>(seat), "../icon.png?"));
     world.Step(2);
     EXPECT_EQ(http.Pending(), 0u);
-    // The plain local server cannot answer https: the picture stays as it was.
-    eng::HttpPicture::Result seen;
+    EXPECT_EQ(server.Connections(), 0);
+    // A Facebook id is asked of the graph host over https; the plain local server speaks no TLS, so the
+    // download fails and the picture stays as it was.
     game->StartRoutine(MiscHelper::GetFacebookImage(eng::Ref<eng::Image>(seat), "1234567"));
-    world.Step();
-    EXPECT_EQ(http.Pending(), 1u);
-    EXPECT_TRUE(RunUntil([&] { return http.Pending() == 0; }));
+    EXPECT_TRUE(RunUntil([&] { return server.Connections() == 1 && http.Pending() == 0; }));
     world.Step(2);
     EXPECT_EQ(seat->Sprite(), "Art/Avatars/3");
     EXPECT_EQ(MiscHelper::FacebookPictureAddress("graph.example", "1234567"),

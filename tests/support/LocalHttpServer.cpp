@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string_view>
+
 LocalHttpServer::LocalHttpServer(std::map<std::string, std::pair<std::string, std::string>> answers)
     : routes(std::move(answers))
 {
@@ -37,6 +39,7 @@ void LocalHttpServer::Serve()
         if (client < 0) {
             return;
         }
+        ++connections;
         std::string request;
         char buffer[2048];
         while (request.find("\r\n\r\n") == std::string::npos) {
@@ -45,6 +48,13 @@ void LocalHttpServer::Serve()
                 break;
             }
             request.append(buffer, static_cast<std::size_t>(n));
+            if (!request.starts_with(std::string_view("GET ").substr(0, request.size()))) {
+                break;
+            }
+        }
+        if (!request.starts_with("GET ")) {
+            close(client);
+            continue;
         }
         std::string path = request.substr(4, request.find(' ', 4) - 4);
         auto it = routes.find(path);

@@ -7,7 +7,8 @@
 #include <utility>
 
 // A one-thread HTTP server on 127.0.0.1 that answers GET paths with fixed bodies (content type, body);
-// anything else is a 404.
+// any other path is a 404, and a connection that does not speak HTTP (an https client's handshake) is closed
+// at once. It counts the connections it accepted.
 class LocalHttpServer {
 public:
     explicit LocalHttpServer(std::map<std::string, std::pair<std::string, std::string>> answers);
@@ -17,6 +18,7 @@ public:
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
     int Port() const { return port; }
+    int Connections() const { return connections; }
 
 private:
     void Serve();
@@ -25,5 +27,6 @@ private:
     int fd = -1;
     int port = 0;
     std::atomic<bool> stop{false};
+    std::atomic<int> connections{0};
     std::thread thread;
 };
