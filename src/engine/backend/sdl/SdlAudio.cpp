@@ -41,9 +41,10 @@ SdlAudio::SdlAudio()
         Log::Warning(std::string("Sound is off: ") + SDL_GetError());
         return;
     }
+    subsystem = true;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // The subsystem stays up until this object goes: see the class comment.
         Log::Warning(std::string("Sound is off: ") + Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     Mix_AllocateChannels(kChannels);
@@ -54,15 +55,16 @@ SdlAudio::SdlAudio()
 
 SdlAudio::~SdlAudio()
 {
-    if (!open) {
-        return;
+    if (open) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+        music.reset();
+        chunks.clear();
+        Mix_CloseAudio();
     }
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    music.reset();
-    chunks.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (subsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 SdlAudio::Chunk* SdlAudio::LoadChunk(std::string_view clipPath)

@@ -10,7 +10,9 @@ namespace eng {
 
 // The sound output on SDL2_mixer: music on the mixer's music stream, channel 0 reserved for the looping
 // effect, the other channels for one-shots. When no audio device can be opened it stays silent and says
-// so once in the log (Ok() is then false).
+// so once in the log (Ok() is then false), and keeps SDL's audio subsystem up until it is destroyed: shutting
+// the subsystem down waits for SDL's device-watching thread to wake (up to a tenth of a second), which a
+// run should pay at its end, not before its first frame.
 class SdlAudio : public AudioSystem {
 public:
     SdlAudio();
@@ -42,6 +44,7 @@ private:
     // Loaded once per path and kept (clips are small); null when missing or unreadable.
     Chunk* LoadChunk(std::string_view clipPath);
 
+    bool subsystem = false;
     bool open = false;
     bool paused = false;
     std::map<std::string, std::unique_ptr<Chunk>, std::less<>> chunks;

@@ -49,6 +49,8 @@ SdlPresentation::SdlPresentation(App& owner, Options options)
         auto mixer = std::make_unique<SdlAudio>();
         if (mixer->Ok()) {
             audio = std::move(mixer);
+        } else {
+            closedMixer = std::move(mixer);
         }
     }
     if (!audio) {

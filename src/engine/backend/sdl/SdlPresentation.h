@@ -10,6 +10,7 @@ namespace eng {
 class App;
 class AudioSystem;
 class HttpPicture;
+class SdlAudio;
 class SdlPictureDecoder;
 class SdlRenderBackend;
 
@@ -47,6 +48,9 @@ private:
     std::string error;
     SdlRenderBackend* renderer = nullptr;
     std::unique_ptr<AudioSystem> audio;
+    // A mixer that found no audio device, kept (silent) to the end of the run so that SDL's audio shutdown
+    // does not delay the first frame.
+    std::unique_ptr<SdlAudio> closedMixer;
     std::unique_ptr<SdlPictureDecoder> decoder;
     std::unique_ptr<HttpPicture> pictures;
     std::unique_ptr<Scopes> scopes;
