@@ -37,40 +37,9 @@ float SdPolygon(Vec2 p, const std::vector<Vec2>& v)
     return s * std::sqrt(d);
 }
 
-Color Mix(Color a, Color b, float t)
-{
-    t = Clamp01(t);
-    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
-}
-
 } // namespace
 
 namespace DrawingGeometry {
-
-// The layer's colour at a point: its fill, or its gradient across the bounds.
-Color ColourAt(const Drawing::Layer& layer, Vec2 p, const Rect& bounds)
-{
-    if (!layer.gradient) {
-        return layer.fill;
-    }
-    const auto& g = *layer.gradient;
-    float t = 0;
-    switch (g.direction) {
-    case Drawing::Gradient::Direction::Vertical:
-        t = bounds.height > 0 ? (p.y - bounds.y) / bounds.height : 0;
-        break;
-    case Drawing::Gradient::Direction::Horizontal:
-        t = bounds.width > 0 ? (p.x - bounds.x) / bounds.width : 0;
-        break;
-    case Drawing::Gradient::Direction::Radial: {
-        Vec2 c = bounds.Center();
-        float r = std::max(bounds.width, bounds.height) * 0.5f;
-        t = r > 0 ? (p - c).Length() / r : 0;
-        break;
-    }
-    }
-    return Mix(g.from, g.to, t);
-}
 
 Rect Bounds(const Drawing::Layer& l)
 {

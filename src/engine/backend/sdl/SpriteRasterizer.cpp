@@ -70,7 +70,67 @@ struct TextMasks {
 using DrawingGeometry::Bounds;
 using DrawingGeometry::ClipCoverage;
 using DrawingGeometry::ColourAt;
+using DrawingGeometry::GradientColour;
 using DrawingGeometry::SignedDistance;
+
+// The half-width of the run of a row, around the shape's centre line, whose pixels lie surely inside the
+// shape by at least `margin` (drawing pixels); negative when the row has none. Only rounded rectangles and
+// circles have one: other shapes are painted pixel by pixel.
+double InsideHalfWidth(const Drawing::Layer& l, double py, double margin, double& centreX)
+{
+    using S = Drawing::Layer::Shape;
+    if (l.shape == S::Circle) {
+        const double r = static_cast<double>(l.radius) - margin, dy = py - static_cast<double>(l.center.y);
+        centreX = l.center.x;
+        return r > 0 && std::fabs(dy) < r ? std::sqrt(r * r - dy * dy) : -1;
+    }
+    const double hx = l.rect.width * 0.5, hy = l.rect.height * 0.5;
+    if (l.shape != S::RoundRect || hx <= 0 || hy <= 0) {
+        return -1;
+    }
+    // As the rounded rectangle's distance: straight sides, and corners of the clamped radius.
+    const double radius = std::clamp(static_cast<double>(l.radius), 0.0, std::min(hx, hy));
+    centreX = l.rect.x + hx;
+    const double qy = std::fabs(py - (l.rect.y + hy)) - (hy - radius);
+    const double inner = radius - margin;
+    if (qy <= 0) {
+        return qy <= inner ? hx - radius + inner : -1;
+    }
+    return inner > qy ? hx - radius + std::sqrt(inner * inner - qy * qy) : -1;
+}
+
+// Blends pixels x0 <= x < x1 of row y at full coverage, as Canvas::Blend does.
+void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, int y, int x0, int x1, float scale, bool colourByRow)
+{
+    float* d = &canvas.px[static_cast<std::size_t>(((y - canvas.top) * canvas.w + x0) * 4)];
+    const float py = (static_cast<float>(y) + 0.5f) / scale;
+    if (colourByRow) {
+        const Color c = ColourAt(l, {(static_cast<float>(x0) + 0.5f) / scale, py}, bounds);
+        if (c.a <= 0.0f) {
+            return;
+        }
+        for (int x = x0; x < x1; ++x, d += 4) {
+            d[0] = c.r * c.a + d[0] * (1 - c.a);
+            d[1] = c.g * c.a + d[1] * (1 - c.a);
+            d[2] = c.b * c.a + d[2] * (1 - c.a);
+            d[3] = c.a + d[3] * (1 - c.a);
+        }
+        return;
+    }
+    // Copies, so that the canvas's stores cannot be taken to change them.
+    const Drawing::Gradient g = *l.gradient;
+    const Rect box = bounds;
+    for (int x = x0; x < x1; ++x, d += 4) {
+        const Color c = GradientColour(g, {(static_cast<float>(x) + 0.5f) / scale, py}, box);
+        if (c.a <= 0.0f) {
+            continue;
+        }
+        d[0] = c.r * c.a + d[0] * (1 - c.a);
+        d[1] = c.g * c.a + d[1] * (1 - c.a);
+        d[2] = c.b * c.a + d[2] * (1 - c.a);
+        d[3] = c.a + d[3] * (1 - c.a);
+    }
+}
 
 void PaintShape(Canvas& canvas, const Drawing::Layer& l, float scale)
 {
@@ -81,25 +141,51 @@ void PaintShape(Canvas& canvas, const Drawing::Layer& l, float scale)
     int x1 = std::min(canvas.w, static_cast<int>(std::ceil((b.x + b.width + pad) * scale)));
     int y1 = std::min(canvas.bottom, static_cast<int>(std::ceil((b.y + b.height + pad) * scale)));
     bool hasFill = l.fill.a > 0 || l.gradient;
+    const bool outlined = l.outline && l.outlineWidth > 0;
+    // Inside a filled shape without outline or clip, a pixel's edge coverage is exactly one: no distance to
+    // work out. Surely inside means three quarters of a canvas pixel from the edge, where coverage starts
+    // falling at half a pixel; the quarter is far beyond the float error of the distance.
+    const bool plainFill = hasFill && !outlined && !l.clipCircle;
+    const double margin = 0.75 / static_cast<double>(scale);
+    // A colour that depends on the row only is worked out once a row.
+    const bool colourByRow = !l.gradient || l.gradient->direction == Drawing::Gradient::Direction::Vertical;
+    auto paintEdge = [&](int x, int y, Vec2 p) {
+        float sd = SignedDistance(l, p) * scale;
+        float clip = ClipCoverage(l, p, scale);
+        if (hasFill) {
+            float cov = Clamp01(0.5f - sd) * clip;
+            if (cov > 0) {
+                canvas.Blend(x, y, ColourAt(l, p, b), cov);
+            }
+        }
+        if (outlined) {
+            float w = l.outlineWidth * scale;
+            float band = std::fabs(sd + w * 0.5f) - w * 0.5f;
+            float cov = Clamp01(0.5f - band) * clip;
+            if (cov > 0) {
+                canvas.Blend(x, y, *l.outline, cov);
+            }
+        }
+    };
     for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            Vec2 p{(static_cast<float>(x) + 0.5f) / scale, (static_cast<float>(y) + 0.5f) / scale};
-            float sd = SignedDistance(l, p) * scale;
-            float clip = ClipCoverage(l, p, scale);
-            if (hasFill) {
-                float cov = Clamp01(0.5f - sd) * clip;
-                if (cov > 0) {
-                    canvas.Blend(x, y, ColourAt(l, p, b), cov);
-                }
-            }
-            if (l.outline && l.outlineWidth > 0) {
-                float w = l.outlineWidth * scale;
-                float band = std::fabs(sd + w * 0.5f) - w * 0.5f;
-                float cov = Clamp01(0.5f - band) * clip;
-                if (cov > 0) {
-                    canvas.Blend(x, y, *l.outline, cov);
-                }
-            }
+        const float py = (static_cast<float>(y) + 0.5f) / scale;
+        int in0 = x1, in1 = x1;
+        double centreX = 0;
+        const double half = plainFill ? InsideHalfWidth(l, py, margin, centreX) : -1;
+        if (half >= 0) {
+            // Pixel x is inside when its centre (x + 0.5) / scale lies within half of centreX.
+            const double k = scale;
+            in0 = std::clamp(static_cast<int>(std::ceil((centreX - half) * k - 0.5)), x0, x1);
+            in1 = std::clamp(static_cast<int>(std::floor((centreX + half) * k - 0.5)) + 1, in0, x1);
+        }
+        for (int x = x0; x < in0; ++x) {
+            paintEdge(x, y, {(static_cast<float>(x) + 0.5f) / scale, py});
+        }
+        if (in0 < in1) {
+            PaintInside(canvas, l, b, y, in0, in1, scale, colourByRow);
+        }
+        for (int x = in1; x < x1; ++x) {
+            paintEdge(x, y, {(static_cast<float>(x) + 0.5f) / scale, py});
         }
     }
 }
@@ -109,21 +195,22 @@ void PaintMask(Canvas& canvas, const TextMasks& text, const TextMasks::Mask& m, 
 {
     const SDL_Surface* s = m.rgba;
     const Drawing::Layer& l = *text.layer;
-    int firstRow = std::max(0, canvas.top - m.y), endRow = std::min(s->h, canvas.bottom - m.y);
+    int firstRow = std::max({0, canvas.top - m.y, -m.y}), endRow = std::min({s->h, canvas.bottom - m.y, canvas.h - m.y});
+    // The mask's columns that fall on the canvas.
+    const int firstColumn = std::max(0, -m.x), endColumn = std::min(s->w, canvas.w - m.x);
+    const bool clipped = l.clipCircle.has_value();
     for (int y = firstRow; y < endRow; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; ++x) {
-            int cx = m.x + x, cy = m.y + y;
-            if (cx < 0 || cy < 0 || cx >= canvas.w || cy >= canvas.h) {
-                continue;
-            }
+        const int cy = m.y + y;
+        for (int x = firstColumn; x < endColumn; ++x) {
             float cov = static_cast<float>(row[x * 4 + 3]) / 255.0f;
             if (cov <= 0) {
                 continue;
             }
+            const int cx = m.x + x;
             Vec2 p{(static_cast<float>(cx) + 0.5f) / scale, (static_cast<float>(cy) + 0.5f) / scale};
             Color c = m.useGradient ? ColourAt(l, p, text.bounds) : m.flat;
-            canvas.Blend(cx, cy, c, cov * ClipCoverage(l, p, scale));
+            canvas.Blend(cx, cy, c, clipped ? cov * ClipCoverage(l, p, scale) : cov);
         }
     }
 }
@@ -189,7 +276,8 @@ SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, flo
     Pixels out;
     out.width = w;
     out.height = h;
-    out.rgba.resize(static_cast<std::size_t>(w * h * 4));
+    out.bgra.resize(static_cast<std::size_t>(w * h * 4));
+    out.opaque = true;
     // Rounds half away from zero as lround does (the value is never negative), without the library call.
     auto byte = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
     for (int top = 0; top < h; top += kBandRows) {
@@ -209,14 +297,20 @@ SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, flo
         const std::size_t count = static_cast<std::size_t>((canvas.bottom - top) * w * 4);
         for (std::size_t i = 0; i < count; i += 4) {
             const float* c = &canvas.px[i];
-            std::uint8_t* o = &out.rgba[first + i];
+            std::uint8_t* o = &out.bgra[first + i];
             float a = c[3];
-            if (a > 0) {
-                o[0] = byte(c[0] / a);
+            if (a == 1.0f) {
+                // Dividing by one changes nothing: the common case of an opaque pixel skips it.
+                o[0] = byte(c[2]);
+                o[1] = byte(c[1]);
+                o[2] = byte(c[0]);
+            } else if (a > 0) {
+                o[0] = byte(c[2] / a);
                 o[1] = byte(c[1] / a);
-                o[2] = byte(c[2] / a);
+                o[2] = byte(c[0] / a);
             }
             o[3] = byte(a);
+            out.opaque = out.opaque && o[3] == 255;
         }
     }
     return out;

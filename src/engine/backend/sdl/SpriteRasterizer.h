@@ -9,14 +9,17 @@ namespace eng {
 
 class FontCache;
 
-// Paints a Drawing into straight-alpha RGBA pixels (rows top to bottom, 4 bytes a pixel), with anti-aliased
+// Paints a Drawing into straight-alpha pixels in the byte order B, G, R, A (the one SDL's renderers keep
+// textures in, so that they take the pixels without a converted copy; rows top to bottom), with anti-aliased
 // edges from signed distances and text from the DejaVu fonts.
 class SpriteRasterizer {
 public:
     struct Pixels {
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> rgba;
+        std::vector<std::uint8_t> bgra;
+        // Every pixel fully opaque.
+        bool opaque = false;
     };
 
     explicit SpriteRasterizer(FontCache& fontCache) : fonts(fontCache) {}

@@ -17,26 +17,6 @@ namespace {
 // Rasterisation scales, in quarters: drawings are made at the first one not below the shown scale.
 constexpr int kBuckets[] = {1, 2, 4, 6, 8, 12, 16};
 
-// Whether every pixel of a part of straight RGBA pixels (x0 <= x < x1, y0 <= y < y1) is opaque.
-bool Opaque(const SpriteRasterizer::Pixels& pixels, long x0, long y0, long x1, long y1)
-{
-    x0 = std::max(0L, x0);
-    y0 = std::max(0L, y0);
-    x1 = std::min(static_cast<long>(pixels.width), x1);
-    y1 = std::min(static_cast<long>(pixels.height), y1);
-    if (x0 >= x1 || y0 >= y1) {
-        return false;
-    }
-    for (long y = y0; y < y1; ++y) {
-        for (long x = x0; x < x1; ++x) {
-            if (pixels.rgba[static_cast<std::size_t>((y * pixels.width + x) * 4 + 3)] != 255) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer* target, FontCache& fontCache)
@@ -134,15 +114,10 @@ void TextureCache::MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t
     SpriteRasterizer rasterizer(fonts);
     auto pixels = rasterizer.Rasterize(drawing, scale);
     entry.scale = static_cast<float>(pixels.width) / drawing.size.x;
-    entry.opaque = Opaque(pixels, 0, 0, pixels.width, pixels.height);
-    // Handed over in the format both renderers keep textures in, so that no converted copy of a large
-    // picture is made on the way.
-    for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) {
-        std::swap(pixels.rgba[i], pixels.rgba[i + 2]);
-    }
+    entry.opaque = pixels.opaque;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
-    if (texture && SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4) == 0) {
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels.bgra.data(), pixels.width * 4) == 0) {
         Keep(entry, texture);
     } else if (texture) {
         SDL_DestroyTexture(texture);
