@@ -19,7 +19,17 @@ struct Canvas {
     int w, h;
     int top, bottom; // the band's rows, [top, bottom)
     std::vector<float> px;
-    Canvas(int width, int height, int rows) : w(width), h(height), top(0), bottom(0), px(static_cast<std::size_t>(width * rows * 4), 0.0f) {}
+    // The drawing's x at the centre of each column, worked out once rather than once a pixel.
+    std::vector<float> columnCentres;
+    Canvas(int width, int height, int rows, float scale)
+        : w(width), h(height), top(0), bottom(0), px(static_cast<std::size_t>(width * rows * 4), 0.0f)
+        , columnCentres(static_cast<std::size_t>(width))
+    {
+        for (int x = 0; x < width; ++x) {
+            columnCentres[static_cast<std::size_t>(x)] = (static_cast<float>(x) + 0.5f) / scale;
+        }
+    }
+    float CentreX(int x) const { return columnCentres[static_cast<std::size_t>(x)]; }
 
     void Start(int firstRow, int endRow)
     {
@@ -105,7 +115,7 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
     float* d = &canvas.px[static_cast<std::size_t>(((y - canvas.top) * canvas.w + x0) * 4)];
     const float py = (static_cast<float>(y) + 0.5f) / scale;
     if (colourByRow) {
-        const Color c = ColourAt(l, {(static_cast<float>(x0) + 0.5f) / scale, py}, bounds);
+        const Color c = ColourAt(l, {canvas.CentreX(x0), py}, bounds);
         if (c.a <= 0.0f) {
             return;
         }
@@ -120,8 +130,9 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
     // Copies, so that the canvas's stores cannot be taken to change them.
     const Drawing::Gradient g = *l.gradient;
     const Rect box = bounds;
+    const float* centres = canvas.columnCentres.data();
     for (int x = x0; x < x1; ++x, d += 4) {
-        const Color c = GradientColour(g, {(static_cast<float>(x) + 0.5f) / scale, py}, box);
+        const Color c = GradientColour(g, {centres[x], py}, box);
         if (c.a <= 0.0f) {
             continue;
         }
@@ -179,13 +190,13 @@ void PaintShape(Canvas& canvas, const Drawing::Layer& l, float scale)
             in1 = std::clamp(static_cast<int>(std::floor((centreX + half) * k - 0.5)) + 1, in0, x1);
         }
         for (int x = x0; x < in0; ++x) {
-            paintEdge(x, y, {(static_cast<float>(x) + 0.5f) / scale, py});
+            paintEdge(x, y, {canvas.CentreX(x), py});
         }
         if (in0 < in1) {
             PaintInside(canvas, l, b, y, in0, in1, scale, colourByRow);
         }
         for (int x = in1; x < x1; ++x) {
-            paintEdge(x, y, {(static_cast<float>(x) + 0.5f) / scale, py});
+            paintEdge(x, y, {canvas.CentreX(x), py});
         }
     }
 }
@@ -208,7 +219,7 @@ void PaintMask(Canvas& canvas, const TextMasks& text, const TextMasks::Mask& m, 
                 continue;
             }
             const int cx = m.x + x;
-            Vec2 p{(static_cast<float>(cx) + 0.5f) / scale, (static_cast<float>(cy) + 0.5f) / scale};
+            Vec2 p{canvas.CentreX(cx), (static_cast<float>(cy) + 0.5f) / scale};
             Color c = m.useGradient ? ColourAt(l, p, text.bounds) : m.flat;
             canvas.Blend(cx, cy, c, clipped ? cov * ClipCoverage(l, p, scale) : cov);
         }
@@ -272,7 +283,7 @@ SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, flo
         }
     }
     constexpr int kBandRows = 64;
-    Canvas canvas(w, h, std::min(h, kBandRows));
+    Canvas canvas(w, h, std::min(h, kBandRows), scale);
     Pixels out;
     out.width = w;
     out.height = h;
