@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/NineSliceCache.h"
 
+#include "engine/backend/sdl/UnusedTextures.h"
+
 #include <algorithm>
 
 namespace eng {
@@ -29,11 +31,7 @@ NineSliceCache::NineSliceCache(SDL_Renderer* target)
 
 NineSliceCache::~NineSliceCache()
 {
-    for (auto& [key, composed] : compositions) {
-        if (composed.texture) {
-            SDL_DestroyTexture(composed.texture);
-        }
-    }
+    DestroyTextures(compositions);
 }
 
 bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at)
@@ -169,16 +167,7 @@ bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const P
 void NineSliceCache::EndFrame()
 {
     ++frame;
-    for (auto it = compositions.begin(); it != compositions.end();) {
-        if (frame - it->second.lastUsed > kKeptFrames) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-            }
-            it = compositions.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    DropUnusedTextures(compositions, frame, kKeptFrames);
 }
 
 } // namespace eng

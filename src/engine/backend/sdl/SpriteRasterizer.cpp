@@ -44,7 +44,12 @@ struct Canvas {
         if (a <= 0.0f) {
             return;
         }
-        float* d = &px[static_cast<std::size_t>(((y - top) * w + x) * 4)];
+        Over(&px[static_cast<std::size_t>(((y - top) * w + x) * 4)], c, a);
+    }
+
+    // Puts colour c at opacity a over the premultiplied pixel d.
+    static void Over(float* d, const Color& c, float a)
+    {
         d[0] = c.r * a + d[0] * (1 - a);
         d[1] = c.g * a + d[1] * (1 - a);
         d[2] = c.b * a + d[2] * (1 - a);
@@ -120,10 +125,7 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
             return;
         }
         for (int x = x0; x < x1; ++x, d += 4) {
-            d[0] = c.r * c.a + d[0] * (1 - c.a);
-            d[1] = c.g * c.a + d[1] * (1 - c.a);
-            d[2] = c.b * c.a + d[2] * (1 - c.a);
-            d[3] = c.a + d[3] * (1 - c.a);
+            Canvas::Over(d, c, c.a);
         }
         return;
     }
@@ -133,13 +135,9 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
     const float* centres = canvas.columnCentres.data();
     for (int x = x0; x < x1; ++x, d += 4) {
         const Color c = GradientColour(g, {centres[x], py}, box);
-        if (c.a <= 0.0f) {
-            continue;
+        if (c.a > 0.0f) {
+            Canvas::Over(d, c, c.a);
         }
-        d[0] = c.r * c.a + d[0] * (1 - c.a);
-        d[1] = c.g * c.a + d[1] * (1 - c.a);
-        d[2] = c.b * c.a + d[2] * (1 - c.a);
-        d[3] = c.a + d[3] * (1 - c.a);
     }
 }
 

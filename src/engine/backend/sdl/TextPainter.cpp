@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/TextPainter.h"
 
 #include "engine/backend/sdl/FontCache.h"
+#include "engine/backend/sdl/UnusedTextures.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -34,11 +35,7 @@ TextPainter::TextPainter(SDL_Renderer* target, FontCache& fontCache)
 
 TextPainter::~TextPainter()
 {
-    for (auto& [key, c] : cache) {
-        if (c.texture) {
-            SDL_DestroyTexture(c.texture);
-        }
-    }
+    DestroyTextures(cache);
 }
 
 TextPainter::Layout TextPainter::LayOut(const std::vector<RichText::Run>& runs, int fontSize, bool bold, float scale,
@@ -268,16 +265,7 @@ void TextPainter::EndFrame()
     if (frame % 30 != 0) {
         return;
     }
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (frame - it->second.lastUsed > kKeepFrames) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-            }
-            it = cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    DropUnusedTextures(cache, frame, kKeepFrames);
 }
 
 } // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace eng {
+
+// The caches of textures made for what a frame showed (composed nine-slices, painted text) keep each entry
+// with its texture (or null) and the frame it was last drawn in; these end such entries.
+
+// Removes the entries not drawn within `kept` frames of `frame`, destroying their textures.
+template <class Map>
+void DropUnusedTextures(Map& entries, std::int64_t frame, std::int64_t kept)
+{
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (frame - it->second.lastUsed > kept) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Destroys the textures of all entries (the cache's end).
+template <class Map>
+void DestroyTextures(Map& entries)
+{
+    for (auto& entry : entries) {
+        if (entry.second.texture) {
+            SDL_DestroyTexture(entry.second.texture);
+        }
+    }
+}
+
+} // namespace eng
