@@ -100,6 +100,22 @@ std::string MiscHelper::ToKiloFormat(std::int32_t number)
     return ToCommaSeparated(number / 1000) + "K";
 }
 
+std::string MiscHelper::ToOrdinal(std::int64_t number)
+{
+    // The tens digit decides first: every number ending in 11, 12 or 13 takes "th".
+    const std::int64_t magnitude = number < 0 ? -(number % 100) : number % 100;
+    const char* suffix = "th";
+    if (magnitude < 11 || magnitude > 13) {
+        switch (magnitude % 10) {
+        case 1: suffix = "st"; break;
+        case 2: suffix = "nd"; break;
+        case 3: suffix = "rd"; break;
+        default: break;
+        }
+    }
+    return ToCommaSeparated(number) + suffix;
+}
+
 std::string MiscHelper::ToKiloFormat(std::int64_t number)
 {
     if (number < 10000) {

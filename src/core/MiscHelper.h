@@ -30,6 +30,9 @@ public:
     // truncated, followed by "K"; smaller values (negative ones included) as ToCommaSeparated.
     static std::string ToKiloFormat(std::int32_t number);
     static std::string ToKiloFormat(std::int64_t number);
+    // The number with thousands separators and its English ordinal suffix: "1st", "2nd", "3rd", "4th",
+    // "11th" to "13th" (and "111th" to "113th"), "21st", "1,000th".
+    static std::string ToOrdinal(std::int64_t number);
 
     // A UTF-8 name cut to its first 12 UTF-16 units; a character needing two units that would straddle the
     // cut is left out whole, so the result is always valid text.

@@ -155,6 +155,10 @@ bool BonusUI::InLobby() const
 
 void BonusUI::OnClick(const std::string& name)
 {
+    // A popup on its way out takes no more taps: its collection and its lines went out with the first.
+    if (collected || IsClosing()) {
+        return;
+    }
     PopupMenuBase::OnClick(name);
     if (name == "Collect") {
         if (InLobby()) {

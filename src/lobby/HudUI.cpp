@@ -162,14 +162,6 @@ void HudUI::OnFirstFrame()
         // The scene's default is not the player's choice: no toggle reaction, no analytics.
         SetOnlineSwitch(IsOnline() && manager != nullptr && !manager->isUserOptedOffline);
     }
-    if (IsOnline() && manager != nullptr && !manager->isUserOptedOffline) {
-        const auto league = static_cast<std::size_t>(std::max(1, user.currentLeague) - 1);
-        if (eng::Object* badge = self.Find("HudBG/HeaderLeague/Image")) {
-            if (auto* text = badge->GetComponent<eng::Text>()) {
-                text->SetColor(LeagueColors[std::min(league, LeagueColors.size() - 1)]);
-            }
-        }
-    }
     WhenMainMenuShown([this] { showRateuspopUp(); });
     UpdateAvatar();
     WhenMainMenuShown([this] { ShowLevelUp(); });
@@ -458,6 +450,7 @@ void HudUI::UpdateHudDetails(const CustomEventManager::Args& args)
     SetText(playerName, MiscHelper::TruncateForDisplay(user.Name()));
     SetText(chips, MiscHelper::ToKiloFormat(user.Chips()));
     SetText(level, MiscHelper::ToKiloFormat(user.currentLevel));
+    ShowLeagueBadge(user.currentLeague);
     if (eng::Image* bar = expBar.Get()) {
         bar->SetFillAmount(user.levelUpXp == 0 ? 0.0f
                                                : static_cast<float>(user.currentXp) / static_cast<float>(user.levelUpXp));
@@ -468,6 +461,16 @@ void HudUI::UpdateHudDetails(const CustomEventManager::Args& args)
     if (eng::Object* reload = GetObject().Find("HudBG/ChipsBG/ReloadChips")) {
         if (auto* button = reload->GetComponent<eng::Button>()) {
             button->SetInteractable(user.Chips() < ReloadLimit);
+        }
+    }
+}
+
+void HudUI::ShowLeagueBadge(std::int32_t leagueNumber)
+{
+    const auto league = static_cast<std::size_t>(std::max(1, leagueNumber) - 1);
+    if (eng::Object* badge = GetObject().Find("HudBG/HeaderLeague/Image")) {
+        if (auto* text = badge->GetComponent<eng::Text>()) {
+            text->SetColor(LeagueColors[std::min(league, LeagueColors.size() - 1)]);
         }
     }
 }

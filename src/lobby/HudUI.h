@@ -60,6 +60,8 @@ public:
 
     void UpdateHudDetails(const CustomEventManager::Args& args = {});
     void UpdateAvatar(const CustomEventManager::Args& args = {});
+    // The header's league badge in the colour of the player's league (1 to 7; others take the nearest).
+    void ShowLeagueBadge(std::int32_t leagueNumber);
     void EnableReloadButton();
     void EnableFooterIcons();
     void EnableFacebookIcon(bool isEnabled);

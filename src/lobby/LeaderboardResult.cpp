@@ -4,6 +4,7 @@
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
 #include "lobby/LeaderboardParts.h"
+#include "social/Social.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,23 @@ void LeaderboardResult::SetData(std::int32_t rankValue, std::int32_t chips, std:
     Parts::SetText(self, "PopupBG/Content/RankText", RankText(rank, division));
     Parts::SetText(self, "PopupBG/Content/ChipBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(chips)));
     Parts::SetText(self, "PopupBG/Content/CoinsBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(coins)));
+    Social::Instance().LoadImage(Social::Platform::Others, Social::ShareType::Leaderboard);
+}
+
+void LeaderboardResult::OnClick(const std::string& name)
+{
+    if (IsClosing()) {
+        return;
+    }
+    PopupMenuBase::OnClick(name);
+    if (const std::optional<Social::Platform> platform = Social::PlatformOfButton(name)) {
+        // Only the Facebook page shows the rank; the other links carry the user code.
+        std::optional<std::string> text;
+        if (*platform == Social::Platform::Facebook) {
+            text = rank;
+        }
+        Social::Instance().Share(*platform, Social::ShareType::Leaderboard, text);
+    }
 }
 
 void LeaderboardResult::GoBack()

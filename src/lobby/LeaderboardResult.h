@@ -19,6 +19,7 @@ public:
 
     void OnCreate() override;
     void OnHide() override;
+    void OnClick(const std::string& name) override;
     void GoBack() override;
 
     void SetData(std::int32_t rank, std::int32_t chips, std::int32_t coins,

@@ -7,6 +7,7 @@
 #include "lobby/LeaderboardReward.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
+#include "social/Social.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
@@ -86,6 +87,7 @@ void LeaderboardUI::OnCreate()
         GameModelFactory::Instance().userDetails.currentLevel > AmateurLevelLimit) {
         tabs->GetChild(0)->SetActive(false);
     }
+    Social::Instance().LoadImage(Social::Platform::Others, Social::ShareType::Leaderboard);
 }
 
 void LeaderboardUI::OnFirstFrame()
@@ -335,6 +337,10 @@ void LeaderboardUI::OnClick(const std::string& name)
             panel->SetActive(false);
         }
         GameAnalytics::Log(Fb::Live_LB_popup_rewards_close);
+    } else if (name == "Share") {
+        Social::Instance().Share(Social::Platform::Others, Social::ShareType::Leaderboard);
+        GameAnalytics::Log(leaderboardType == LeaderboardType::Amateur ? Fb::Completed_ALB_popup_share_click
+                                                                       : Fb::Completed_GLB_popup_share_click);
     } else if (name == "Handle") {
         if (eng::Slider* control = slider.Get()) {
             control->SetValue(control->Value() == 0.0f ? 1.0f : 0.0f);

@@ -116,7 +116,8 @@ void LeaderboardUI::FillLeaderboardData(eng::Object& row, const Payload::Row& da
     }
     Parts::SetText(row, "Level/LevelBG/Level", data.level);
     SetPicture(row, data.picture);
-    Parts::SetText(row, "Player/Name", data.name);
+    // Cut as the header cuts the player's own name, so a long one stays clear of the level badge.
+    Parts::SetText(row, "Player/Name", MiscHelper::TruncateForDisplay(data.name));
     Parts::SetText(row, "XP/XP", MiscHelper::ToKiloFormat(data.score));
     if (isLive) {
         Parts::SetShown(row, "Reward", false);

@@ -71,8 +71,11 @@ void LeagueUI::SetLeagueDataInUI()
     }
     for (int i = 0; i < summary->ChildCount(); ++i) {
         const LobbyLeagueEntry* league = LeagueData::At(i);
+        // A card the table does not reach has no level range to show: no empty pill under its badge.
+        Parts::SetShown(*summary->GetChild(i), "LevelBG", league != nullptr);
+        Parts::SetShown(*summary->GetChild(i), "Caption", league != nullptr);
         if (league == nullptr) {
-            break;
+            continue;
         }
         // The name follows the league's id (the lobby's numbering), the badge the position.
         const std::string name = LeagueData::Name(league->id);

@@ -11,10 +11,13 @@
 #include "lobby/LeagueUI.h"
 #include "net/LobbyLeagueEntry.h"
 #include "net/LobbyServerResponse.h"
+#include "social/Social.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+
+#include <optional>
 
 ENG_REGISTER_COMPONENT(LevelUpUI);
 
@@ -35,6 +38,31 @@ void Show(Screens screen)
     if (ScreenManager* screens = ScreenManager::Instance()) {
         screens->ShowUIScreen(screen);
     }
+}
+
+// What one share button of the level-up or league-up popup logs.
+struct ShareEvents {
+    Fb event;
+    std::optional<Ftue> ftue;
+};
+
+ShareEvents EventsOfShare(Screens screen, Social::Platform platform)
+{
+    using Platform = Social::Platform;
+    if (screen == Screens::LeagueUp) {
+        switch (platform) {
+        case Platform::Facebook: return {Fb::League_up_popup_FB_tap, std::nullopt};
+        case Platform::WhatsApp: return {Fb::League_up_popup_WA_tap, std::nullopt};
+        case Platform::Others: break;
+        }
+        return {Fb::League_up_popup_more_tap, std::nullopt};
+    }
+    switch (platform) {
+    case Platform::Facebook: return {Fb::Level_up_popup_FB_tap, Ftue::Lobby_Levelup_popup_FB_click};
+    case Platform::WhatsApp: return {Fb::Level_up_popup_WA_tap, Ftue::Lobby_levelup_popup_WA_click};
+    case Platform::Others: break;
+    }
+    return {Fb::Level_up_popup_more_tap, Ftue::Lobby_Leveup_popup_more_click};
 }
 
 } // namespace
@@ -86,6 +114,7 @@ void LevelUpUI::SetLevelUpData(std::int32_t chips, std::int32_t coins, std::int3
     leagueBonus = newLeagueBonus;
     shouldAutoHide = autoHide;
     StartTimer(autoHide);
+    Social::Instance().LoadImage(Social::Platform::Others, Social::ShareType::LevelUp);
 }
 
 void LevelUpUI::SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, bool autoHide)
@@ -113,6 +142,7 @@ void LevelUpUI::SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, boo
         welcomeCollected = false;
     }
     StartTimer(autoHide);
+    Social::Instance().LoadImage(Social::Platform::Others, Social::ShareType::LeagueUp);
 }
 
 void LevelUpUI::StartTimer(bool autoHide)
@@ -167,8 +197,36 @@ void LevelUpUI::OnDestroyed()
     PopupMenuBase::OnDestroyed();
 }
 
+void LevelUpUI::Share(Social::Platform platform)
+{
+    if (thisScreen != Screens::LevelUp && thisScreen != Screens::LeagueUp) {
+        return;
+    }
+    const bool levelUp = thisScreen == Screens::LevelUp;
+    const UserDetails& user = User();
+    std::optional<std::string> text;
+    if (platform == Social::Platform::Facebook) {
+        text = MiscHelper::ToOrdinal(levelUp ? user.currentLevel : user.currentLeague);
+    }
+    Social::Instance().Share(platform, levelUp ? Social::ShareType::LevelUp : Social::ShareType::LeagueUp, text);
+    const ShareEvents events = EventsOfShare(thisScreen, platform);
+    GameAnalytics::Log(events.event);
+    if (events.ftue) {
+        GameAnalytics::SendFtue(*events.ftue);
+    }
+}
+
 void LevelUpUI::OnClick(const std::string& name)
 {
+    // A popup on its way out takes no more taps: its collection and its lines went out with the first.
+    if (IsClosing()) {
+        return;
+    }
+    if (const std::optional<Social::Platform> platform = Social::PlatformOfButton(name)) {
+        PopupMenuBase::OnClick(name);
+        Share(*platform);
+        return;
+    }
     if (thisScreen == Screens::WelcomeBonus) {
         if (name == "Start") {
             GameAnalytics::Log(Fb::Day0_FS_wc_popup_start);
@@ -201,7 +259,8 @@ void LevelUpUI::GoBack()
         LobbyModel::Instance().PendingBonusCollected();
         return;
     }
-    if (leagueIndex >= 0 && thisScreen != Screens::LeagueUp && online) {
+    // A league the table lacks has nothing to show: the chain ends as a plain level-up close.
+    if (leagueIndex >= 0 && thisScreen != Screens::LeagueUp && online && LeagueUI::LeagueData::At(leagueIndex) != nullptr) {
         if (LevelUpUI* next = Existing(Screens::LeagueUp)) {
             next->SetLeagueUpData(leagueIndex, leagueBonus, shouldAutoHide);
             Show(Screens::LeagueUp);

@@ -2,6 +2,7 @@
 
 #include "core/PopupMenuBase.h"
 #include "core/TimerRef.h"
+#include "social/Social.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +47,9 @@ public:
 
 private:
     void ReleaseTimer();
+    // A share button of the level-up or league-up popup: the Facebook share carries the level or league
+    // number as an ordinal ("12th").
+    void Share(Social::Platform platform);
 
     TimerRef timer;
     // The welcome chips shown, credited on closing.

@@ -125,6 +125,12 @@ void SetActiveAt(eng::Object& root, std::string_view path, bool active)
     }
 }
 
+// The table games whose tiles show their entry stake (Dice Poker's never does; Slots has its own).
+bool HasStakeLabel(GameType type)
+{
+    return type == GameType::SixDice || type == GameType::Inbetween;
+}
+
 // The level index into a list of `count` levels, or -1 when there is none.
 int ClampedLevel(int index, std::size_t count)
 {
@@ -376,22 +382,24 @@ void LobbyUI::PopulateLobbyGames()
     eng::Ref<LobbyUI> self(this);
     for (int value = static_cast<int>(GameType::None); value <= static_cast<int>(GameType::Slots); ++value) {
         const auto type = static_cast<GameType>(value);
-        const auto levels = models.gameData.gameBetData.find(type);
-        if (levels == models.gameData.gameBetData.end()) {
-            continue;
-        }
         eng::Object* widget = TaggedWidget(type);
         eng::Object* button = widget != nullptr ? widget->FindChild(widget->Name()) : nullptr;
         if (button == nullptr) {
+            continue;
+        }
+        const auto levels = models.gameData.gameBetData.find(type);
+        if (levels == models.gameData.gameBetData.end() || levels->second.empty()) {
+            // No stake to show or to edit: the tile keeps its picture alone, as Slots does without stakes.
+            if (HasStakeLabel(type)) {
+                SetActiveAt(*button, "Stake", false);
+                SetActiveAt(*button, "Edit", false);
+            }
             continue;
         }
         std::int32_t* lastPlayed = type == GameType::Inbetween ? &user.lastPlayedInbetween
                                    : type == GameType::SixDice ? &user.lastPlayedSixDice
                                                                : nullptr;
         const std::vector<GameBetData>& list = levels->second;
-        if (list.empty()) {
-            continue;
-        }
         const int wanted = lastPlayed != nullptr ? *lastPlayed : 0;
         const bool known = wanted >= 0 && static_cast<std::size_t>(wanted) < list.size();
         std::int64_t minimum = list.front().minimumChipsToEnter;
@@ -407,6 +415,10 @@ void LobbyUI::PopulateLobbyGames()
         }
         if (type == GameType::DicePoker) {
             continue;
+        }
+        // Stakes that arrived after a fill without them bring the label back.
+        if (HasStakeLabel(type)) {
+            SetActiveAt(*button, "Stake", true);
         }
         AddAction(button, [self, type] {
             if (LobbyUI* lobby = self.Get()) {

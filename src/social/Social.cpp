@@ -73,6 +73,20 @@ Social& Social::Instance()
     return *Slot();
 }
 
+std::optional<Platform> Social::PlatformOfButton(std::string_view buttonName)
+{
+    if (buttonName == "FBShare") {
+        return Platform::Facebook;
+    }
+    if (buttonName == "WhatsApp") {
+        return Platform::WhatsApp;
+    }
+    if (buttonName == "Share") {
+        return Platform::Others;
+    }
+    return std::nullopt;
+}
+
 void Social::ResetInstance()
 {
     Slot().reset();

@@ -27,6 +27,10 @@ public:
     static constexpr const char* SharedFileName = "shared img.png";
     static constexpr const char* DefaultWebHost = "www.vantrelcasino.com";
 
+    // The target of a popup's share button: "FBShare" Facebook, "WhatsApp" WhatsApp, "Share" the share
+    // sheet; nothing for any other button.
+    static std::optional<Platform> PlatformOfButton(std::string_view buttonName);
+
     static Social& Instance();
     static void ResetInstance();
 

@@ -12,6 +12,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
+#include "lobby/LeagueUI.h"
+#include "net/LobbyLeagueEntry.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
@@ -87,7 +89,19 @@ void Shop::OnShow()
     }
     CustomEventManager::Instance().AddListener(CustomEventManager::CustomEvents::ResponseReceivedFromLobby,
                                                CustomEventManager::Listener::Of(this, &Shop::OnLobbyResponse));
+    ShowLeagueBonus();
     UpdateCurrentAmountInUI();
+}
+
+void Shop::ShowLeagueBonus()
+{
+    // Outside the league table the scene's general line stays.
+    const LobbyLeagueEntry* league = LeagueUI::LeagueData::At(GameModelFactory::Instance().userDetails.currentLeague - 1);
+    if (league != nullptr) {
+        StoreWidgets::SetText(GetObject(), LeagueLinePath,
+                              LeagueUI::LeagueData::Name(league->id) + " league bonus " +
+                                  std::to_string(league->purchaseBonusPercentage) + "% extra");
+    }
 }
 
 void Shop::OnHide()

@@ -23,6 +23,7 @@ class Shop : public PopupMenuBase {
 public:
     static constexpr const char* ChipsTab = "Chips";
     static constexpr const char* CoinsTab = "Coins";
+    static constexpr const char* LeagueLinePath = "PopupBG/Content/LeagueImage/Text";
 
     void ReadProperties(eng::Properties& properties) override;
     void OnCreate() override;
@@ -35,6 +36,8 @@ public:
     void PopulateStoreItems();
     void SetBonusDetails();
     void UpdateCurrentAmountInUI();
+    // "GOLD league bonus 10% extra": the player's league and its purchase bonus.
+    void ShowLeagueBonus();
     // A pack row's buy button, named by its row index, of the chip list or the coin list.
     void BuyHandler(const std::string& name, bool chipList);
 

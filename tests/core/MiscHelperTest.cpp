@@ -49,6 +49,24 @@ TEST(MiscHelperFormat, KiloForms)
     }
 }
 
+// The teens take "th" whatever their last digit: 11th, 12th, 13th, 111th, never 11st or 112nd.
+TEST(MiscHelperFormat, OrdinalsFollowEnglishRules)
+{
+    struct Case {
+        std::int64_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0th"},      {1, "1st"},       {2, "2nd"},       {3, "3rd"},       {4, "4th"},       {10, "10th"},
+        {11, "11th"},    {12, "12th"},     {13, "13th"},     {14, "14th"},     {21, "21st"},     {22, "22nd"},
+        {23, "23rd"},    {101, "101st"},   {111, "111th"},   {112, "112th"},   {113, "113th"},   {122, "122nd"},
+        {1000, "1,000th"}, {1001, "1,001st"}, {2011, "2,011th"}, {-1, "-1st"}, {-12, "-12th"},
+        {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808th"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MiscHelper::ToOrdinal(c.value), c.text) << c.value;
+    }
+}
+
 TEST(MiscHelperFormat, NamesCutToTwelveUtf16Units)
 {
     struct Case {
