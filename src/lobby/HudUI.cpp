@@ -465,12 +465,17 @@ void HudUI::UpdateHudDetails(const CustomEventManager::Args& args)
     }
 }
 
-void HudUI::ShowLeagueBadge(std::int32_t leagueNumber)
+eng::Color HudUI::LeagueBadgeColor(std::int32_t leagueNumber)
 {
     const auto league = static_cast<std::size_t>(std::max(1, leagueNumber) - 1);
+    return LeagueColors[std::min(league, LeagueColors.size() - 1)];
+}
+
+void HudUI::ShowLeagueBadge(std::int32_t leagueNumber)
+{
     if (eng::Object* badge = GetObject().Find("HudBG/HeaderLeague/Image")) {
         if (auto* text = badge->GetComponent<eng::Text>()) {
-            text->SetColor(LeagueColors[std::min(league, LeagueColors.size() - 1)]);
+            text->SetColor(LeagueBadgeColor(leagueNumber));
         }
     }
 }

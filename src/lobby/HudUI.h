@@ -62,6 +62,7 @@ public:
     void UpdateAvatar(const CustomEventManager::Args& args = {});
     // The header's league badge in the colour of the player's league (1 to 7; others take the nearest).
     void ShowLeagueBadge(std::int32_t leagueNumber);
+    static eng::Color LeagueBadgeColor(std::int32_t leagueNumber);
     void EnableReloadButton();
     void EnableFooterIcons();
     void EnableFacebookIcon(bool isEnabled);

@@ -3,9 +3,11 @@
 #include "HudTestWorld.h"
 
 #include "lobby/BonusUI.h"
+#include "lobby/HudUI.h"
 #include "lobby/TimedBonus.h"
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,21 @@ TEST_F(HudProtocolTest, BalanceLevelAndExperienceFollowTheLobby)
     EXPECT_EQ(hud.Label(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/GainXP"), "+25 XP");
     hud.world.Advance(3.2);
     EXPECT_FALSE(hud.Shown(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/GainXP"));
+}
+
+// The badge follows every change of the player's league, not only the one of the first frame.
+TEST_F(HudProtocolTest, TheLeagueBadgeFollowsPlayerInfoAndALevelUpsLeague)
+{
+    hud.OpenLobby();
+    SignIn("0:30:0");
+    const auto badge = [&] {
+        return hud.Find(std::string(HudTestWorld::Hud) + "HudBG/HeaderLeague/Image")->GetComponent<eng::Text>()->GetColor();
+    };
+    hud.Answer("playerInfo#lv:12,nl:13,lg:2,nlg:3,xp:30,rxp:70,lxp:120,lgx:0,mn:11,mx:20,rlx:0");
+    EXPECT_EQ(badge(), HudUI::LeagueBadgeColor(2));
+    hud.Answer("LLUP#DName:Player7,NextLvl:21@LvlChBns:10000,LvlCoBns:0@LgChBns:50000,LgCoBns:0,NxtLg:3");
+    EXPECT_EQ(badge(), HudUI::LeagueBadgeColor(3));
+    EXPECT_FALSE(HudUI::LeagueBadgeColor(2) == HudUI::LeagueBadgeColor(3));
 }
 
 TEST_F(HudProtocolTest, TheBonusCycleFromTheSignInToTheAcknowledgement)

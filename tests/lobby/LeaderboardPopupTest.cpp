@@ -113,6 +113,21 @@ TEST_F(LeaderboardPopupTest, LiveAndCompletedBoardsOfBothDivisions)
     EXPECT_TRUE(lobby.Shown(Live));
 }
 
+// A long name is cut as the header cuts the player's own; without the Amateur tab the others move up to
+// the left edge.
+TEST_F(LeaderboardPopupTest, LongNamesAreCutAndAHiddenAmateurTabLeavesNoGap)
+{
+    Open(false);
+    lobby.Answer("LBoardA#DLB@1:Maximilian Wolfgang Amadeus:x:7:15000:x:x:12^40:Tester:x:4:77:x:x:2%a*1:00:00*10");
+    EXPECT_EQ(lobby.Label(LiveRows + Row(0) + "Player/Name"), "Maximilian W");
+    lobby.world.Step(2);
+    EXPECT_FALSE(lobby.Shown(Tabs + "Amateur"));
+    const float left = lobby.Find(Tabs + "Global")->Rect().anchoredPosition.x;
+    EXPECT_FLOAT_EQ(left, 0.0f) << "Global takes the first place";
+    EXPECT_FLOAT_EQ(lobby.Find(Tabs + "Friends")->Rect().anchoredPosition.x - left,
+                    lobby.Find(Tabs + "Global")->Rect().sizeDelta.x + 20.0f);
+}
+
 TEST_F(LeaderboardPopupTest, ALateAnswerForAnotherTabOrBoardFillsNothing)
 {
     Open(true);

@@ -80,6 +80,23 @@ TEST_F(LeagueLevelUpPopupTest, TheLeagueTableFillsBothPagesAndMarksThePlayersLea
     EXPECT_EQ(Closed(League), "closed");
 }
 
+// Every card the table reaches shows its level range on its pill; a card beyond the table shows no empty one.
+TEST_F(LeagueLevelUpPopupTest, ALeagueCardWithoutALevelRangeShowsNoEmptyPill)
+{
+    lobby.OpenLobby();
+    lobby.Answer("LRDAck#i:1$h:1000@0$p:5$f:1$r:2000@0$lu:50000@0$lv:300@0$a:1$b:10,"
+                 "i:2$h:2000@0$p:10$f:2$r:4000@0$lu:100000@0$lv:600@0$a:11$b:25");
+    lobby.Show(Screens::League);
+    for (const char* card : {"Bronze", "Silver"}) {
+        EXPECT_TRUE(lobby.Shown(Summary + card + "/LevelBG")) << card;
+    }
+    EXPECT_EQ(lobby.Label(Summary + "Silver/Level"), "11-25");
+    for (const char* card : {"Gold", "Platinum", "Diamond", "Master", "Champion"}) {
+        EXPECT_FALSE(lobby.Shown(Summary + card + "/LevelBG")) << card;
+        EXPECT_FALSE(lobby.Shown(Summary + card + "/Caption")) << card;
+    }
+}
+
 TEST_F(LeagueLevelUpPopupTest, ALevelUpWithANewLeagueChainsIntoTheLeagueUpPopup)
 {
     OpenWithLeagues();

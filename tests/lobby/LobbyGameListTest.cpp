@@ -166,6 +166,27 @@ TEST_F(LobbyGameListTest, UnknownAndSurplusCodesAndMissingWidgetsAreSkipped)
     EXPECT_TRUE(world.LogContains("Lobby: no widget for game code 'IB' at place 4"));
 }
 
+// A table game without bet levels has no stake to show or edit; levels that arrive later bring them back.
+TEST_F(LobbyGameListTest, ATableGameWithoutBetLevelsShowsNoStakeOrPencil)
+{
+    game->isOnline = true;
+    Models().gameData.gameBetData[GameType::SixDice].clear();
+    Models().gameData.gameBetData.erase(GameType::Inbetween);
+    OpenLobby();
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        EXPECT_FALSE(At(WidgetPath(slot) + "/Stake").ActiveSelf());
+        EXPECT_FALSE(At(WidgetPath(slot) + "/Edit").ActiveSelf());
+    }
+    Models().gameData.gameBetData[GameType::SixDice] = {
+        GameBetData("SixDice", "4524", "127.0.0.1", Level(11, 2000, 10000))};
+    Lobby().PopulateLobbyGames();
+    EXPECT_TRUE(At(WidgetPath(0) + "/Stake").ActiveSelf());
+    EXPECT_TRUE(At(WidgetPath(0) + "/Edit").ActiveSelf());
+    EXPECT_EQ(Label(0), "12K");
+    EXPECT_FALSE(At(WidgetPath(1) + "/Stake").ActiveSelf());
+}
+
 TEST_F(LobbyGameListTest, TooFewChipsForTheLastLevelShowsLevelZeroAndForgetsTheLevel)
 {
     Models().userDetails.lastPlayedSixDice = 1;

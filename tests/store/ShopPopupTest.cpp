@@ -8,6 +8,7 @@
 #include "core/UserDetails.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
+#include "net/LobbyLeagueEntry.h"
 #include "store/CorvaneIAP.h"
 #include "store/Shop.h"
 #include "support/TempDir.h"
@@ -108,6 +109,27 @@ TEST_F(ShopPopupTest, RowsShowStorePricesBonusTagsAndTheBestBuyOnBothTabs)
     EXPECT_TRUE(store.At(std::string(Offer) + "/CoinImage").ActiveSelf());
     store.Frames(2);
     Snap("shop-coins.png");
+}
+
+TEST_F(ShopPopupTest, TheLeagueLineNamesThePlayersLeagueAndItsPurchaseBonus)
+{
+    const std::string line = std::string(ShopPath) + "/" + Shop::LeagueLinePath;
+    const std::string general = store.TextAt(line);
+    GameData& data = GameModelFactory::Instance().gameData;
+    UserDetails& user = GameModelFactory::Instance().userDetails;
+    user.currentLeague = 2;
+    store.Show(Screens::Shop);
+    EXPECT_EQ(store.TextAt(line), general) << "without a league table the general line stays";
+    ScreenManager::Instance()->GoBack();
+    store.Frames(30);
+
+    data.leagueData = {LobbyLeagueEntry::Parse("i:1$h:1000@0$p:5$f:1$r:2000@0$lu:50000@0$lv:300@0$a:1$b:10"),
+                       LobbyLeagueEntry::Parse("i:2$h:2000@0$p:10$f:2$r:4000@0$lu:100000@0$lv:600@0$a:11$b:20")};
+    store.Show(Screens::Shop);
+    EXPECT_EQ(store.TextAt(line), "SILVER league bonus 10% extra");
+    // The line sits where the network notice shows; the picture waits for the notice to go.
+    screen.world.Advance(4);
+    Snap("shop-league.png");
 }
 
 TEST_F(ShopPopupTest, ARowBuysFromItsOwnListOnceAndAPackWithoutAPriceCannotBeBought)
