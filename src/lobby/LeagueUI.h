@@ -18,7 +18,7 @@ class Object;
 // player's league marked.
 //
 // Contract: the pages are filled once, on the popup's first frame, from the league table held then; cards
-// and rows beyond the table keep what the scene shows.
+// and rows beyond the table keep what the scene shows, but for the cards' level pill, which they hide.
 class LeagueUI : public PopupMenuBase {
 public:
     // One league's names and pictures; the league table itself is the lobby's (GameData leagueData).
