@@ -65,6 +65,15 @@ TEST_F(LeaderboardSnapshotTest, BoardsLeaguesAndRewardPopups)
     ScreenManager::Instance()->GoBack();
     lobby.world.Step(30);
 
+    // Without the Amateur division the other tabs close up; a long name stays clear of the level.
+    lobby.Data().isAmateurEnabled = false;
+    lobby.Show(Screens::Leaderboard);
+    lobby.Answer("LBoardA#DLB@1:Maximilian Wolfgang Amadeus:x:7:1520000:x:x:18,2:DiceKing:x:3:980000:x:x:15^"
+                 "12:Tester:x:6:30500:x:x:4%a*49:12:30*25000~x");
+    Snap("leaderboard_global_only.png");
+    ScreenManager::Instance()->GoBack();
+    lobby.world.Step(30);
+
     lobby.User().currentLeague = 2;
     lobby.Show(Screens::League);
     Snap("league_summary.png");
