@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -213,12 +212,16 @@ TEST(MoneyRoadsEndToEndLobbyPort, ADoubleTapOnTheHeadersCollectAsksForTheBonusOn
         "waitlog \"Login to MainMenu\" 300\nwait 3\n"
         "click " + collect + "\n"
         "click " + collect + "\n"
-        "waittext 25K 10\n"
+        // The leaderboard's request tells the scripted lobby that both taps are in: the answer comes after.
+        "click Canvas/Lobby/Hud/Footer/Layout/Leaderboard\n"
+        "waitlog \"data received using stream  :DeliverBns\" 60\n"
+        "wait 1\n"
         "click Canvas/Popups/BonusPopup/PopupBG/Collect\n"
         "wait 2\n"
         "quit\n";
     CasinoRun casino(dir, script, ClientArguments);
     int requests = 0;
+    bool answered = false;
     int collects = 0;
     const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
         if (Starts(line, "lobbyInit#")) {
@@ -227,8 +230,8 @@ TEST(MoneyRoadsEndToEndLobbyPort, ADoubleTapOnTheHeadersCollectAsksForTheBonusOn
             lobby.SendLine(StartUpAnswers("0:0:1"));
         } else if (line == "deliverBns#") {
             ++requests;
-            // An answer that takes a moment, as over a real network.
-            std::this_thread::sleep_for(300ms);
+        } else if (line.find("LBoard#") != std::string::npos && requests > 0 && !answered) {
+            answered = true;
             lobby.SendLine("DeliverBns#success@150000@20@25000@0@0:30:0");
         } else if (line == "grabBonus#") {
             ++collects;
