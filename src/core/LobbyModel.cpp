@@ -63,6 +63,9 @@ std::string_view LobbyModel::BonusTypeName(BonusType type)
 
 void LobbyModel::AddPendingBonus(const BonusData& bonus)
 {
+    if (!UserDetails::IsRewardAmount(bonus.chips, bonus.coins, std::string(BonusTypeName(bonus.bonusType)) + " bonus")) {
+        return;
+    }
     pendingBonus.push_back(bonus);
 }
 

@@ -161,6 +161,8 @@ void TimerPool::Step(float gameDelta)
     if (realTimePausedAmount > 0.0f) {
         step = realTimePausedAmount;
         realTimePausedAmount = 0.0f;
+    } else if (pauseRecorded) {
+        steppedWhilePaused += gameDelta;
     }
     deltaTime = step;
     WalkList(timers, step);
@@ -192,11 +194,13 @@ void TimerPool::OnAppPause(bool isPaused, float realClockNow)
     if (isPaused) {
         realTimePausedAt = realClockNow;
         pauseRecorded = true;
+        steppedWhilePaused = 0.0f;
         return;
     }
     if (pauseRecorded) {
-        realTimePausedAmount = realClockNow - realTimePausedAt;
+        realTimePausedAmount = std::max(0.0f, realClockNow - realTimePausedAt - steppedWhilePaused);
         pauseRecorded = false;
+        steppedWhilePaused = 0.0f;
     }
     realTimePausedAt = 0.0f;
 }

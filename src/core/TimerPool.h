@@ -89,6 +89,9 @@ private:
     float realTimePausedAt = 0.0f;
     float realTimePausedAmount = 0.0f;
     bool pauseRecorded = false;
+    // Game time stepped while the application was paused (frames may keep running, on a desktop): the
+    // resume adds only the part of the paused real time those steps did not already count.
+    float steppedWhilePaused = 0.0f;
     std::vector<Walk> walks;
 };
 

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -114,6 +115,25 @@ void UserDetails::AvatarID(std::int32_t value)
 {
     imageId = value;
     PlayerPrefData::SetIntValue(UsesFacebookKeys() ? Keys::FBAvatarId : Keys::AvatarId, value);
+}
+
+bool UserDetails::IsRewardAmount(std::int64_t chipAmount, std::int64_t coinAmount, std::string_view what)
+{
+    if (chipAmount >= 0 && coinAmount >= 0) {
+        return true;
+    }
+    eng::Log::Warning("Reward dropped: " + std::string(what) + " of " + std::to_string(chipAmount) + " chips and " +
+                      std::to_string(coinAmount) + " coins is below 0");
+    return false;
+}
+
+void UserDetails::CreditReward(std::int64_t chipAmount, std::int64_t coinAmount)
+{
+    if (!IsRewardAmount(chipAmount, coinAmount, "a collected reward")) {
+        return;
+    }
+    Chips(SaturatingMath::Add(chips, chipAmount));
+    Coins(SaturatingMath::Add(coins, coinAmount));
 }
 
 void UserDetails::Chips(std::int64_t value)

@@ -47,6 +47,11 @@ public:
     void InChips(std::int64_t value);
     std::int64_t Coins() const { return coins; }
     void Coins(std::int64_t value) { coins = value; }
+    // Adds a reward to the balances without wrapping; an amount below 0 cannot be a reward and is dropped
+    // with a log line.
+    void CreditReward(std::int64_t chipAmount, std::int64_t coinAmount);
+    // False (after a log line naming what) when either amount is below 0.
+    static bool IsRewardAmount(std::int64_t chipAmount, std::int64_t coinAmount, std::string_view what);
     // Writes chips and coins under "chips" and "coins" (the sign-in answers do this); StoreChips only chips
     // (leaving an offline table).
     void StoreBalances() const;
@@ -109,6 +114,9 @@ public:
     std::int64_t bonusChips = 0;
     std::int32_t bonusCoins = 0;
     float remaingTime = 0.0f;
+    // remaingTime was just set by a sign-in answer: the next bonus button to take over the countdown starts
+    // it from there instead of from the time the running countdown has left.
+    bool isBonusTimeFromServer = false;
     std::string refCode;
     std::int32_t refereeChips = 0;
     std::int32_t playerIndexInTableArray = 1;

@@ -198,8 +198,7 @@ void BonusUI::CollectBonus()
     PlayEffect(CollectSound);
     UserDetails& user = User();
     const std::int64_t before = user.Chips();
-    user.Chips(before + shown.chips);
-    user.Coins(user.Coins() + shown.coins);
+    user.CreditReward(shown.chips, shown.coins);
     user.bonusChips = 0;
     user.bonusCoins = 0;
     shown = Amount{};

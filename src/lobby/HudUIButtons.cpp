@@ -192,8 +192,7 @@ void HudUI::ClaimBonusFromLogin(std::int64_t bonusChips, std::int32_t bonusCoins
     if (GameManager* manager = GameManager::Existing(); manager != nullptr && manager->services.playEffect) {
         manager->services.playEffect(BonusUI::CollectSound);
     }
-    User().Chips(User().Chips() + bonusChips);
-    User().Coins(User().Coins() + bonusCoins);
+    User().CreditReward(bonusChips, bonusCoins);
     TimedBonus::SendToLobby(BonusUI::GrabBonusRequest);
 }
 

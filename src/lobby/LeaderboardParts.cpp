@@ -58,8 +58,7 @@ void LeaderboardParts::CreditReward(eng::Object& popup, std::string_view flightS
     }
     UserDetails& user = GameModelFactory::Instance().userDetails;
     const std::int64_t before = user.Chips();
-    user.Chips(before + chips);
-    user.Coins(user.Coins() + coins);
+    user.CreditReward(chips, coins);
     user.bonusChips = 0;
     user.bonusCoins = 0;
     eng::Vec3 start{};

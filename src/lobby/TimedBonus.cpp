@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/TimerPool.h"
+#include "core/UserDetails.h"
 #include "lobby/BonusUI.h"
 #include "net/LobbyServerRequest.h"
 #include "net/ServerResponseBase.h"
@@ -56,6 +57,9 @@ TimedBonus::~TimedBonus()
 
 void TimedBonus::TakeOverTimeLeft()
 {
+    if (GameModelFactory::Instance().userDetails.isBonusTimeFromServer) {
+        return;
+    }
     if (timer.IsStarted() && timer.IsRunning()) {
         RemainingTime() = timer.GetCurrentSeconds();
     }
@@ -63,6 +67,7 @@ void TimedBonus::TakeOverTimeLeft()
 
 void TimedBonus::StartBonusTimer()
 {
+    GameModelFactory::Instance().userDetails.isBonusTimeFromServer = false;
     eng::Ref<TimedBonus> self(this);
     timer.StartTimer(RemainingTime(), true, [self] {
         if (TimedBonus* bonus = self.Get()) {
@@ -116,6 +121,10 @@ void TimedBonus::EnableCollection()
 
 void TimedBonus::OnClickCollect()
 {
+    if (IsRequestWaiting()) {
+        return;
+    }
+    requestSecondsLeft = RequestTimeoutSeconds;
     SendToLobby(std::string(DeliverBonusRequest));
 }
 
@@ -134,6 +143,7 @@ void TimedBonus::ResponseReceivedFromServer(const CustomEventManager::Args& args
 
 void TimedBonus::ShowBonus()
 {
+    requestSecondsLeft = 0.0f;
     if (GameModelFactory::Instance().userDetails.isDeliverBnsSuccess) {
         BonusUI::ShowTimedBonus();
     }
@@ -159,6 +169,10 @@ void TimedBonus::RemoveCallback()
 
 void TimedBonus::Update()
 {
+    // Unanswered, or answered without a bonus (the "null" forms): after the time-out a tap asks again.
+    if (IsRequestWaiting()) {
+        requestSecondsLeft -= TimerPool::Instance().DeltaTime();
+    }
     if (!IsOnline()) {
         SetLabel(OfflineLabel);
         SetInteractable(false);

@@ -30,6 +30,8 @@ public:
     static constexpr std::string_view OfflineLabel = "Offline";
     static constexpr std::string_view CollectLabel = "Collect";
     static constexpr std::string_view DeliverBonusRequest = "deliverBns#";
+    // How long a collect request waits for its answer before the button takes a tap again.
+    static constexpr float RequestTimeoutSeconds = 10.0f;
 
     // Takes over the countdown from its time left; the end action (none for most owners) runs after the
     // button turned into "Collect".
@@ -45,6 +47,7 @@ public:
     void Rebind();
     // The countdown's end: online only, the button becomes "Collect" and listens to lobby answers.
     void EnableCollection();
+    // Asks for the bonus once: further taps ask nothing until the answer or the request's time-out.
     void OnClickCollect();
     void ResponseReceivedFromServer(const CustomEventManager::Args& args);
     void ShowBonus();
@@ -68,6 +71,7 @@ public:
     std::string textToAppend;
 
     bool IsListening() const { return listening; }
+    bool IsRequestWaiting() const { return requestSecondsLeft > 0.0f; }
 
 private:
     void TakeOverTimeLeft();
@@ -78,4 +82,6 @@ private:
 
     eng::Ref<eng::Text> label;
     bool listening = false;
+    // Game seconds the collect request still waits for its answer; 0 when none is on its way.
+    float requestSecondsLeft = 0.0f;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,11 @@ public:
     void RequestAmateurLeaderboardData();
     void RequestAmateurCompletedLeaderboard();
 
+    // The lobby has answered a sign-in or resumed the player's session on the connection now open; a
+    // report written before that would reach no account.
+    void MarkSessionReady() { sessionGeneration = Generation(); }
+    bool HasSession() const { return IsOpen() && sessionGeneration == Generation(); }
+
     // The local date and time in the device's general form (short date, blank, long time), as the guest
     // sign-in sends it, and in the Facebook sign-in's "dd-MM-yyyy H:mm:ss" form.
     static std::string GeneralDateTime(std::int64_t unixSeconds);
@@ -63,4 +69,6 @@ public:
 private:
     static ResponseFactory& Factory();
     static std::int64_t NowSeconds();
+
+    std::optional<std::uint64_t> sessionGeneration;
 };

@@ -215,6 +215,18 @@ void LobbyServerResponse::LeavePause()
     }
 }
 
+void LobbyServerResponse::CatchUpOnSession(bool signedIn)
+{
+    if (LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get(); lobby != nullptr && lobby->IsOpen()) {
+        lobby->MarkSessionReady();
+    }
+    // A new sign-in reports every waiting purchase; a resumed session one at a time.
+    ReportPendingPurchases(!signedIn);
+    if (Services().reportPendingVideos) {
+        Services().reportPendingVideos();
+    }
+}
+
 void LobbyServerResponse::ReportPendingPurchases(bool oneAtATime)
 {
     if (Services().reportPendingPurchases) {

@@ -39,12 +39,15 @@ public:
         // GameData::iapProductIds.
         std::function<void(bool oneAtATime)> reportPendingPurchases;
         std::function<void()> clearPurchaseReportInProgress;
-        std::function<void(const std::string& storeProductId)> confirmPurchase;
+        // True when a pending purchase of the product was confirmed.
+        std::function<bool(const std::string& storeProductId)> confirmPurchase;
         std::function<void()> startStore;
         // Advertisement manager: start with GameData's ad orders; write the video reports that wait for
         // a connection.
         std::function<void()> startAdManager;
         std::function<void()> reportPendingVideos;
+        // The lobby answered the oldest video report on its way.
+        std::function<void()> videoReportAcknowledged;
         // Level-up popup: fill it (reward chips, league index, league bonus, auto-hide) before screen LevelUp
         // is shown.
         std::function<void(std::int32_t chips, std::int32_t leagueIndex, std::int32_t leagueBonus, bool autoHide)>
@@ -91,6 +94,9 @@ private:
     // The two sign-in answers share one layout that differs in a few positions.
     struct SignInLayout;
     bool HandleSignIn(std::string_view line, const SignInLayout& layout);
+    bool ReadSignIn(std::string_view line, const SignInLayout& layout);
+    // The lobby connection closes and the game state becomes Disconnected: the "NETWORK" dialog offers RETRY.
+    static void SignInFailed();
 
     // Session (LobbyServerResponseSession.cpp).
     bool OnFBSignIn(std::string_view line);
@@ -173,4 +179,7 @@ private:
     static void LeavePause();
     // Every unconfirmed purchase reported again; with `oneAtATime` only while no report is on its way.
     static void ReportPendingPurchases(bool oneAtATime);
+    // A sign-in answer (signedIn) or a resumed session's games list: the connection now carries the
+    // player's session, and the reports still waiting go out on it.
+    static void CatchUpOnSession(bool signedIn);
 };

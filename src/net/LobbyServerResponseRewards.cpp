@@ -43,10 +43,13 @@ bool LobbyServerResponse::OnDeliverBns(std::string_view line)
     if (fields[0] == "success") {
         user.Chips(WG::Amount(WG::Field(fields, 1)));
         user.Coins(WG::Amount(WG::Field(fields, 2)));
-        user.bonusChips = WG::Int64(WG::Field(fields, 3));
-        user.bonusCoins = WG::Int(WG::Field(fields, 4));
+        const std::int64_t bonusChips = WG::Int64(WG::Field(fields, 3));
+        const std::int32_t bonusCoins = WG::Int(WG::Field(fields, 4));
         timer = WG::Field(fields, 5);
-        user.isDeliverBnsSuccess = true;
+        // A bonus below 0 is no bonus: no popup, and the countdown restarts from the time sent.
+        user.isDeliverBnsSuccess = UserDetails::IsRewardAmount(bonusChips, bonusCoins, "timed bonus");
+        user.bonusChips = user.isDeliverBnsSuccess ? bonusChips : 0;
+        user.bonusCoins = user.isDeliverBnsSuccess ? bonusCoins : 0;
     } else {
         timer = WG::Field(fields, 1);
         user.isDeliverBnsSuccess = false;

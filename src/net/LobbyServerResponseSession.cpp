@@ -54,8 +54,33 @@ bool LobbyServerResponse::OnGuestLoginSuccess(std::string_view line)
 
 bool LobbyServerResponse::HandleSignIn(std::string_view line, const SignInLayout& layout)
 {
+    try {
+        return ReadSignIn(line, layout);
+    } catch (const WireGrammar::Error&) {
+        // An answer that cannot be read signs no one in: without this the player would wait on the
+        // loading screen for good.
+        eng::Log::Error("The sign-in answer could not be read; the sign-in failed");
+        SignInFailed();
+        throw;
+    }
+}
+
+void LobbyServerResponse::SignInFailed()
+{
+    if (LobbyServerRequest* lobby = Lobby()) {
+        lobby->CloseSocketConnection();
+    }
+    if (GameManager* manager = Manager()) {
+        manager->SetGameState(GameManager::GameState::Disconnected);
+    }
+}
+
+bool LobbyServerResponse::ReadSignIn(std::string_view line, const SignInLayout& layout)
+{
     const Items sections = WG::Split(WG::Payload(WG::SplitLine(line)), '*');
     const Items fields = WG::Split(WG::Field(sections, 1), ',');
+    // An answer cut short fails here, before anything is acknowledged or applied.
+    (void)WG::Field(fields, layout.leaderboard);
     UserDetails& user = User();
 
     // The acknowledgement carries the user code stored before this answer.
@@ -114,6 +139,8 @@ bool LobbyServerResponse::HandleSignIn(std::string_view line, const SignInLayout
     } else {
         user.remaingTime = LobbyBonusTime::Seconds(firstNumber, WG::Field(timer, 2), WG::Field(timer, 3));
     }
+    // The lobby's time wins over a countdown still running from before (an earlier session).
+    user.isBonusTimeFromServer = true;
     Raise(CustomEventManager::CustomEvents::UpdateBonusTimer);
 
     user.refCode = std::string(ValueAt(fields, layout.refCode));
@@ -133,7 +160,7 @@ bool LobbyServerResponse::HandleSignIn(std::string_view line, const SignInLayout
     }
 
     Data().isAmateurEnabled = WG::Keyed(fields, "Amateur") == "Enable";
-    ReportPendingPurchases(false);
+    CatchUpOnSession(true);
     if (layout.isGuest) {
         Raise(CustomEventManager::CustomEvents::ChangeAvatar);
     }
@@ -142,12 +169,7 @@ bool LobbyServerResponse::HandleSignIn(std::string_view line, const SignInLayout
 
 bool LobbyServerResponse::OnInvalidLogin(std::string_view)
 {
-    if (LobbyServerRequest* lobby = Lobby()) {
-        lobby->CloseSocketConnection();
-    }
-    if (GameManager* manager = Manager()) {
-        manager->SetGameState(GameManager::GameState::Disconnected);
-    }
+    SignInFailed();
     return true;
 }
 
@@ -242,10 +264,7 @@ bool LobbyServerResponse::OnGamesData(std::string_view line)
     const GameManager* manager = Manager();
     const bool isOnline = manager == nullptr || manager->isOnline;
     if (user.sessionId != "NA" && isOnline) {
-        ReportPendingPurchases(true);
-        if (Services().reportPendingVideos) {
-            Services().reportPendingVideos();
-        }
+        CatchUpOnSession(false);
     }
 
     if (user.sessionId == "NA") {

@@ -47,11 +47,15 @@ bool LobbyServerResponse::OnIAPUpdateAck(std::string_view line)
     }
     // Only the server's explicit success counts: an error or a pending status is not a purchase.
     const bool success = EqualsIgnoreCase(status, "success");
-    Dialog("", success ? "Purchase Success" : "Purchase Failed", "OK", nullptr);
+    if (!success) {
+        Dialog("", "Purchase Failed", "OK", nullptr);
+    }
     if (success) {
         GameData& data = Data();
         if (data.saleData && data.saleData->bundleIdentifier == productId) {
             data.saleData.reset();
+            // The header's SALE button follows the offer.
+            Raise(CustomEventManager::CustomEvents::UpdateHudDetails);
             try {
                 if (ScreenManager* screens = ScreenManager::Instance(); screens != nullptr && screens->checkForSalePopup()) {
                     screens->GoBack();
@@ -60,11 +64,14 @@ bool LobbyServerResponse::OnIAPUpdateAck(std::string_view line)
                 eng::Log::Error(std::string("server responce iap exception:") + e.what());
             }
         }
-        if (Services().confirmPurchase) {
-            Services().confirmPurchase(productId);
+        // A replayed or unmatched acknowledgement credits nothing, so it tells the player nothing.
+        if (Services().confirmPurchase && Services().confirmPurchase(productId)) {
+            Dialog("", "Purchase Success", "OK", nullptr);
         }
     }
     LeavePause();
+    // Each acknowledgement lets the next purchase still waiting on this session go out.
+    ReportPendingPurchases(true);
     return true;
 }
 
@@ -83,6 +90,9 @@ bool LobbyServerResponse::OnIAPStatus(std::string_view line)
 bool LobbyServerResponse::OnWatchVideoAck(std::string_view line)
 {
     const Items items = WG::Split(WG::Payload(WG::SplitLine(line)), '@');
+    if (Services().videoReportAcknowledged) {
+        Services().videoReportAcknowledged();
+    }
     if (EqualsIgnoreCase(items.front(), "fail")) {
         Dialog("", "Failed to add chips", "OK", nullptr);
     } else {

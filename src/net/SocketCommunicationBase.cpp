@@ -249,7 +249,7 @@ void SocketCommunicationBase::ConnectToServer(const std::string& address, int po
         std::uint64_t current;
         {
             std::lock_guard guard(lock);
-            current = ++generation;
+            current = generation = NextGeneration();
             disconnectionPosted = false;
         }
         socketReady = true;
@@ -372,12 +372,20 @@ void SocketCommunicationBase::SendRequest(ServerRequestBase::GameRequests reques
     (void)request;
 }
 
+std::uint64_t SocketCommunicationBase::NextGeneration()
+{
+    // One count for every connection object, so that a generation also tells two objects' sockets apart
+    // (what was sent on which connection is kept by generation).
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void SocketCommunicationBase::CloseTransport()
 {
     {
         std::lock_guard guard(lock);
         socketReady = false;
-        ++generation;
+        generation = NextGeneration();
         disconnectionPosted = false;
     }
     socket.Shutdown();

@@ -25,8 +25,8 @@
 // Threading contract: the reader thread only decodes, cuts and queues lines, and posts a disconnection
 // under the connection's lock; every state change, close and callback happens on the main thread in
 // Update, ConnectToServer, Send or CloseSocketConnection. Closing joins the reader, and every socket gets
-// a new generation number, so a reused connection object never sees bytes or errors of its previous
-// socket. Lines still queued when the socket closes (or the object is destroyed) are dropped, never handed
+// a new generation number, unique in the process, so a reused connection object never sees bytes or
+// errors of its previous socket. Lines still queued when the socket closes (or the object is destroyed) are dropped, never handed
 // to the interpreter of a later connection.
 class SocketCommunicationBase {
 public:
@@ -93,6 +93,7 @@ public:
     bool IsOpen() const { return socketReady.load(); }
     // Changes whenever the socket is opened or closed: a value taken while open names that one socket.
     std::uint64_t Generation() const { return generation.load(); }
+    static std::uint64_t NextGeneration();
     // Lines received and not yet interpreted (benches and tests).
     std::size_t QueuedLineCount() const;
     // Reads completed by the reader since construction (tests that must see separate reads).

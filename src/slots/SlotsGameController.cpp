@@ -251,9 +251,18 @@ void SlotsGameController::OnEnterState(State state)
 void SlotsGameController::StartSpinNow()
 {
     SlotsMachineView* view = View();
-    // A spin starts from a clean model: nothing of a timed-out or cancelled spin may leak into it.
     const bool freeSpin = Model().freeSpin;
+    const std::int64_t stake = freeSpin ? Model().previousBetAmount : betAmount;
+    if (stake <= 0) {
+        // No stake of 0 or less ever goes out: the server would take it as a spin or a payout.
+        eng::Log::Warning("Slots: a spin with the stake " + std::to_string(stake) + " is not sent");
+        Model().freeSpin = false;
+        SetGameState(State::EndSpin);
+        return;
+    }
+    // A spin starts from a clean model: nothing of a timed-out or cancelled spin may leak into it.
     Model().ClearForSpinStart();
+    Model().spinGivenUp = false;
     resultReceived = false;
     awaitingResult = true;
     if (view != nullptr) {
@@ -262,7 +271,7 @@ void SlotsGameController::StartSpinNow()
     SetWinAmount(0);
     const bool online = IsOnline();
     if (!freeSpin) {
-        IncrementChips(-(betAmount * SlotsGameData::Lines), false);
+        IncrementChips(-SaturatingMath::Multiply<std::int64_t>(betAmount, SlotsGameData::Lines), false);
         // Offline the charge is written at once, so leaving while the reels turn does not make it free.
         if (!online) {
             MatchChipsToBackendValue();
@@ -273,8 +282,7 @@ void SlotsGameController::StartSpinNow()
     }
     const std::int32_t autoSpinCount = view != nullptr ? view->autoSpinCounter : 0;
     if (online) {
-        const std::string stake = std::to_string(freeSpin ? Model().previousBetAmount : betAmount);
-        const std::string line = "slotBetting#" + stake + "," + std::to_string(autoSpinCount) + "," +
+        const std::string line = "slotBetting#" + std::to_string(stake) + "," + std::to_string(autoSpinCount) + "," +
                                  SocketCommunicationBase::CleanText(User().UserCode()) + (freeSpin ? ",freeSpin" : "");
         Model().freeSpin = false;
         if (auto& lobby = SocketManager::Instance().lobbySocket) {
@@ -345,6 +353,17 @@ void SlotsGameController::OnPostResultEnd()
     SetGameState(State::EndSpin);
 }
 
+void SlotsGameController::OnSpinCancelled()
+{
+    // The cancel ends the spin: the screen shows the player's chips as the lobby last stated them (its
+    // "update" refunds a spin it never played), not the charged balance.
+    MatchChipsToBackendValue();
+    SetMinMaxBools();
+    if (SlotsMachineView* view = View()) {
+        view->UpdateChips();
+    }
+}
+
 void SlotsGameController::OnResultTimedOut()
 {
     if (!awaitingResult) {
@@ -353,6 +372,7 @@ void SlotsGameController::OnResultTimedOut()
     eng::Log::Warning("Slots: no result within " + std::to_string(static_cast<int>(ResultTimeOutSeconds)) +
                       " s; the spin is cancelled");
     awaitingResult = false;
+    Model().spinGivenUp = true;
     if (SlotsMachineView* view = View()) {
         view->EnableCancelSpin();
     }
@@ -601,7 +621,7 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
     const std::string& command = std::any_cast<const std::string&>(args[0]);
     SlotsMachineView* view = View();
     if (command == R::SlotCardsResult) {
-        if (!awaitingResult) {
+        if (!awaitingResult || Model().resultIgnored) {
             eng::Log::Warning("Slots: a result arrived while no spin waits for one; ignored");
             return;
         }
@@ -651,6 +671,7 @@ void SlotsGameController::OnGameStateChanged(const CustomEventManager::Args&)
     spinTimeOutTimer.CancelTimer();
     if (awaitingResult) {
         awaitingResult = false;
+        Model().spinGivenUp = true;
         if (SlotsMachineView* view = View()) {
             view->EnableCancelSpin();
         }

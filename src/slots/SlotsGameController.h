@@ -68,6 +68,8 @@ public:
     void OnClickSpin();
     void OnClickLeave();
     void OnSlotsStopped();
+    // The screen stopped the reels of a cancelled spin.
+    void OnSpinCancelled();
     void OnResultLineDrawComplete();
     void OnResultGratificationsComplete();
     void OnPostResultEnd();

@@ -70,6 +70,8 @@ void SlotsGameData::Init()
 {
     slotLineResults.clear();
     winType = WinEffect::None;
+    spinGivenUp = false;
+    resultIgnored = false;
 }
 
 void SlotsGameData::ClearDataForNewSpin()

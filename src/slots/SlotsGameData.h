@@ -117,6 +117,12 @@ public:
     std::int64_t previousBetAmount = 0;
     bool freeSpin = false;
     WinEffect winType = WinEffect::None;
+    // The running spin was given up (its result did not come in time, or the connection was lost): its
+    // result may still arrive and must not count.
+    bool spinGivenUp = false;
+    // The last result was one of a given-up spin: its total and free spin, which follow it, are ignored
+    // with it until the next spin's cards begin a new result.
+    bool resultIgnored = false;
 
     // The games list's Slots records: row k-1 for league k, the step ranges in arrival order, and the
     // payout text of each hand (display only).

@@ -255,6 +255,9 @@ void SlotsGameView::OnFrame()
             }
         }
         StopLoopSound();
+        if (SlotsGameController* controller = Controller()) {
+            controller->OnSpinCancelled();
+        }
         DoSpinOrAutoSpin();
     }
     StepCounter(rollingCounter, dt);
@@ -400,12 +403,12 @@ void SlotsGameView::OnPointerDownSpin()
     if (button == nullptr || !button->IsUsable()) {
         return;
     }
-    CancelInvoke(particleCallbackTimer);
-    particleCallbackTimer = Invoke(HoldSeconds, [this] {
+    CancelInvoke(holdTimer);
+    holdTimer = Invoke(HoldSeconds, [this] {
         SetActive(TapToSpinPath, false);
         SetActive(std::string(SpinButtonPath) + "/HoldEffect", true);
-        particleCallbackTimer = Invoke(HoldEffectSeconds, [this] {
-            particleCallbackTimer = -1;
+        holdTimer = Invoke(HoldEffectSeconds, [this] {
+            holdTimer = -1;
             SetAutoSpin(true);
             GameAnalytics::Log(Fb::Slots_autospin_hold);
         });
@@ -418,12 +421,10 @@ void SlotsGameView::OnPointerUpSpin()
         return;
     }
     SetActive(std::string(SpinButtonPath) + "/HoldEffect", false);
-    const SlotsGameController* controller = Controller();
-    const State state = controller ? controller->GetGameState() : State::Enter;
-    if (state == State::Enter || state == State::EndSpin) {
-        CancelInvoke(particleCallbackTimer);
-        particleCallbackTimer = -1;
-    }
+    // Released before the hold completed: whatever state the spin is in (a timed-out spin stays in
+    // Spinning), a tap is one spin and never turns auto-spin on.
+    CancelInvoke(holdTimer);
+    holdTimer = -1;
 }
 
 void SlotsGameView::SetAutoSpin(bool on)

@@ -140,6 +140,9 @@ private:
     Counter winCounter;
     LineDrawing line;
     int particleCallbackTimer = -1;
+    // The hold-to-auto-spin gesture's delayed steps, apart from the presentation's, so a release cancels
+    // the hold and nothing else.
+    int holdTimer = -1;
     int spinTimer = -1;
     int sparkTimer = -1;
     int fireworksTimer = -1;

@@ -7,6 +7,7 @@
 #include "net/LobbyServerResponse.h"
 #include "net/ServerResponseBase.h"
 #include "net/WireGrammar.h"
+#include "engine/core/Log.h"
 #include "slots/SlotsGameController.h"
 #include "slots/SlotsHandEvaluator.h"
 
@@ -116,17 +117,35 @@ void SlotsLobbyReader::ReadCommand(std::string_view command, std::string_view pa
         SlotsGameData& model = Model();
         model.slotCards = std::move(line.cards);
         model.reelTime = line.reelTime;
+        model.resultIgnored = false;
     } else if (command == R::SlotCardsResult) {
-        ReadSlotCardsResult(payload);
+        SlotsGameData& model = Model();
+        model.resultIgnored = model.spinGivenUp;
+        if (!model.resultIgnored) {
+            ReadSlotCardsResult(payload);
+        }
     } else if (command == R::SlotWinAmount) {
         // Read as a 64-bit amount: a single-precision read loses chips above 2^24.
         const std::int64_t total = WG::Amount(payload);
-        if (Data().slotsGameData) {
-            Data().slotsGameData->winAmount = total;
+        if (!Data().slotsGameData) {
+            return;
         }
+        if (Data().slotsGameData->resultIgnored) {
+            eng::Log::Warning("Slots: the total of an ignored result is ignored too");
+            return;
+        }
+        Data().slotsGameData->winAmount = total;
     } else if (command == R::FreeSpin) {
         const std::int64_t stake = WG::Amount(payload);
         SlotsGameData& model = Model();
+        if (model.resultIgnored) {
+            eng::Log::Warning("Slots: the free spin of an ignored result is ignored too");
+            return;
+        }
+        if (stake <= 0) {
+            eng::Log::Warning("Slots: a free spin with the stake " + std::string(payload) + " is dropped");
+            return;
+        }
         model.freeSpin = true;
         model.previousBetAmount = stake;
     }

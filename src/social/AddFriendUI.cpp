@@ -71,7 +71,7 @@ void AddFriendUI::ClaimFailed(const std::string& message)
 void AddFriendUI::Redeem()
 {
     eng::InputField* field = Field(GetObject());
-    const std::string code = PlayerText::Clean(field == nullptr ? std::string() : field->GetText());
+    const std::string code = PlayerText::CleanCode(field == nullptr ? std::string() : field->GetText());
     if (code.empty()) {
         ClaimFailed("Please enter Bonus code.");
         return;

@@ -9,6 +9,11 @@ bool IsControl(unsigned char c)
     return c < 0x20 || c == 0x7F;
 }
 
+bool IsWireSeparator(char c)
+{
+    return std::string_view(":,#@^%*~$&").find(c) != std::string_view::npos;
+}
+
 } // namespace
 
 std::string PlayerText::Clean(std::string_view typed)
@@ -34,13 +39,20 @@ std::string PlayerText::CleanComment(std::string_view typed)
     return clean;
 }
 
+std::string PlayerText::CleanCode(std::string_view typed)
+{
+    std::string clean = Clean(typed);
+    std::erase_if(clean, IsWireSeparator);
+    return clean;
+}
+
 bool PlayerText::IsAcceptableName(std::string_view name)
 {
     if (name.size() < 4 || WireGrammar::TryInt64(name).has_value()) {
         return false;
     }
     for (char c : name) {
-        if (IsControl(static_cast<unsigned char>(c)) || std::string_view(":,#@^%*~$&").find(c) != std::string_view::npos) {
+        if (IsControl(static_cast<unsigned char>(c)) || IsWireSeparator(c)) {
             return false;
         }
     }

@@ -69,6 +69,7 @@ void AdManager::Wire(GameManager&)
     LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
     hooks.startAdManager = [] { Instance().Init(); };
     hooks.reportPendingVideos = [] { Instance().SendPendingVideoReports(); };
+    hooks.videoReportAcknowledged = [] { Instance().VideoReportAcknowledged(); };
 }
 
 void AdManager::Init()
@@ -258,7 +259,7 @@ void AdManager::OnRewardVideoComplete(bool success, const std::string& networkNa
         return true;
     });
     if (success) {
-        pendingVideoReports.push_back(networkName);
+        pendingVideoReports.push_back(VideoReport{networkName, std::nullopt});
         SendPendingVideoReports();
     }
     if (OnVideoComplete) {
@@ -268,14 +269,27 @@ void AdManager::OnRewardVideoComplete(bool success, const std::string& networkNa
 
 void AdManager::SendPendingVideoReports()
 {
-    while (!pendingVideoReports.empty()) {
+    for (VideoReport& report : pendingVideoReports) {
         LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get();
-        if (lobby == nullptr || !lobby->WatchVideoEnd(RewardKind, pendingVideoReports.front())) {
-            if (lobby == nullptr) {
-                eng::Log::Info(">>>> WatchVideo complete call will be sent to server on next login >>>>");
-            }
+        if (lobby == nullptr || !lobby->HasSession()) {
+            eng::Log::Info(">>>> WatchVideo complete call will be sent to server on next login >>>>");
             return;
         }
-        pendingVideoReports.pop_front();
+        if (report.sentOn == lobby->Generation()) {
+            continue;
+        }
+        if (!lobby->WatchVideoEnd(RewardKind, report.networkName)) {
+            return;
+        }
+        report.sentOn = lobby->Generation();
+    }
+}
+
+void AdManager::VideoReportAcknowledged()
+{
+    const auto sent = std::find_if(pendingVideoReports.begin(), pendingVideoReports.end(),
+                                   [](const VideoReport& report) { return report.sentOn.has_value(); });
+    if (sent != pendingVideoReports.end()) {
+        pendingVideoReports.erase(sent);
     }
 }

@@ -3,9 +3,11 @@
 #include "store/ADIDS.h"
 #include "store/AdNetworksFactory.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,10 @@ class GameManager;
 // shows a rewarded video on the first network that has one ready and reports finished videos to the lobby.
 // A plain shared object made on first use and kept for the whole run.
 //
-// Contract: a finished video's report waits in a first-in first-out list until its line is actually
-// written to the lobby connection; a rebuild of the networks, a lost connection or a scene load loses none.
+// Contract: a finished video's report waits in a first-in first-out list until the lobby answers it
+// ("WatchVidAck"); it is written once to each session (a sign-in or a resume) that has not had it, so a
+// connection that dies with the report in it loses nothing and one session never credits a video twice.
+// A rebuild of the networks, a lost connection or a scene load loses none.
 class AdManager {
 public:
     static constexpr const char* RewardKind = "chips";
@@ -41,9 +45,18 @@ public:
     void ShowInterstitial();
     bool IsInterstitialAvailable();
 
-    // Writes the waiting video reports, oldest first, while the lobby connection takes them.
+    // A finished video's report and the lobby connection (its generation) it was last written to.
+    struct VideoReport {
+        std::string networkName;
+        std::optional<std::uint64_t> sentOn;
+    };
+
+    // Writes the waiting video reports the current session has not had, oldest first, while the lobby
+    // connection takes them; nothing before the lobby answered a sign-in or a resume.
     void SendPendingVideoReports();
-    const std::deque<std::string>& PendingVideoReports() const { return pendingVideoReports; }
+    // The lobby answered a report: the oldest one written is done with.
+    void VideoReportAcknowledged();
+    const std::deque<VideoReport>& PendingVideoReports() const { return pendingVideoReports; }
     const AdNetworksFactory* Networks() const { return adNetworksHolder.get(); }
 
     bool stopShowingAds = false;
@@ -66,5 +79,5 @@ private:
 
     std::unique_ptr<AdNetworksFactory> adNetworksHolder;
     std::vector<std::shared_ptr<PluginManager::IAdBase>> retiring;
-    std::deque<std::string> pendingVideoReports;
+    std::deque<VideoReport> pendingVideoReports;
 };

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
+#include "core/PopupQueueManager.h"
 #include "core/ShopData.h"
 #include "core/UserDetails.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -72,9 +73,8 @@ void CorvaneIAP::Wire(GameManager&)
         }
     };
     hooks.confirmPurchase = [](const std::string& storeProductId) {
-        if (CorvaneIAP* store = Instance()) {
-            store->ConfirmPendingPurchase(storeProductId);
-        }
+        CorvaneIAP* store = Instance();
+        return store != nullptr && store->ConfirmPendingPurchase(storeProductId);
     };
 }
 
@@ -197,15 +197,12 @@ eng::StoreService::ProcessingResult CorvaneIAP::ProcessPurchase(const Product& p
         if (known.product.transactionId != product.transactionId) {
             continue;
         }
-        // Delivered again (a new initialisation): already reported or waiting for the next sign-in, unless
-        // this is the first delivery with a readable receipt.
-        const bool firstToken = !known.purchaseToken && token;
+        // Delivered again (a new initialisation): already reported or waiting for the next sign-in.
         known.product = product;
-        if (firstToken) {
-            known.purchaseToken = token;
-            SendPurchaseStatusToSever(known);
-        }
         return eng::StoreService::ProcessingResult::Pending;
+    }
+    if (!token) {
+        return FinishUnusablePurchase(product);
     }
     PendingPurchase purchase;
     purchase.product = product;
@@ -218,7 +215,20 @@ eng::StoreService::ProcessingResult CorvaneIAP::ProcessPurchase(const Product& p
     return eng::StoreService::ProcessingResult::Pending;
 }
 
-void CorvaneIAP::OnPurchaseFailed(const Product& product, eng::StoreService::PurchaseFailureReason reason)
+eng::StoreService::ProcessingResult CorvaneIAP::FinishUnusablePurchase(const Product& product)
+{
+    // Without a token the server could never check the purchase, and a transaction left open would make
+    // the store refuse this pack for good: finish it and let the player know.
+    eng::Log::Warning("[CorvaneIAP] - purchase of " + product.definitionId +
+                      " finished unusable: its receipt carries no purchase token");
+    EndPurchaseInProgress();
+    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        popups->SetPopup(UnusablePurchaseMessage, "OK", nullptr);
+    }
+    return eng::StoreService::ProcessingResult::Complete;
+}
+
+void CorvaneIAP::EndPurchaseInProgress()
 {
     if (GameManager* manager = GameManager::Existing()) {
         manager->shopClicked = false;
@@ -226,8 +236,26 @@ void CorvaneIAP::OnPurchaseFailed(const Product& product, eng::StoreService::Pur
             manager->SetGameState(manager->previousGameState);
         }
     }
+}
+
+std::string CorvaneIAP::FailureNotice(eng::StoreService::PurchaseFailureReason reason)
+{
+    using Reason = eng::StoreService::PurchaseFailureReason;
+    switch (reason) {
+    case Reason::UserCancelled: return "Purchase cancelled";
+    case Reason::PaymentDeclined: return "Payment declined";
+    default: return "Purchase could not be completed";
+    }
+}
+
+void CorvaneIAP::OnPurchaseFailed(const Product& product, eng::StoreService::PurchaseFailureReason reason)
+{
+    EndPurchaseInProgress();
     eng::Log::Info("[CorvaneIAP] - OnPurchaseFailed: FAIL. Product: '" + product.storeSpecificId +
                    "', PurchaseFailureReason: " + std::string(eng::StoreService::ReasonName(reason)));
+    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        popups->SetToast(FailureNoticeSeconds, FailureNotice(reason));
+    }
 }
 
 std::optional<std::string> CorvaneIAP::ReadPurchaseToken(const std::string& receipt)
@@ -251,10 +279,6 @@ std::optional<std::string> CorvaneIAP::ReadPurchaseToken(const std::string& rece
 void CorvaneIAP::SendPurchaseStatusToSever(const PendingPurchase& purchase)
 {
     if (!purchase.purchaseToken) {
-        // Without a token the server could not check the purchase; it stays pending until the store
-        // hands over a receipt that has one.
-        eng::Log::Warning("[CorvaneIAP] - purchase of " + purchase.product.definitionId +
-                          " kept pending: its receipt carries no purchase token");
         return;
     }
     const Product& product = purchase.product;
@@ -264,6 +288,7 @@ void CorvaneIAP::SendPurchaseStatusToSever(const PendingPurchase& purchase)
         return;
     }
     reportConnection = lobby->Generation();
+    reportedThisSession.insert(product.transactionId);
     lobby->IAPUpdate(product.definitionId, product.transactionId, product.isoCurrencyCode, product.localizedPrice,
                      "Success", *purchase.purchaseToken, purchase.saleType, time);
 }
@@ -278,29 +303,30 @@ bool CorvaneIAP::isIapRequestSentToServer() const
 LobbyServerRequest* CorvaneIAP::ReadyLobby() const
 {
     LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get();
-    if (lobby == nullptr || !lobby->IsOpen() || !sessionConnection || lobby->Generation() != *sessionConnection) {
-        return nullptr;
-    }
-    return lobby;
+    return lobby != nullptr && lobby->HasSession() ? lobby : nullptr;
 }
 
 void CorvaneIAP::ReportPendingPurchases(bool oneAtATime)
 {
-    // Called by the lobby's session answers: from here on this connection carries the player's session.
-    if (const LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get(); lobby != nullptr && lobby->IsOpen()) {
-        sessionConnection = lobby->Generation();
+    if (const LobbyServerRequest* lobby = ReadyLobby(); lobby != nullptr && reportedSession != lobby->Generation()) {
+        reportedThisSession.clear();
+        reportedSession = lobby->Generation();
+    }
+    if (!oneAtATime) {
+        // A sign-in starts a session of its own: every pending purchase is reported to it.
+        reportedThisSession.clear();
     }
     // A report may be acknowledged and removed at once, so walk a copy.
     const std::vector<PendingPurchase> pending = purchasedProduct;
     for (const PendingPurchase& purchase : pending) {
-        if (oneAtATime && isIapRequestSentToServer()) {
+        if (oneAtATime && (isIapRequestSentToServer() || reportedThisSession.count(purchase.product.transactionId) != 0)) {
             continue;
         }
         SendPurchaseStatusToSever(purchase);
     }
 }
 
-void CorvaneIAP::ConfirmPendingPurchase(const std::string& storeSpecificId)
+bool CorvaneIAP::ConfirmPendingPurchase(const std::string& storeSpecificId)
 {
     for (auto it = purchasedProduct.begin(); it != purchasedProduct.end(); ++it) {
         if (it->product.storeSpecificId != storeSpecificId) {
@@ -313,8 +339,9 @@ void CorvaneIAP::ConfirmPendingPurchase(const std::string& storeSpecificId)
         }
         eng::Log::Info("[CorvaneIAP] - purchase of " + it->product.definitionId + " confirmed");
         purchasedProduct.erase(it);
-        return;
+        return true;
     }
+    return false;
 }
 
 void CorvaneIAP::RestorePurchases()

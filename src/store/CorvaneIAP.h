@@ -54,8 +54,8 @@ public:
     bool PurchaseProduct(const std::string& productId);
     void SendPurchaseStatusToSever(const PendingPurchase& purchase);
     // Confirms the oldest pending purchase of the store product id (the acknowledgement names no
-    // transaction) and drops it from the pending list.
-    void ConfirmPendingPurchase(const std::string& storeSpecificId);
+    // transaction) and drops it from the pending list; false when none was pending.
+    bool ConfirmPendingPurchase(const std::string& storeSpecificId);
     void RestorePurchases();
 
     // The buy steps shared by the shop's rows, its best-buy offer and the sale popup: guarded by
@@ -63,7 +63,13 @@ public:
     // did nothing or the sheet could not open (shopClicked is clear again then).
     bool Buy(const ShopData& item, const std::string& saleType, const std::string& analyticsEvent);
 
-    // Every pending purchase reported again; with oneAtATime only while no report is on its way.
+    // The player's one-line notice for a purchase the store did not complete.
+    static std::string FailureNotice(eng::StoreService::PurchaseFailureReason reason);
+    static constexpr const char* UnusablePurchaseMessage = "The purchase could not be completed";
+    static constexpr float FailureNoticeSeconds = 2.5f;
+
+    // Every pending purchase reported again; with oneAtATime only while no report is on its way, and only
+    // those not yet reported on this session (so each acknowledgement lets the next one go).
     void ReportPendingPurchases(bool oneAtATime);
     // A report was written to the lobby connection that is still open and its acknowledgement is awaited.
     bool isIapRequestSentToServer() const;
@@ -87,8 +93,10 @@ public:
 
 private:
     static eng::StoreService* Service();
-    // The lobby connection when it is open and has answered a sign-in or a resume: a report written to a
-    // connection without a session would reach no account.
+    // Clears the buy guard and leaves the pause of the purchase sheet.
+    static void EndPurchaseInProgress();
+    eng::StoreService::ProcessingResult FinishUnusablePurchase(const eng::StoreService::Product& product);
+    // The lobby connection when it is open and has answered a sign-in or a resume.
     LobbyServerRequest* ReadyLobby() const;
 
     // The purchase service's controller and extension provider, held once initialisation succeeded.
@@ -98,8 +106,10 @@ private:
     // Transactions the lobby acknowledged while the store could not be told; confirmed when it hands
     // them over again.
     std::set<std::string> acknowledgedTransactions;
-    // The lobby connection (its generation) that carries the report being acknowledged, and the one that
-    // carries the player's session.
+    // The lobby connection (its generation) that carries the report being acknowledged.
     std::optional<std::uint64_t> reportConnection;
-    std::optional<std::uint64_t> sessionConnection;
+    // Transactions reported on the session of connection reportedSession, so that one-at-a-time reporting
+    // moves on to the next.
+    std::set<std::string> reportedThisSession;
+    std::optional<std::uint64_t> reportedSession;
 };

@@ -181,6 +181,26 @@ TEST_F(TimerPoolTest, ResumeAdvancesByTheRealTimeSpentPaused)
     EXPECT_FLOAT_EQ(pool.DeltaTime(), 0.016f);
 }
 
+TEST_F(TimerPoolTest, APauseWhileFramesKeepRunningIsCountedOnce)
+{
+    TimerRef t = pool.GetTimer(Type::Pool).StartTimer(60.0f, true, nullptr);
+    Advance(0.1f);
+    // Ten seconds paused; the frames go on stepping the game clock the whole time.
+    pool.OnAppPause(true, 5.0f);
+    for (int i = 0; i < 20; ++i) {
+        Advance(0.5f);
+    }
+    pool.OnAppPause(false, 15.0f);
+    Advance(0.016f);
+    EXPECT_NEAR(t.Get()->currentSeconds, 60.0f - 0.1f - 10.0f - 0.016f, 0.01f);
+    // Frames that stopped for part of the pause: the resume adds only the time they did not count.
+    pool.OnAppPause(true, 20.0f);
+    Advance(4.0f);
+    pool.OnAppPause(false, 30.0f);
+    Advance(0.016f);
+    EXPECT_NEAR(pool.DeltaTime(), 6.0f, 0.001f);
+}
+
 TEST_F(TimerPoolTest, ResumeWithoutAPauseDoesNotJump)
 {
     pool.OnAppPause(false, 500.0f);

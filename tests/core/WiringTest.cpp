@@ -254,6 +254,7 @@ TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScr
     EXPECT_TRUE(hooks.confirmPurchase);
     EXPECT_TRUE(hooks.startAdManager);
     EXPECT_TRUE(hooks.reportPendingVideos);
+    EXPECT_TRUE(hooks.videoReportAcknowledged);
 
     // The header bar, the table screens and the low-balance dialog open these by screen id.
     ASSERT_TRUE(world.LoadScene("Lobby"));

@@ -2,6 +2,7 @@
 // experience follow the lobby's answers, and the timed bonus from the sign-in answer to "grabBonusAck".
 #include "HudTestWorld.h"
 
+#include "core/PopupWindow.h"
 #include "lobby/BonusUI.h"
 #include "lobby/HudUI.h"
 #include "lobby/TimedBonus.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,123 @@ TEST_F(HudProtocolTest, TheFirstFrameSetsTheSwitchWithoutActingOnIt)
     EXPECT_EQ(hud.game->CurrentGameType(), GameManager::GameType::SixDice);
     EXPECT_FALSE(hud.world.LogContains("Lobby_offline_to_online"));
     EXPECT_TRUE(hud.Shown(std::string(HudTestWorld::Hud) + "Footer/OnlineToggle/Knob"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string DeliverBonusButton()
+{
+    return std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus";
+}
+
+TEST_F(HudProtocolTest, ADoubleTapOnCollectAsksOnceUntilTheAnswerOrATimeOut)
+{
+    hud.OpenLobby();
+    SignIn("0:0:1");
+    hud.world.Advance(1.5);
+    ASSERT_TRUE(CollectMarkShown());
+    // Two taps before any answer: one request.
+    eng::Button* button = hud.Find(DeliverBonusButton())->GetComponent<eng::Button>();
+    button->Press();
+    button->Press();
+    hud.world.Step();
+    hud.Click(DeliverBonusButton());
+    hud.server.ExpectLine("deliverBns#");
+    EXPECT_FALSE(hud.server.NextLine(200ms).has_value()) << "one request per bonus";
+    // An answer that raises nothing ("null"): after the time-out the button takes a tap again.
+    hud.server.SendLine("DeliverBns#fail@null");
+    hud.world.Advance(TimedBonus::RequestTimeoutSeconds + 0.5);
+    EXPECT_TRUE(hud.Interactable(DeliverBonusButton()));
+    ASSERT_TRUE(hud.Click(DeliverBonusButton()));
+    hud.server.ExpectLine("deliverBns#");
+    // The answer ends the wait: the popup opens once.
+    hud.Answer("DeliverBns#success@150000@20@25000@0@0:1:0");
+    hud.world.Step(2);
+    EXPECT_TRUE(hud.Shown(HudTestWorld::Bonus));
+    EXPECT_FALSE(hud.server.NextLine(200ms).has_value());
+}
+
+TEST_F(HudProtocolTest, RewardsBelowZeroAreDroppedAndACollectNearTheLimitStaysAtTheLimit)
+{
+    hud.OpenLobby();
+    SignIn("0:0:1");
+    hud.world.Advance(1.5);
+    ASSERT_TRUE(hud.Click(DeliverBonusButton()));
+    hud.server.ExpectLine("deliverBns#");
+    hud.Answer("DeliverBns#success@5000@20@-300@0@0:0:2");
+    hud.world.Step(2);
+    EXPECT_FALSE(hud.Shown(HudTestWorld::Bonus)) << "a timed bonus below 0 is no bonus";
+    EXPECT_EQ(HudTestWorld::User().Chips(), 5000);
+    EXPECT_TRUE(hud.world.LogContains("Reward dropped: timed bonus of -300 chips"));
+    EXPECT_TRUE(StartsAt(BonusLabel(), 2)) << BonusLabel();
+
+    hud.Answer("lbBonus#1:x:-1100:0");
+    hud.world.Step(2);
+    EXPECT_FALSE(hud.Shown(HudTestWorld::Bonus));
+    EXPECT_TRUE(LobbyModel::Instance().pendingBonus.empty());
+    EXPECT_EQ(HudTestWorld::User().Chips(), 5000);
+
+    // A balance at the 64-bit limit: collecting a bonus keeps it there instead of wrapping to 0.
+    hud.world.Advance(2.5);
+    ASSERT_TRUE(hud.Click(DeliverBonusButton()));
+    hud.server.ExpectLine("deliverBns#");
+    hud.Answer("DeliverBns#success@9223372036854775807@20@25000@0@0:1:0");
+    hud.world.Step(2);
+    ASSERT_TRUE(hud.Shown(HudTestWorld::Bonus));
+    ASSERT_TRUE(hud.Click(std::string(HudTestWorld::Bonus) + "PopupBG/Collect"));
+    EXPECT_EQ(HudTestWorld::User().Chips(), std::numeric_limits<std::int64_t>::max());
+}
+
+TEST_F(HudProtocolTest, AWelcomeBonusBelowZeroIsDropped)
+{
+    hud.OpenLobby();
+    std::string answer = SignInAnswer(false, "0:30:0");
+    answer.replace(answer.find(",bt:HB"), 6, ",bt:WB");
+    // The guest answer's seventh field is the bonus chips.
+    std::size_t at = 0;
+    for (int comma = 0; comma < 7; ++comma) {
+        at = answer.find(',', at) + 1;
+    }
+    answer.replace(at, 3, "bc:-500");
+    hud.Answer(answer);
+    hud.world.Step(2);
+    EXPECT_TRUE(LobbyModel::Instance().pendingBonus.empty());
+    EXPECT_TRUE(hud.world.LogContains("Reward dropped: Welcome bonus of -500 chips"));
+    EXPECT_EQ(HudTestWorld::User().Chips(), 150000);
+}
+
+TEST_F(HudProtocolTest, TheLatestSignInAnswerSetsTheCountdownOverOneStillRunning)
+{
+    hud.OpenLobby();
+    SignIn("0:30:0");
+    EXPECT_TRUE(StartsAt(BonusLabel(), 1800)) << BonusLabel();
+    // The header is gone when the next session's answer comes (the launch scene signs in again), and the
+    // lobby's new header takes over the countdown.
+    ASSERT_TRUE(hud.world.LoadSceneText(R"({ "objects": [] })", "Between"));
+    hud.world.Step(2);
+    hud.Answer(SignInAnswer(false, "0:0:10"));
+    hud.OpenLobby();
+    EXPECT_TRUE(StartsAt(BonusLabel(), 10)) << BonusLabel();
+    hud.world.Advance(10.5);
+    EXPECT_TRUE(CollectMarkShown());
+}
+
+TEST_F(HudProtocolTest, AnUnreadableSignInAnswerIsAFailedSignInWithTheRetryDialog)
+{
+    hud.OpenLobby();
+    hud.server.SendLine("gstLoginSuc#OK*name:Bob,sid:S1,x:0,chips:9000");
+    ASSERT_TRUE(hud.PumpUntil([this] { return hud.game->GetGameState() == GameManager::GameState::Disconnected; }));
+    hud.world.Step(2);
+    const auto& dialogs = PopupQueueManager::Existing()->Dialogs();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()->title, "NETWORK");
+    EXPECT_EQ(dialogs.back()->buttonName1, "RETRY");
+    EXPECT_NE(HudTestWorld::User().Name(), "Bob");
+    EXPECT_FALSE(hud.server.NextLine(200ms).has_value()) << "nothing is acknowledged";
 }
 
 } // namespace

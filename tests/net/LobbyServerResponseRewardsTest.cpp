@@ -364,6 +364,8 @@ TEST_F(StoreTest, PurchaseAnswerShowsSuccessOnlyForAnExplicitSuccess)
         {"pending:sale_pack", "|Purchase Failed|OK|", {}, true},
         {":sale_pack", "|Purchase Failed|OK|", {}, true},
         {"fail", "|Purchase Failed|OK|", {}, true},
+        // A success that matches no pending purchase (a replay) credits nothing and says nothing.
+        {"success:replayed_pack", "", {"replayed_pack"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -371,7 +373,10 @@ TEST_F(StoreTest, PurchaseAnswerShowsSuccessOnlyForAnExplicitSuccess)
         Data().saleData = sale;
         std::vector<std::string> confirmed;
         int cleared = 0;
-        Hooks().confirmPurchase = [&](const std::string& id) { confirmed.push_back(id); };
+        Hooks().confirmPurchase = [&](const std::string& id) {
+            confirmed.push_back(id);
+            return id != "replayed_pack";
+        };
         Hooks().clearPurchaseReportInProgress = [&] { ++cleared; };
         manager->shopClicked = true;
         manager->SetGameState(State::MainMenu);
@@ -381,7 +386,11 @@ TEST_F(StoreTest, PurchaseAnswerShowsSuccessOnlyForAnExplicitSuccess)
 
         EXPECT_FALSE(manager->shopClicked);
         EXPECT_EQ(cleared, 1);
-        EXPECT_EQ(DialogTexts().back(), c.dialog);
+        if (c.dialog.empty()) {
+            EXPECT_TRUE(DialogTexts().empty());
+        } else {
+            EXPECT_EQ(DialogTexts().back(), c.dialog);
+        }
         EXPECT_EQ(confirmed, c.confirmed);
         EXPECT_EQ(Data().saleData.has_value(), c.saleKept);
         EXPECT_EQ(manager->GetGameState(), State::MainMenu) << "the store sheet is answered";

@@ -214,3 +214,51 @@ TEST(SlotsOnlineSpin, LevelUpDuringASpinWaitsForItsPopupBeforeTheNextAutoSpin)
     w.world.Advance(2.1);
     w.ExpectLine("slotBetting#10000,2,U77");
 }
+
+TEST(SlotsOnlineSpin, AFreeSpinLineWithoutAPositiveStakeIsDroppedAndNoStakeBelowOneGoesOut)
+{
+    SlotsTestWorld w(Online());
+    SlotsGameController& controller = w.Controller();
+    for (const std::string& line : {std::string("FreeSpin#-5e30"), std::string("FreeSpin#0"), std::string("FreeSpin#-1")}) {
+        SCOPED_TRACE(line);
+        controller.OnClickSpin();
+        w.ExpectLine("slotBetting#10000,0,U77");
+        w.Send({Cards, TwoPair, "SltWinAmt#0", line, Balance(controller.userChips)});
+        EXPECT_FALSE(w.Model().freeSpin);
+        EXPECT_TRUE(w.world.LogContains("Slots: a free spin with the stake"));
+        w.world.Advance(1 + 4.28 + 1 + 0.5 + 2.5);
+        ASSERT_EQ(controller.GetGameState(), State::EndSpin);
+    }
+    // A stake that is not above 0 (a free spin's, or the player's) is never sent.
+    w.Model().freeSpin = true;
+    w.Model().previousBetAmount = 0;
+    controller.OnClickSpin();
+    EXPECT_TRUE(w.world.LogContains("Slots: a spin with the stake 0 is not sent"));
+    EXPECT_EQ(controller.GetGameState(), State::EndSpin);
+    EXPECT_FALSE(w.Model().freeSpin);
+    EXPECT_FALSE(w.lobby->NextLine(std::chrono::milliseconds(200)).has_value());
+}
+
+TEST(SlotsOnlineSpin, TheTotalAndFreeSpinOfAGivenUpSpinAreIgnoredWithItsResult)
+{
+    SlotsTestWorld w(Online());
+    SlotsGameController& controller = w.Controller();
+    controller.OnClickSpin();
+    w.ExpectLine("slotBetting#10000,0,U77");
+    w.world.Advance(10.2);
+    ASSERT_EQ(Count(w.View().calls, "EnableCancelSpin"), 1);
+    // The late lines straddle the next tap: the result before it, its total and free spin after it.
+    w.Send({Cards, TwoPair});
+    controller.OnClickSpin();
+    w.ExpectLine("slotBetting#10000,0,U77");
+    w.Send({"SltWinAmt#999999", "FreeSpin#10000"});
+    EXPECT_EQ(w.Model().winAmount, 0);
+    EXPECT_FALSE(w.Model().freeSpin);
+    EXPECT_TRUE(w.world.LogContains("Slots: the total of an ignored result is ignored too"));
+    // The next spin's own answer counts.
+    w.Send({Cards, TwoPair, "SltWinAmt#40000", Balance(410000)});
+    EXPECT_EQ(w.Model().winAmount, 40000);
+    w.world.Advance(11.5);
+    EXPECT_EQ(controller.winAmount, 40000);
+    EXPECT_EQ(Count(w.View().calls, "Line TWO_PAIR"), 1);
+}

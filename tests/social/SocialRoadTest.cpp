@@ -198,6 +198,10 @@ TEST_F(SocialRoadLobbyPort, ProfileSettingsRatingReportAndReferralSendTheirLines
     run.Type(std::string(Friend) + "/Redeem/FriendCode", "FRIEND\r\n7");
     run.Click(std::string(Friend) + "/Redeem/Redeem");
     EXPECT_EQ(lobby.ExpectLine("ReferralCode#FRIEND7"), "ReferralCode#FRIEND7");
+    // The line's separators cannot reach the wire inside a code.
+    run.Type(std::string(Friend) + "/Redeem/FriendCode", "FR:IE#ND,8");
+    run.Click(std::string(Friend) + "/Redeem/Redeem");
+    EXPECT_EQ(lobby.ExpectLine("ReferralCode#FRIEND8"), "ReferralCode#FRIEND8");
     const auto& dialogs = PopupQueueManager::Existing()->Dialogs();
     ASSERT_GE(dialogs.size(), 2u);
 }

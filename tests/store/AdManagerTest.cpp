@@ -37,6 +37,7 @@ protected:
         GameModelFactory::Instance().userDetails.sessionId = "S-12345678";
         server.AllowUnread();
         Connect();
+        GamesData();
         AdManager::Instance().Init();
         ASSERT_FALSE(AdManager::Instance().IsVideoAdAvailable()) << "the video asked for loads on a later frame";
         stand.Frames(1);
@@ -60,6 +61,7 @@ protected:
         stand.Frames(2);
     }
     void GamesData() { SocketManager::Instance().lobbySocket->serverResponse->ProcessResponse(ResumedGamesList); }
+    void Acknowledge() { SocketManager::Instance().lobbySocket->serverResponse->ProcessResponse("WatchVidAck#success@0@2000"); }
 
     HeadlessWorld world;
     StoreWorld stand{world};
@@ -67,26 +69,50 @@ protected:
     GameManager* game = nullptr;
 };
 
-TEST_F(AdManagerTest, AFinishedVideoIsReportedOnceAndVideosFinishedWhileDownAfterTheNextGamesList)
+TEST_F(AdManagerTest, AFinishedVideoIsReportedOnceASessionUntilAnsweredAndOnlyOnASession)
 {
     Watch();
     EXPECT_FALSE(server.ExpectMatch("watchInit#chips:[A-Za-z]+").empty());
     EXPECT_FALSE(server.ExpectMatch(Report).empty()) << "a key in both groups reports once";
     EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200)));
+    Acknowledge();
+    EXPECT_TRUE(AdManager::Instance().PendingVideoReports().empty());
 
-    // Two videos finish while the lobby is away: both wait, in order, and go out after the games list.
+    // Two videos finish while the lobby is away: both wait, in order, for a session on the new connection.
     SocketManager::Instance().lobbySocket->CloseSocketConnection();
     Watch();
     Watch();
     EXPECT_EQ(AdManager::Instance().PendingVideoReports().size(), 2u);
     Connect();
+    AdManager::Instance().SendPendingVideoReports();
+    EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200))) << "no report before the session is resumed";
     GamesData();
     EXPECT_FALSE(server.ExpectMatch(Report).empty());
     EXPECT_FALSE(server.ExpectMatch(Report).empty());
     EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200)));
-    EXPECT_TRUE(AdManager::Instance().PendingVideoReports().empty());
+    EXPECT_EQ(AdManager::Instance().PendingVideoReports().size(), 2u) << "kept until the lobby answers";
     GamesData();
-    EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200))) << "never reported twice";
+    EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200))) << "never reported twice to one session";
+    Acknowledge();
+    Acknowledge();
+    EXPECT_TRUE(AdManager::Instance().PendingVideoReports().empty());
+}
+
+TEST_F(AdManagerTest, AReportWrittenIntoADyingConnectionGoesOutAgainOnTheResumedSessionOnce)
+{
+    Watch();
+    EXPECT_FALSE(server.ExpectMatch("watchInit#chips:[A-Za-z]+").empty());
+    EXPECT_FALSE(server.ExpectMatch(Report).empty());
+    // The server closes without answering: the line was written, the reward never came.
+    SocketManager::Instance().lobbySocket->CloseSocketConnection();
+    Connect();
+    GamesData();
+    EXPECT_FALSE(server.ExpectMatch(Report).empty());
+    EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200)));
+    Acknowledge();
+    GamesData();
+    EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200))) << "answered: never reported again";
+    EXPECT_TRUE(AdManager::Instance().PendingVideoReports().empty());
 }
 
 TEST_F(AdManagerTest, ASkippedOrFailedVideoReportsNothingAndGivesTheGameStateBack)

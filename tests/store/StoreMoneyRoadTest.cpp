@@ -7,6 +7,7 @@
 #include "core/GameData.h"
 #include "core/PopupQueueManager.h"
 #include "core/PopupWindow.h"
+#include "core/CustomEventManager.h"
 #include "core/ShopData.h"
 #include "core/UserDetails.h"
 #include "engine/core/SceneManager.h"
@@ -119,10 +120,18 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    std::string ExpectReport(const std::string& saleType)
+    std::string ExpectReport(const std::string& saleType, const std::string& product = "chips_1")
     {
-        return lobby.ExpectMatch("iapUpdate#chips_1:UC42_[0-9]{14}:INR:80\\.00:Success:SANDBOX\\.[0-9]+:"
+        return lobby.ExpectMatch("iapUpdate#" + product + ":UC42_[0-9]{14}:INR:80\\.00:Success:SANDBOX\\.[0-9]+:"
                                  "sandbox-token-[0-9-]+:" + saleType + ":NA");
+    }
+    // A buy of a chip pack of the shop's list, announced to the lobby and answered by the store.
+    void Buy(std::size_t pack)
+    {
+        const ShopData& item = GameModelFactory::Instance().gameData.shopChipsData.at(pack);
+        ASSERT_TRUE(CorvaneIAP::Instance()->Buy(item, "shop", ""));
+        ASSERT_FALSE(lobby.ExpectMatch("iapInit#" + item.bundleIdentifier + ":.*").empty());
+        Run(0.3);
     }
     void ExpectNoReport()
     {
@@ -261,6 +270,127 @@ TEST_F(StoreMoneyRoadLobbyPort, AnOpenPurchaseSurvivesALaunchSceneReloadAndARest
     restarted.Deliver("iapUpdateAck#success:chips_1");
     EXPECT_TRUE(restarted.stand.store->PendingPurchases().empty());
     ExpectNoSecretsLogged(restarted);
+    lobby.AllowUnread();
+}
+
+// The one-line notice of the newest queued notice, or none.
+std::string NewestNotice()
+{
+    const auto& notices = PopupQueueManager::Existing()->Notices();
+    return notices.empty() ? std::string() : notices.back()->message;
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, AReceiptWithoutItsTokenEndsThePurchaseAndTheSamePackCanBeBoughtAfter)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.stand.store->Configure([](std::string_view key, std::string_view fallback) {
+        return std::string(key == "store.result" ? "malformed" : fallback);
+    });
+    run.Buy(0);
+    EXPECT_NE(run.Game().GetGameState(), State::Pause);
+    EXPECT_FALSE(run.Game().shopClicked);
+    const auto& dialogs = PopupQueueManager::Existing()->Dialogs();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()->message, CorvaneIAP::UnusablePurchaseMessage);
+    EXPECT_TRUE(run.stand.store->PendingPurchases().empty()) << "the store transaction is ended";
+    EXPECT_TRUE(CorvaneIAP::Instance()->PurchasedProduct().empty());
+    run.ExpectNoReport();
+
+    // The same pack again, now with a good receipt: reported, acknowledged, confirmed.
+    run.stand.store->SetPurchaseOutcome(eng::ServiceOutcome::Success);
+    run.Buy(0);
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    run.Deliver("iapUpdateAck#success:chips_1");
+    EXPECT_TRUE(run.stand.store->PendingPurchases().empty());
+    EXPECT_EQ(dialogs.back()->message, "Purchase Success");
+    ExpectNoSecretsLogged(run);
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, TwoWaitingPurchasesAreBothReportedOnTheResumedSessionAndCreditedOnce)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.Deliver(ResumedGamesList);
+    // The first pack is refused by the server and stays pending; the second's answer never comes.
+    run.Buy(0);
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    run.Deliver("iapUpdateAck#Fail:chips_1");
+    run.Buy(1);
+    ASSERT_FALSE(run.ExpectReport("shop", "chips_2").empty());
+    run.ExpectNoReport();
+    ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 2u);
+
+    run.DropAndResume();
+    ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+    run.Deliver(ResumedGamesList);
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    run.ExpectNoReport();
+    // Each acknowledgement lets the next waiting report go; a refused one is not sent again this session.
+    run.Deliver("iapUpdateAck#success:chips_1");
+    ASSERT_FALSE(run.ExpectReport("shop", "chips_2").empty());
+    run.ExpectNoReport();
+    run.Deliver("iapUpdateAck#success:chips_2");
+    run.ExpectNoReport();
+    EXPECT_TRUE(run.stand.store->PendingPurchases().empty());
+    EXPECT_TRUE(CorvaneIAP::Instance()->PurchasedProduct().empty());
+
+    // A replayed acknowledgement confirms nothing, so no second "Purchase Success" is queued.
+    auto successes = [] {
+        int count = 0;
+        for (const PopupWindow* dialog : PopupQueueManager::Existing()->Dialogs()) {
+            count += dialog->message == "Purchase Success" ? 1 : 0;
+        }
+        return count;
+    };
+    const int before = successes();
+    run.Deliver("iapUpdateAck#success:chips_2");
+    EXPECT_EQ(successes(), before);
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, TheSaleButtonGoesWhenTheBoughtSaleOfferIsDropped)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.Deliver("Sale#a:b:x~chips_2~50000~20~60000~0");
+    run.Deliver("saleValue#900000000");
+    GameModelFactory::Instance().userDetails.Chips(5000);
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::UpdateHudDetails);
+    run.Run(0.2);
+    eng::Object& sale = run.stand.At("Canvas/Lobby/Hud/Footer/Sale");
+    ASSERT_TRUE(sale.ActiveInHierarchy());
+    ASSERT_TRUE(CorvaneIAP::Instance()->Buy(*GameModelFactory::Instance().gameData.saleData, "sale", ""));
+    ASSERT_FALSE(lobby.ExpectMatch("iapInit#chips_2:.*").empty());
+    run.Run(0.3);
+    ASSERT_FALSE(run.ExpectReport("sale", "chips_2").empty());
+    run.Deliver("iapUpdateAck#success:chips_2");
+    EXPECT_FALSE(GameModelFactory::Instance().gameData.saleData.has_value());
+    EXPECT_FALSE(sale.ActiveInHierarchy());
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, APurchaseTheStoreDoesNotCompleteTellsThePlayerInOneLine)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    struct Case {
+        std::string result;
+        std::string notice;
+    };
+    for (const Case& c : {Case{"cancel", "Purchase cancelled"}, Case{"fail", "Payment declined"},
+                          Case{"SignatureInvalid", "Purchase could not be completed"}}) {
+        SCOPED_TRACE(c.result);
+        run.stand.store->Configure([&c](std::string_view key, std::string_view fallback) {
+            return std::string(key == "store.result" ? std::string_view(c.result) : fallback);
+        });
+        run.Buy(0);
+        EXPECT_EQ(NewestNotice(), c.notice);
+        EXPECT_FALSE(run.Game().shopClicked);
+        EXPECT_NE(run.Game().GetGameState(), State::Pause);
+    }
+    run.ExpectNoReport();
     lobby.AllowUnread();
 }
 

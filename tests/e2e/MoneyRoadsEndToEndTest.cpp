@@ -1,0 +1,335 @@
+// End-to-end runs of the casino binary against a scripted lobby on the lobby port, on the roads where a
+// player's chips or a paid pack could go astray: a receipt without its token, purchases waiting across a
+// reconnection, a video finished while the connection dies, a double tap on the header's COLLECT and a
+// Slots spin that times out before the next tap.
+#include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
+#include "support/ScriptedLobby.h"
+#include "support/ScriptedServer.h"
+#include "support/StdRegex.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* Games = "GamesData#sid:sess123456*SixDice@GID:41,GC:Multiplayer,dspName:T41,ante:1000,"
+                              "bet1:1000,bet2:0,bet3:0,bet4:0,PL:5,MAX_BT:500000,MPOT:400000,maxRounds:0,"
+                              "entryAmt:0.0,LVL:1,LG:Bronze*sd@sname:SixDice,port:4524,address:127.0.0.1";
+constexpr const char* Store = "IAPProductIds#chips_1,chips_2\n"
+                              "CartData#Chips@chips_1:10000:0:12000:0,chips_2:50000:10:65000:0";
+constexpr const char* Shop = "Canvas/Popups/ShopPopup/PopupBG/Content/ChipsScroll/View/Content/";
+constexpr const char* ClientArguments = "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on";
+
+int Count(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The lobby's answers to a start-up: the guest signs in with no pending bonus and the store's catalogue.
+std::string StartUpAnswers(std::string_view bonusTimer = "0:30:0")
+{
+    return GuestSignInAnswer(bonusTimer, "0:0:0") + "\n" + Games + "\n" + Store + "\nLRDAck#";
+}
+
+// Hands every line the client sends to `serve` until the run ends; the heartbeat is answered here.
+RunResult Serve(CasinoRun& casino, ScriptedServer& lobby, const std::function<void(const std::string&)>& serve)
+{
+    while (!casino.Finished()) {
+        const std::optional<std::string> line = lobby.NextLine(50ms);
+        if (!line) {
+            continue;
+        }
+        if (*line == "pulse#") {
+            lobby.SendLine("pulse#");
+            continue;
+        }
+        serve(*line);
+    }
+    return casino.Wait();
+}
+
+bool Starts(const std::string& line, const std::string& prefix)
+{
+    return line.rfind(prefix, 0) == 0;
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, AReceiptWithoutItsTokenLeavesThePackBuyableThenAndAfterARestart)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    AnswerStartUp(lobby, StartUpAnswers());
+    lobby.Reply("iapUpdate#.*", "iapUpdateAck#success:chips_1");
+    const std::string toShop = "waitlog \"Login to MainMenu\" 300\nwait 2\nclick Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\n"
+                               "wait 1\nwaittext \"INR 80.00\" 5\n";
+    {
+        const std::string script = toShop +
+            "click " + Shop + "0/0\n"
+            "waittext \"The purchase could not be completed\" 5\n"
+            "clicktext OK\n"
+            "wait 1\n"
+            // The shop is not dead: the same pack again.
+            "click " + std::string(Shop) + "0/0\n"
+            "waittext \"The purchase could not be completed\" 5\n"
+            "wait 1\n"
+            "quit\n";
+        CasinoRun casino(dir, script, std::string(ClientArguments) + " --set store.result=malformed");
+        const RunResult result = casino.Wait();
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(Count(result.output, "finished unusable: its receipt carries no purchase token"), 2) << result.output;
+        EXPECT_EQ(Count(result.output, "ExistingPurchasePending"), 0) << result.output;
+        EXPECT_EQ(Count(result.output, "Request URL is    : iapUpdate#"), 0);
+    }
+    // A restart with a store that hands over good receipts: the same pack is bought and credited once.
+    const std::string script = toShop +
+        "click " + Shop + "0/0\n"
+        "waitlog \"[CorvaneIAP] - purchase of chips_1 confirmed\" 30\n"
+        "waittext \"Purchase Success\" 5\n"
+        "wait 1\n"
+        "quit\n";
+    CasinoRun casino(dir, script, std::string(ClientArguments) + " --set store.result=success");
+    const RunResult result = casino.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(Count(result.output, "ExistingPurchasePending"), 0) << result.output;
+    EXPECT_EQ(Count(result.output, "Request URL is    : iapUpdate#"), 1) << result.output;
+    EXPECT_EQ(Count(result.output, "Store sandbox: pending transaction of chips_1 confirmed"), 1) << result.output;
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, TwoPurchasesWaitingAfterAReconnectionAreBothCreditedOnce)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string script = std::string() +
+        "waitlog \"Login to MainMenu\" 300\nwait 2\nclick Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\n"
+        "wait 1\nwaittext \"INR 80.00\" 5\n"
+        "click " + Shop + "0/0\n"
+        "waittext \"Purchase Failed\" 10\n"
+        "clicktext OK\n"
+        "wait 1\n"
+        "click " + Shop + "1/1\n"
+        "waitlog \"[CorvaneIAP] - purchase of chips_1 confirmed\" 60\n"
+        "waitlog \"[CorvaneIAP] - purchase of chips_2 confirmed\" 30\n"
+        "wait 2\n"
+        "quit\n";
+    CasinoRun casino(dir, script, std::string(ClientArguments) + " --set store.result=success");
+    int sessions = 0;
+    std::vector<std::string> reports;
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        if (Starts(line, "lobbyInit#")) {
+            // The first start signs in; the reconnection resumes the known session.
+            lobby.SendLine("verUpgrade#NO");
+            if (++sessions > 1) {
+                lobby.SendLine(Games);
+            }
+        } else if (Starts(line, "gstSignIn#")) {
+            lobby.SendLine(StartUpAnswers());
+        } else if (Starts(line, "iapUpdate#")) {
+            reports.push_back(line.substr(0, line.find(':')) + (sessions > 1 ? " resumed" : " first"));
+            if (sessions == 1 && Starts(line, "iapUpdate#chips_1")) {
+                lobby.SendLine("iapUpdateAck#Fail:chips_1");
+            } else if (sessions == 1) {
+                // The second pack's report reaches the lobby, whose connection then dies unanswered.
+                lobby.CloseClient();
+            } else {
+                lobby.SendLine("iapUpdateAck#success:" + line.substr(10, line.find(':') - 10));
+            }
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(reports, (std::vector<std::string>{"iapUpdate#chips_1 first", "iapUpdate#chips_2 first",
+                                                 "iapUpdate#chips_1 resumed", "iapUpdate#chips_2 resumed"}));
+    EXPECT_EQ(Count(result.output, "Store sandbox: pending transaction of chips_1 confirmed"), 1);
+    EXPECT_EQ(Count(result.output, "Store sandbox: pending transaction of chips_2 confirmed"), 1);
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, AVideoFinishedWhileTheConnectionDiesIsRewardedOnceOnTheNextSession)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string script = std::string() +
+        "waitlog \"Login to MainMenu\" 300\nwait 2\n"
+        "click Canvas/Lobby/Hud/Footer/Layout/VideoAd\n"
+        "wait 1\n"
+        "click Canvas/Popups/FreeChipsPopup/PopupBG/Content/WatchVideo/WatchVideo\n"
+        "waitlog \"OnRewardVideoComplete\" 30\n"
+        "waitlog \"data received using stream  :WatchVidAck\" 60\n"
+        "wait 1\n"
+        "expect Canvas/Popups/VideoRewardPopup active\n"
+        "wait 2\n"
+        "quit\n";
+    CasinoRun casino(dir, script, std::string(ClientArguments) + " --set video.result=finished");
+    int sessions = 0;
+    std::vector<int> reportSessions;
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        if (Starts(line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+            if (++sessions > 1) {
+                lobby.SendLine(Games);
+            }
+        } else if (Starts(line, "gstSignIn#")) {
+            lobby.SendLine(StartUpAnswers() + "\nAddsSwitch#VIDEO@corvane:true~logo@adRotator:false");
+        } else if (Starts(line, "watchInit#")) {
+            // The connection dies right after the video was announced.
+            lobby.CloseClient();
+        } else if (Starts(line, "WatchVid#")) {
+            reportSessions.push_back(sessions);
+            // A report that still crossed the dying connection is never answered on it.
+            if (sessions > 1) {
+                lobby.SendLine("WatchVidAck#success@x@2000");
+            }
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_FALSE(reportSessions.empty());
+    EXPECT_EQ(std::count(reportSessions.begin(), reportSessions.end(), 2), 1) << "one report on the resumed session";
+    EXPECT_EQ(reportSessions.back(), 2);
+    EXPECT_EQ(Count(result.output, "data received using stream  :WatchVidAck"), 1);
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, ADoubleTapOnTheHeadersCollectAsksForTheBonusOnce)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string collect = "Canvas/Lobby/Hud/HudBG/DeliverBonus";
+    const std::string script = std::string() +
+        "waitlog \"Login to MainMenu\" 300\nwait 3\n"
+        "click " + collect + "\n"
+        "click " + collect + "\n"
+        // The leaderboard's request tells the scripted lobby that both taps are in: the answer comes after.
+        "click Canvas/Lobby/Hud/Footer/Layout/Leaderboard\n"
+        "waitlog \"data received using stream  :DeliverBns\" 60\n"
+        "wait 1\n"
+        "click Canvas/Popups/BonusPopup/PopupBG/Collect\n"
+        "wait 2\n"
+        "quit\n";
+    CasinoRun casino(dir, script, ClientArguments);
+    int requests = 0;
+    bool answered = false;
+    int collects = 0;
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        if (Starts(line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+        } else if (Starts(line, "gstSignIn#")) {
+            lobby.SendLine(StartUpAnswers("0:0:1"));
+        } else if (line == "deliverBns#") {
+            ++requests;
+        } else if (line.find("LBoard#") != std::string::npos && requests > 0 && !answered) {
+            answered = true;
+            lobby.SendLine("DeliverBns#success@150000@20@25000@0@0:30:0");
+        } else if (line == "grabBonus#") {
+            ++collects;
+            lobby.SendLine("grabBonusAck#c:175000,x:0,co:20");
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(collects, 1);
+    EXPECT_EQ(Count(result.output, "Request URL is    : deliverBns#"), 1);
+}
+
+// Every league row: 10,000 to 100,000 a line, 20,000 to start.
+std::string SlotsGames()
+{
+    std::string rows;
+    for (int row = 1; row <= 7; ++row) {
+        rows += std::to_string(row) + ":10000~100000~20000,";
+    }
+    return std::string(Games).insert(std::string(Games).find("*sd@"),
+        "^Slots@ASP_COUNTER:5," + rows +
+        "SltLvl:2,r1:1000~10000~1000$r2:10000~100000~10000$r3:100000~300000~50000,FIVE_OF_A_KIND:400~"
+        "ROYAL_FLUSH:200~STRAIGHT_FLUSH:100~FOUR_OF_KIND:50~FULL_HOUSE:40~FLUSH:25~STRAIGHT:20~THREE_OF_KIND:5~"
+        "TWO_PAIR:4~ONE_PAIR:0,sltInvldSwitch:false");
+}
+
+std::vector<std::int64_t> ShownBalances(const std::string& output)
+{
+    std::vector<std::int64_t> shown;
+    const std::regex balance(R"(Slots balance: (-?\d+))");
+    for (std::sregex_iterator it(output.begin(), output.end(), balance), end; it != end; ++it) {
+        if (shown.empty() || shown.back() != std::stoll((*it)[1])) {
+            shown.push_back(std::stoll((*it)[1]));
+        }
+    }
+    return shown;
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, ATapAfterATimedOutSlotsSpinIsOneSpinAndTheLateLinesCountForNothing)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string hud = "Canvas/SlotsGameView/HUD/";
+    const std::string spin = hud + "Footer/Right/SpinButton";
+    const std::string script = std::string() +
+        "waitlog \"Login to MainMenu\" 300\nwait 2\n"
+        "click Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree\n"
+        "waitlog \"Slots State: Enter --> Enter\" 30\n"
+        "wait 4\n"
+        "click " + spin + "\n"
+        "waitlog \"Slots: no result within 10 s; the spin is cancelled\" 30\n"
+        "wait 1\n"
+        // The shop's catalogue request tells the scripted lobby to send the late lines now.
+        "click " + hud + "ChipsBG\n"
+        "waitlog \"Slots: the total of an ignored result is ignored too\" 10\n"
+        "click StoreCanvas/ShopPopup/PopupBG/Close\n"
+        "wait 1\n"
+        "click " + spin + "\n"
+        "waitlog \"--> EndSpin\" 60\n"
+        "wait 5\n"
+        "quit\n";
+    CasinoRun casino(dir, script, ClientArguments);
+    const std::string cards = "SlotCards#1&h2,d2,s9,c4,h6@2&d3,s5,c7,h8,d10@3&s11,c12,h13,d1,s4~0.2,0.4,0.6,0.8,1";
+    std::vector<std::string> stakes;
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        if (Starts(line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+        } else if (Starts(line, "gstSignIn#")) {
+            std::string signIn = GuestSignInAnswer("0:30:0", "0:0:0");
+            signIn.replace(signIn.find("chips:150000"), 12, "chips:1500000");
+            lobby.SendLine(signIn + "\n" + SlotsGames() + "\nLRDAck#");
+        } else if (Starts(line, "iapCart#")) {
+            // The timed-out spin's late answer, and the lobby's balance without its stake.
+            lobby.SendLine(cards);
+            lobby.SendLine("SlotCardsResult#1&TWO_PAIR&h2,d2@None");
+            lobby.SendLine("SltWinAmt#999999");
+            lobby.SendLine("FreeSpin#20000");
+            lobby.SendLine("update#Coins:20,x:1,pc:1500000,inplay:0");
+        } else if (Starts(line, "slotBetting#")) {
+            stakes.push_back(line);
+            if (stakes.size() == 2) {
+                lobby.SendLine(cards);
+                lobby.SendLine("SlotCardsResult#@None");
+                lobby.SendLine("SltWinAmt#0");
+                lobby.SendLine("update#Coins:20,x:1,pc:1320000,inplay:0");
+            }
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(stakes, (std::vector<std::string>{"slotBetting#20000,0,UC42", "slotBetting#20000,0,UC42"}))
+        << "a tap is one spin, never an auto-spin run or a free spin of the late lines";
+    EXPECT_EQ(Count(result.output, "event Slots_autospin_hold"), 0);
+    // The charge on the screen, the player's chips once the cancel ends the spin, the next charge.
+    const std::vector<std::int64_t> shown = ShownBalances(result.output);
+    ASSERT_GE(shown.size(), 4u) << result.output;
+    EXPECT_EQ(std::vector<std::int64_t>(shown.begin(), shown.begin() + 4),
+              (std::vector<std::int64_t>{1500000, 1320000, 1500000, 1320000}));
+}
+
+} // namespace
