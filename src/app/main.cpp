@@ -299,8 +299,10 @@ int main(int argc, char** argv)
                        app.Scenes().ActiveSceneName());
     };
     while (!app.QuitRequested()) {
-        // A frame's settings writes reach the file together at its end: a kill loses at most that frame's.
-        eng::Prefs::Batch frameWrites(prefs);
+        // A frame's settings writes reach the file together at its end, before the wait for the next one: a
+        // kill loses at most that frame's.
+        std::optional<eng::Prefs::Batch> frameWrites;
+        frameWrites.emplace(prefs);
         if (scripted) {
             if (automation.Step() == eng::Automation::Status::Failed) {
                 return Fail(automation.Error(), 1);
@@ -319,6 +321,7 @@ int main(int argc, char** argv)
             sayWhereItStopped("time");
             break;
         }
+        frameWrites.reset();
         app.WaitForNextFrame();
     }
     if (!line.snapshot.empty() && !app.Renderer().Snapshot(line.snapshot)) {

@@ -403,10 +403,13 @@ Prefs::Prefs(const std::filesystem::path& databaseFile) : impl(std::make_unique<
     impl->CheckIntegrity();
     impl->CheckOwnTables();
     impl->CheckLayout();
-    // WAL with a full sync on every commit: a commit that returned survives a crash, and one cut short by a
-    // kill is rolled back on the next open instead of leaving half a value.
+    // WAL: a commit that returned survives a kill or crash of the game (the system holds it), and one cut
+    // short is rolled back on the next open instead of leaving half a value. The log is synced to the disk
+    // at its checkpoints and when the store closes, not at every commit: a commit a frame would otherwise
+    // stall frames on a busy disk. A power cut may lose the changes since the last checkpoint, never the
+    // file's integrity.
     impl->Require("PRAGMA journal_mode=WAL");
-    impl->Require("PRAGMA synchronous=FULL");
+    impl->Require("PRAGMA synchronous=NORMAL");
     impl->Require("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
     impl->Require(kMarkFormat);
     impl->Prepare(impl->select, "SELECT type, value FROM prefs WHERE key = ?1");

@@ -17,9 +17,9 @@ namespace eng {
 // values. So game code may read settings every frame or once per record of a line, and the file must not be
 // changed by another store or process while this one is open.
 //
-// Writes: outside a Batch every set and delete is durable when it returns; inside one, the writes reach the
-// file together, in one transaction, when the outermost Batch ends (the frame loop opens one a frame, so a
-// kill loses at most the frame being written). A write the file refuses (a full disk) keeps the session's
+// Writes: outside a Batch every set and delete is committed when it returns; inside one, the writes reach
+// the file together, in one transaction, when the outermost Batch ends (the frame loop opens one a frame,
+// so a kill loses at most the frame being written). A write the file refuses (a full disk) keeps the session's
 // value in memory, is warned about once a run, and is tried again with the next write and when the store
 // closes.
 class Prefs {
