@@ -3,7 +3,9 @@
 // and for a burst of 100,000 profile lines ("playerInfo" and "update" alternating). The sign-in runs twice:
 // replayed as recorded (the profile it stores is unchanged after the first pass, so the settings store
 // writes nothing) and with the balances changing on every pass, so each pass stores the new profile as a
-// real sign-in does (durable writes to the settings file). The interpreter runs
+// real sign-in does (durable writes to the settings file). Each line is interpreted in a frame of its own,
+// as a connection hands over one line a frame, and its settings writes reach the file together at the end
+// of that frame, as in the running game. The interpreter runs
 // in a world with a game manager (wired as at start-up), a real settings store in a temporary folder and
 // listeners on the events the HUD and the heartbeat would hear; no lobby connection is open, so
 // follow-up requests go nowhere.
@@ -135,6 +137,8 @@ public:
 
     std::int64_t heard = 0;
 
+    eng::Prefs& Store() { return *prefs; }
+
 private:
     std::filesystem::path dataDir;
     std::unique_ptr<eng::Prefs> prefs;
@@ -154,6 +158,7 @@ void Run(benchmark::State& state, const std::vector<std::vector<std::string>>& p
         const std::vector<std::string>& lines = passes[pass];
         pass = (pass + 1) % passes.size();
         for (const std::string& line : lines) {
+            eng::Prefs::Batch frame(world.Store());
             interpreter.ProcessResponse(line);
         }
         processed += static_cast<double>(lines.size());

@@ -1,3 +1,4 @@
+#include "engine/assets/SceneLoader.h"
 #include "engine/automation/Automation.h"
 #include "engine/backend/sdl/SdlPresentation.h"
 #include "engine/core/RenderBackend.h"
@@ -8,6 +9,9 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/PrefsStart.h"
+#include "engine/platform/TcpSocket.h"
+#include "engine/services/SettingCatalogue.h"
 #include "engine/services/Services.h"
 
 #include <charconv>
@@ -158,6 +162,9 @@ std::optional<std::string> Parse(int argc, char** argv, CommandLine& line)
             if (!value(v) || !eng::Settings::ParseAssignment(v, key, setting)) {
                 return "--set needs KEY=VALUE";
             }
+            if (auto refusal = eng::SettingCatalogue::Refusal(key, setting)) {
+                return *refusal;
+            }
             line.settings.emplace_back(std::move(key), std::move(setting));
         } else if (option == "--log") {
             if (!value(v) || v.empty()) {
@@ -211,6 +218,10 @@ int main(int argc, char** argv)
     if (!std::filesystem::is_directory(line.assetsDir, ec)) {
         return Fail("assets folder not found: " + line.assetsDir.string(), 2);
     }
+    if (const auto scene = eng::SceneLoader::ScenePathIn(line.assetsDir, line.firstScene);
+        !std::filesystem::is_regular_file(scene, ec)) {
+        return Fail("no scene " + line.firstScene + " (" + scene.string() + " is missing)", 2);
+    }
     if (line.dataDir.empty()) {
         line.dataDir = DefaultDataDir();
     }
@@ -223,6 +234,8 @@ int main(int argc, char** argv)
     options.assetsDir = line.assetsDir;
     options.dataDir = line.dataDir;
     options.fixedStep = line.fixedStep;
+    // A peer on a socket answers in real time; without one a fixed-step run needs none.
+    options.needsRealTime = [] { return eng::TcpSocket::OpenCount() > 0; };
     options.seed = line.seed;
     if (line.size) {
         options.screenSize = *line.size;
@@ -231,16 +244,17 @@ int main(int argc, char** argv)
         options.settings[key] = value;
     }
 
-    eng::Prefs prefs(line.dataDir / "prefs.sqlite");
+    eng::PrefsStart store = eng::StartPrefs(line.dataDir / "prefs.sqlite");
+    if (!store.prefs) {
+        return Fail(store.error, 2);
+    }
+    eng::Prefs& prefs = *store.prefs;
     eng::Prefs::Scope prefsScope(prefs);
     eng::App app(options);
 
     eng::Platform platform(line.dataDir, kApplicationVersion, kApplicationIdentifier);
     eng::Platform::Scope platformScope(platform);
     if (std::string network = eng::Settings::Get("network", ""); !network.empty()) {
-        if (network != "on" && network != "off") {
-            return Fail("--set network= takes on or off", 2);
-        }
         platform.reachability.SetForced(network == "on");
     }
     std::string serviceProblems;
@@ -275,15 +289,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // A run that ends by its frame or time limit says so, so that a silent end never looks like a hang or a crash.
+    // A run that ends by its frame or time limit says so, so that a silent end never looks like a hang or a
+    // crash. The time limit counts unscaled time, so a game that stops its clock cannot outlast it.
     const auto sayWhereItStopped = [&app](const char* limit) {
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", eng::Time::TimeSinceStart());
-        eng::Log::Info(std::string("Stopped at the ") + limit + " limit after " + seconds + " s of game time (" +
+        std::snprintf(seconds, sizeof seconds, "%.2f", eng::Time::RealtimeSinceStartup());
+        eng::Log::Info(std::string("Stopped at the ") + limit + " limit after " + seconds + " s (" +
                        std::to_string(eng::Time::FrameCount()) + " frames), on the scene " +
                        app.Scenes().ActiveSceneName());
     };
     while (!app.QuitRequested()) {
+        // A frame's settings writes reach the file together at its end, before the wait for the next one: a
+        // kill loses at most that frame's.
+        std::optional<eng::Prefs::Batch> frameWrites;
+        frameWrites.emplace(prefs);
         if (scripted) {
             if (automation.Step() == eng::Automation::Status::Failed) {
                 return Fail(automation.Error(), 1);
@@ -298,10 +317,11 @@ int main(int argc, char** argv)
             sayWhereItStopped("frame");
             break;
         }
-        if (line.seconds && eng::Time::TimeSinceStart() + 1e-9 >= *line.seconds) {
+        if (line.seconds && eng::Time::RealtimeSinceStartup() + 1e-9 >= *line.seconds) {
             sayWhereItStopped("time");
             break;
         }
+        frameWrites.reset();
         app.WaitForNextFrame();
     }
     if (!line.snapshot.empty() && !app.Renderer().Snapshot(line.snapshot)) {

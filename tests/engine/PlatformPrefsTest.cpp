@@ -1,6 +1,9 @@
 #include "engine/platform/Prefs.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
+
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,79 @@ TEST_F(PrefsTest, ScopeInstallsAndRestoresTheCurrentStore)
     EXPECT_EQ(Prefs::Current(), before);
 }
 
+// Writes inside a batch are the session's at once and reach the file together when the outermost batch ends.
+TEST_F(PrefsTest, BatchedWritesReachTheFileTogetherWhenTheBatchEnds)
+{
+    Prefs prefs(file);
+    prefs.SetString("kept", "old");
+    {
+        Prefs::Batch frame(prefs);
+        prefs.SetInt("AppLaunchCount", 7);
+        prefs.SetString("kept", "new");
+        {
+            Prefs::Batch inner(prefs);
+            prefs.DeleteKey("kept");
+            prefs.SetString("name", "Ann");
+        }
+        EXPECT_FALSE(Prefs(file).HasKey("AppLaunchCount")) << "an inner batch does not end the frame";
+        EXPECT_EQ(Prefs(file).GetString("kept"), "old");
+        EXPECT_EQ(prefs.GetInt("AppLaunchCount"), 7);
+        EXPECT_FALSE(prefs.HasKey("kept"));
+        EXPECT_TRUE(prefs.HasUnsavedChanges());
+    }
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    Prefs reopened(file);
+    EXPECT_EQ(reopened.GetInt("AppLaunchCount"), 7);
+    EXPECT_FALSE(reopened.HasKey("kept"));
+    EXPECT_EQ(reopened.GetString("name"), "Ann");
+
+    {
+        Prefs::Batch frame(prefs);
+        prefs.DeleteAll();
+        prefs.SetInt("after", 1);
+        EXPECT_FALSE(prefs.HasKey("name")) << "a pending DeleteAll hides what the file still holds";
+        EXPECT_EQ(Prefs(file).GetString("name"), "Ann");
+    }
+    Prefs cleared(file);
+    EXPECT_FALSE(cleared.HasKey("name"));
+    EXPECT_EQ(cleared.GetInt("after"), 1);
+}
+
+// With the disk full, a write keeps this session's value (the switch shows what was tapped), is warned
+// about once however many writes follow, and reaches the file once there is room again.
+TEST_F(PrefsTest, ARefusedWriteKeepsTheSessionValueWarnsOnceAndIsSavedWhenThereIsRoom)
+{
+    int warnings = 0;
+    int saved = 0;
+    const int listener = eng::Log::AddListener([&](eng::Log::Level level, const std::string& line) {
+        warnings += level == eng::Log::Level::Warning && line.find("Prefs: cannot save settings") != std::string::npos;
+        saved += line.find("Prefs: settings saved to") != std::string::npos;
+    });
+    Prefs prefs(file);
+    prefs.SetInt("Sound", 1);
+    {
+        FileSizeLimit full(1);
+        ASSERT_TRUE(full.Active());
+        for (int tap = 0; tap < 300; ++tap) {
+            prefs.SetInt("Sound", tap % 2 == 0 ? 0 : 1);
+            prefs.SetString("tap", std::string(5000, static_cast<char>('a' + tap % 26)));
+            ASSERT_EQ(prefs.GetInt("Sound", -1), tap % 2 == 0 ? 0 : 1) << "tap " << tap;
+        }
+        EXPECT_TRUE(prefs.HasUnsavedChanges());
+        EXPECT_EQ(warnings, 1);
+    }
+    EXPECT_EQ(Prefs(file).GetInt("Sound"), 1) << "the file holds the last value it took";
+    prefs.SetInt("Music", 0);
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    EXPECT_EQ(saved, 1);
+    Prefs reopened(file);
+    EXPECT_EQ(reopened.GetInt("Sound", -1), 1);
+    EXPECT_EQ(reopened.GetString("tap"), std::string(5000, static_cast<char>('a' + 299 % 26)));
+    EXPECT_EQ(reopened.GetInt("Music", -1), 0);
+    EXPECT_EQ(warnings, 1);
+    eng::Log::RemoveListener(listener);
+}
+
 // The string written for step i: its number repeated so that the value spans several database pages and a
 // half-written value would show as a mix.
 std::string ValueFor(std::int64_t i)
@@ -232,42 +308,56 @@ std::int64_t StepOf(const std::string& value)
     return ValueFor(step) == value ? step : -1;
 }
 
-TEST_F(PrefsTest, AKillInTheMiddleOfWritesLeavesNoTornValue)
+// Runs `writeStep` for steps 0, 1, 2, ... in a child process on a store of `file`, acknowledging each step
+// when it returns, kills the child wherever it is once `stepsBeforeKill` steps are acknowledged, and returns
+// the last step acknowledged (-1 when the child could not be run).
+std::int64_t KillAWriter(const std::filesystem::path& file, std::int64_t stepsBeforeKill,
+                         const std::function<void(Prefs&, std::int64_t)>& writeStep)
 {
-    constexpr int keys = 4;
     int ack[2];
-    ASSERT_EQ(::pipe(ack), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (::pipe(ack) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return -1;
+    }
     if (child == 0) {
         ::close(ack[0]);
         Prefs prefs(file);
-        for (std::int64_t i = 0; i < 1'000'000; ++i) {
-            int k = static_cast<int>(i % keys);
-            prefs.SetString("s" + std::to_string(k), ValueFor(i));
-            prefs.SetInt64("n" + std::to_string(k), i);
-            if (::write(ack[1], &i, sizeof i) != sizeof i) {
+        for (std::int64_t step = 0; step < 1'000'000; ++step) {
+            writeStep(prefs, step);
+            if (::write(ack[1], &step, sizeof step) != sizeof step) {
                 ::_exit(3);
             }
         }
         ::_exit(0);
     }
     ::close(ack[1]);
-
-    // Let the child complete some writes, then kill it wherever it is.
     std::int64_t lastAcked = -1;
-    while (lastAcked < 40) {
-        ASSERT_EQ(::read(ack[0], &lastAcked, sizeof lastAcked), static_cast<ssize_t>(sizeof lastAcked));
+    while (lastAcked < stepsBeforeKill &&
+           ::read(ack[0], &lastAcked, sizeof lastAcked) == static_cast<ssize_t>(sizeof lastAcked)) {
     }
     ::kill(child, SIGKILL);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const bool killed = ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
     std::int64_t later = 0;
     while (::read(ack[0], &later, sizeof later) == static_cast<ssize_t>(sizeof later)) {
         lastAcked = later;
     }
     ::close(ack[0]);
+    return killed ? lastAcked : -1;
+}
+
+TEST_F(PrefsTest, AKillInTheMiddleOfWritesLeavesNoTornValue)
+{
+    constexpr int keys = 4;
+    const std::int64_t lastAcked = KillAWriter(file, 40, [](Prefs& prefs, std::int64_t i) {
+        int k = static_cast<int>(i % keys);
+        prefs.SetString("s" + std::to_string(k), ValueFor(i));
+        prefs.SetInt64("n" + std::to_string(k), i);
+    });
+    ASSERT_GE(lastAcked, 40);
 
     Prefs prefs(file);
     for (int k = 0; k < keys; ++k) {
@@ -283,6 +373,31 @@ TEST_F(PrefsTest, AKillInTheMiddleOfWritesLeavesNoTornValue)
         EXPECT_GE(numberStep, durable);
         // The string of a step is written before its number.
         EXPECT_GE(stringStep, numberStep);
+    }
+}
+
+// The frame loop writes in batches: a kill loses at most the batch being written, and every batch that
+// ended is there whole, its keys all from one frame.
+TEST_F(PrefsTest, AKillLosesAtMostTheBatchBeingWritten)
+{
+    constexpr int keys = 4;
+    const std::int64_t lastAcked = KillAWriter(file, 20, [](Prefs& prefs, std::int64_t frame) {
+        Prefs::Batch batch(prefs);
+        for (int k = 0; k < keys; ++k) {
+            prefs.SetString("s" + std::to_string(k), ValueFor(frame));
+            prefs.SetInt64("n" + std::to_string(k), frame);
+        }
+    });
+    ASSERT_GE(lastAcked, 20);
+
+    Prefs prefs(file);
+    const std::int64_t frame = prefs.GetInt64("n0", -1);
+    EXPECT_GE(frame, lastAcked);
+    EXPECT_LE(frame, lastAcked + 1) << "no frame after the one being written";
+    for (int k = 0; k < keys; ++k) {
+        SCOPED_TRACE("key " + std::to_string(k));
+        EXPECT_EQ(StepOf(prefs.GetString("s" + std::to_string(k))), frame);
+        EXPECT_EQ(prefs.GetInt64("n" + std::to_string(k), -1), frame);
     }
 }
 

@@ -307,7 +307,12 @@ SceneLoader::~SceneLoader() = default;
 
 std::filesystem::path SceneLoader::ScenePath(std::string_view name) const
 {
-    return app.GetOptions().assetsDir / "scenes" / (std::string(name) + ".json");
+    return ScenePathIn(app.GetOptions().assetsDir, name);
+}
+
+std::filesystem::path SceneLoader::ScenePathIn(const std::filesystem::path& assetsDir, std::string_view name)
+{
+    return assetsDir / "scenes" / (std::string(name) + ".json");
 }
 
 std::filesystem::path SceneLoader::PrefabPath(std::string_view name) const

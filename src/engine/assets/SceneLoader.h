@@ -37,6 +37,8 @@ public:
     ~SceneLoader();
 
     std::filesystem::path ScenePath(std::string_view name) const;
+    // Where the scene of that name lies in an assets folder (a run checks its first scene before it starts).
+    static std::filesystem::path ScenePathIn(const std::filesystem::path& assetsDir, std::string_view name);
     std::filesystem::path PrefabPath(std::string_view name) const;
 
     // The detached, fully referenced roots of a scene file; nullopt with the error logged.

@@ -32,9 +32,9 @@ public:
     {
         if (!started) {
             started = true;
-            until = Time::TimeSinceStart() + seconds;
+            until = Automation::Clock() + seconds;
         }
-        return Time::TimeSinceStart() + 1e-9 >= until ? Result::Done : Result::Waiting;
+        return Automation::Clock() + 1e-9 >= until ? Result::Done : Result::Waiting;
     }
 
 private:
@@ -43,7 +43,7 @@ private:
     bool started = false;
 };
 
-// A wait for a condition with a time-out in game time.
+// A wait for a condition with a time-out.
 class TimedCommand : public AutomationCommand {
 public:
     TimedCommand(std::string t, double timeoutSeconds) : text(std::move(t)), timeout(timeoutSeconds) {}
@@ -51,13 +51,13 @@ public:
     {
         if (!started) {
             started = true;
-            start = Time::TimeSinceStart();
+            start = Automation::Clock();
             mark = automation.LogMark();
         }
         if (Satisfied(automation)) {
             return Result::Done;
         }
-        if (Time::TimeSinceStart() - start >= timeout) {
+        if (Automation::Clock() - start >= timeout) {
             error = Describe() + " timed out after " + Format(timeout) + " s";
             return Result::Failed;
         }
@@ -331,6 +331,11 @@ Automation::Status Automation::Step()
         }
     }
     return status;
+}
+
+double Automation::Clock()
+{
+    return Time::RealtimeSinceStartup();
 }
 
 std::size_t Automation::LogMark() const

@@ -15,8 +15,9 @@ class AutomationCommand;
 class Object;
 
 // Runs an automation script: one command a line (blank lines and lines starting with '#' are skipped),
-// carried out between frames. Timed commands wait in game time (default time-out 10 s). A command that
-// cannot be carried out ends the run with one line in Error().
+// carried out between frames. Timed commands (wait, the time-outs, hold) count unscaled time, Clock(), so a
+// time scale of 0 never holds a script up (default time-out 10 s). A command that cannot be carried out
+// ends the run with one line in Error().
 //
 // Built-in commands: wait SECONDS, waitlog TEXT [TIMEOUT], waittext TEXT [TIMEOUT], back, pause, resume,
 // snapshot FILE.png, expect PATH active|inactive, quit. Other modules add theirs (AutomationRegistry).
@@ -48,6 +49,10 @@ public:
     // Log lines seen since the script started; a mark is an index into them.
     std::size_t LogMark() const;
     bool LogContainsSince(std::size_t mark, std::string_view text) const;
+
+    // The time that timed commands count: the running App's unscaled clock, which with a fixed step
+    // advances by the step each frame, so scripted runs stay deterministic.
+    static double Clock();
 
     // Resolves PATH by the rules above in the running App; null when nothing is there.
     static Object* FindPath(std::string_view path);

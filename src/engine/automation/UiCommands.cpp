@@ -8,7 +8,6 @@
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
 #include "engine/core/RenderBackend.h"
-#include "engine/core/Time.h"
 #include "engine/core/Object.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -297,10 +296,10 @@ public:
             at = o->Rect().screenRect.Center();
             app->GetInput().FeedPointerDown(at);
             pressed = true;
-            releaseAt = Time::TimeSinceStart() + seconds;
+            releaseAt = Automation::Clock() + seconds;
             return Result::Waiting;
         }
-        if (Time::TimeSinceStart() < releaseAt) {
+        if (Automation::Clock() < releaseAt) {
             return Result::Waiting;
         }
         app->GetInput().FeedPointerUp(at);

@@ -27,8 +27,9 @@ App* current = nullptr;
 std::uint64_t lastSerial = 0;
 constexpr double kPacedFrame = 1.0 / 60.0;
 constexpr double kMaxStep = 0.25;
-// A fixed-step run (automation, tests) goes as fast as it can, but leaves a peer on the network real time to
-// answer within the game-time windows it is held to: a heartbeat's three seconds are 150 frames at 0.02 s.
+// A fixed-step run (automation, tests) goes as fast as it can, but while a peer on the network is there it
+// leaves that peer real time to answer within the game-time windows it is held to: a heartbeat's three
+// seconds are 150 frames at 0.02 s, so at least 75 ms of real time.
 constexpr auto kFixedStepFloor = std::chrono::microseconds(500);
 
 } // namespace
@@ -124,7 +125,9 @@ void App::Advance(double seconds)
 void App::WaitForNextFrame()
 {
     if (options.fixedStep > 0) {
-        std::this_thread::sleep_until(lastFrame + kFixedStepFloor);
+        if (const auto floor = FixedStepFloor(); floor.count() > 0) {
+            std::this_thread::sleep_until(lastFrame + floor);
+        }
         return;
     }
     auto now = std::chrono::steady_clock::now();
@@ -134,6 +137,12 @@ void App::WaitForNextFrame()
     }
     nextFrameDue += frame;
     std::this_thread::sleep_until(nextFrameDue);
+}
+
+std::chrono::microseconds App::FixedStepFloor() const
+{
+    const bool needed = options.fixedStep > 0 && options.needsRealTime && options.needsRealTime();
+    return needed ? kFixedStepFloor : std::chrono::microseconds(0);
 }
 
 void App::AdvanceClock(double unscaledStep)

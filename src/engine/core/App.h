@@ -41,6 +41,9 @@ public:
         std::filesystem::path dataDir;
         // Seconds of game time per frame, as fast as possible; 0 paces frames to the real clock.
         double fixedStep = 0;
+        // With a fixed step: whether something outside the process needs real time between frames now (a
+        // peer on an open socket). Unset or false, fixed-step frames follow one another without waiting.
+        std::function<bool()> needsRealTime;
         std::optional<std::uint64_t> seed;
         std::map<std::string, std::string, std::less<>> settings;
         Vec2 screenSize{1280, 720};
@@ -85,8 +88,13 @@ public:
     // Runs frames until `seconds` of frame time have passed (game time at time scale 1; frames are counted
     // on the unscaled step, so a time scale of 0 cannot stall it). Uses the fixed step, or 1/60 without one.
     void Advance(double seconds);
-    // With real-time pacing: sleeps until the next frame is due (targets 60 frames a second).
+    // With real-time pacing: sleeps until the next frame is due (targets 60 frames a second). With a fixed
+    // step: returns at once, unless something needs real time (Options::needsRealTime), when the frame
+    // lasts at least FixedStepFloor of real time.
     void WaitForNextFrame();
+    // How long WaitForNextFrame lets the current fixed-step frame last at least: zero when nothing needs
+    // real time.
+    std::chrono::microseconds FixedStepFloor() const;
 
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quitRequested; }

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,10 @@ namespace {
 // Stored in the type column. 32-bit and 64-bit integers share one kind so that either getter reads the
 // other's value when it fits.
 enum class ValueType : int { Integer = 1, Float = 2, String = 3 };
+
+// Marks a database as a settings store of this game, written at every open: the write also proves that the
+// file can be written before the game relies on it.
+constexpr const char* kMarkFormat = "PRAGMA user_version = 1";
 
 std::atomic<Prefs*> currentPrefs{nullptr};
 
@@ -70,7 +73,7 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text)
                       SQLITE_TRANSIENT);
 }
 
-// A key's row as the file holds it: the type column, the value's storage class and the value.
+// A key's row: the type column, the value's storage class and the value.
 struct Row {
     int type = 0;
     int storage = SQLITE_NULL;
@@ -79,23 +82,40 @@ struct Row {
     std::string text;
 };
 
-// Lets the cache be searched by a view without building a key string.
+// Lets the maps be searched by a view without building a key string.
 struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
+
+// A key's value for this session; nullopt: the key is absent.
+using RowMap = std::unordered_map<std::string, std::optional<Row>, KeyHash, std::equal_to<>>;
+
+// What a failed SQLite call says about the file: only a file that is no sound database is damaged; any
+// other failure (read-only, full, locked, out of memory) leaves the file as it is.
+Prefs::Problem ProblemOf(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Prefs::Problem::Damaged : Prefs::Problem::Unwritable;
+}
 
 // The database holds guest credentials: it is created readable by its owner only, and an existing file
 // with wider permissions is narrowed. SQLite gives its journal files the database file's permissions.
 void CreateOwnerOnlyFile(const std::filesystem::path& file)
 {
     std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw Prefs::OpenError(Prefs::Problem::Foreign, "settings database " + file.string() + " is not a file");
+    }
     if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        throw std::runtime_error("cannot create settings database " + file.string() + ": " + std::strerror(errno));
+        const int error = errno;
+        throw Prefs::OpenError(error == EISDIR ? Prefs::Problem::Foreign : Prefs::Problem::Unwritable,
+                               "cannot create settings database " + file.string() + ": " + std::strerror(error));
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != (S_IRUSR | S_IWUSR)) {
@@ -114,50 +134,100 @@ struct Prefs::Impl {
     Statement upsert;
     Statement remove;
     Statement removeAll;
-    // Every key read or written so far, as the file holds it (nullopt: no row). Writes go to the file first
-    // and reach the cache only when they succeed, so the cache never holds what the file does not.
-    mutable std::unordered_map<std::string, std::optional<Row>, KeyHash, std::equal_to<>> cache;
+    // Every key read or written so far, with this session's value. A key is read from the file only on its
+    // first use; from then on memory is the truth, whether or not the file has taken the latest write.
+    mutable RowMap cache;
+    // The session's writes that the file does not hold yet, and whether a DeleteAll comes before them.
+    RowMap unsaved;
+    bool unsavedDeleteAll = false;
+    int batchDepth = 0;
+    // The file refused the last save; it is tried again only after a new write.
+    bool refused = false;
+    bool writtenSinceRefusal = false;
+    // A refusal is warned about once a run, and the first save after it is told once: a disk on the edge
+    // of full may take one frame's writes (those that change no page) and refuse the next.
+    bool warnedRefusal = false;
+    bool toldRecovery = false;
 
-    [[noreturn]] void Fail(const std::string& what) const
+    std::string Reason(int rc) const
     {
-        std::string message = "settings database " + file.string() + ": " + what + ": " +
-                              (connection.db != nullptr ? sqlite3_errmsg(connection.db) : "no connection");
-        throw std::runtime_error(message);
+        return connection.db != nullptr ? sqlite3_errmsg(connection.db) : sqlite3_errstr(rc);
     }
 
-    void Exec(const char* sql)
+    [[noreturn]] void Fail(int rc, const std::string& what) const
     {
-        char* error = nullptr;
-        if (sqlite3_exec(connection.db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string text = error != nullptr ? error : "unknown error";
-            sqlite3_free(error);
-            throw std::runtime_error("settings database " + file.string() + ": " + text);
+        throw OpenError(ProblemOf(rc), "settings database " + file.string() + ": " + what + ": " + Reason(rc));
+    }
+
+    void Require(const char* sql)
+    {
+        const int rc = sqlite3_exec(connection.db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            Fail(rc, sql);
         }
     }
 
     void Prepare(Statement& statement, const char* sql)
     {
-        int rc = sqlite3_prepare_v3(connection.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement.stmt, nullptr);
+        const int rc = sqlite3_prepare_v3(connection.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement.stmt, nullptr);
         if (rc != SQLITE_OK) {
-            Fail("cannot prepare statement");
+            Fail(rc, "cannot prepare statement");
         }
     }
 
-    // Runs a write statement to completion; a failed write is logged, since a set has no way to report it
-    // and the game must go on.
-    bool Step(sqlite3_stmt* stmt, std::string_view key) const
+    // A whole pass over the file: every page of a damaged database is found here rather than by a read
+    // in the middle of play.
+    void CheckIntegrity()
     {
-        int rc = sqlite3_step(stmt);
+        Statement check;
+        Prepare(check, "PRAGMA quick_check");
+        int rc = sqlite3_step(check.stmt);
+        if (rc != SQLITE_ROW) {
+            Fail(rc, "integrity check");
+        }
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+        const std::string text = verdict != nullptr ? verdict : "";
+        if (text != "ok") {
+            throw OpenError(Problem::Damaged, "settings database " + file.string() + " is damaged: " + text);
+        }
+    }
+
+    // Another program's database is left as it is rather than given a table of ours: only a database that
+    // holds nothing, or our one table with its columns, is a settings store.
+    void CheckOwnTables()
+    {
+        Statement tables;
+        Prepare(tables, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'prefs' LIMIT 1");
+        const int rc = sqlite3_step(tables.stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables.stmt, 0));
+            throw OpenError(Problem::Foreign, "settings database " + file.string() + " is another program's (it holds a table \"" +
+                                                  (name != nullptr ? name : "") + "\")");
+        }
         if (rc != SQLITE_DONE) {
-            Log::Error("Prefs: write of \"" + std::string(key) + "\" failed: " + sqlite3_errmsg(connection.db));
-            return false;
+            Fail(rc, "reading the tables");
         }
-        return true;
     }
 
-    void BindKey(sqlite3_stmt* stmt, std::string_view key) const
+    // A table of this name made by something else would be read as settings: only ours is accepted (or
+    // none yet, in a new file).
+    void CheckLayout()
     {
-        BindText(stmt, 1, key);
+        Statement columns;
+        Prepare(columns, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid");
+        std::string names;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(columns.stmt)) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.stmt, 0));
+            names += std::string(name != nullptr ? name : "") + ",";
+        }
+        if (rc != SQLITE_DONE) {
+            Fail(rc, "reading the table layout");
+        }
+        if (!names.empty() && names != "key,type,value,") {
+            throw OpenError(Problem::Foreign, "settings database " + file.string() +
+                                                  " holds a table \"prefs\" of another program (columns " + names + ")");
+        }
     }
 
     // The key's row, from the cache or else from the file. The caller holds `lock`; the reference lasts
@@ -168,9 +238,9 @@ struct Prefs::Impl {
             return cached->second;
         }
         std::optional<Row> row;
-        {
+        if (!unsavedDeleteAll) {
             StatementUse use(select.stmt);
-            BindKey(select.stmt, key);
+            BindText(select.stmt, 1, key);
             if (sqlite3_step(select.stmt) == SQLITE_ROW) {
                 row.emplace();
                 row->type = sqlite3_column_int(select.stmt, 0);
@@ -206,30 +276,116 @@ struct Prefs::Impl {
         return row != nullptr ? std::optional<std::int64_t>(row->integer) : std::nullopt;
     }
 
-    // Writes the row and, once the file holds it, the cache; a failed write leaves the key to be read from
-    // the file again.
-    void Write(std::string_view key, Row row)
+    // Makes a value (nullopt: the key's removal) this session's, and saves it unless a batch holds it back.
+    void Keep(std::string_view key, std::optional<Row> row)
     {
         std::lock_guard guard(lock);
-        bool written = false;
-        {
-            StatementUse use(upsert.stmt);
-            BindKey(upsert.stmt, key);
-            sqlite3_bind_int(upsert.stmt, 2, row.type);
-            if (row.storage == SQLITE_INTEGER) {
-                sqlite3_bind_int64(upsert.stmt, 3, row.integer);
-            } else if (row.storage == SQLITE_FLOAT) {
-                sqlite3_bind_double(upsert.stmt, 3, row.real);
+        cache.insert_or_assign(std::string(key), row);
+        unsaved.insert_or_assign(std::string(key), std::move(row));
+        writtenSinceRefusal = true;
+        if (batchDepth == 0) {
+            Save();
+        }
+    }
+
+    void KeepDeleteAll()
+    {
+        std::lock_guard guard(lock);
+        cache.clear();
+        unsaved.clear();
+        unsavedDeleteAll = true;
+        writtenSinceRefusal = true;
+        if (batchDepth == 0) {
+            Save();
+        }
+    }
+
+    // Runs a statement that returns no rows; false with `error` set when it fails.
+    bool Run(sqlite3_stmt* stmt, std::string& error) const
+    {
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            error = sqlite3_errmsg(connection.db);
+            return false;
+        }
+        return true;
+    }
+
+    bool Run(const char* sql, std::string& error) const
+    {
+        if (sqlite3_exec(connection.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(connection.db);
+            return false;
+        }
+        return true;
+    }
+
+    bool WriteRow(std::string_view key, const std::optional<Row>& row, std::string& error) const
+    {
+        sqlite3_stmt* stmt = row ? upsert.stmt : remove.stmt;
+        StatementUse use(stmt);
+        BindText(stmt, 1, key);
+        if (row) {
+            sqlite3_bind_int(stmt, 2, row->type);
+            if (row->storage == SQLITE_INTEGER) {
+                sqlite3_bind_int64(stmt, 3, row->integer);
+            } else if (row->storage == SQLITE_FLOAT) {
+                sqlite3_bind_double(stmt, 3, row->real);
             } else {
-                BindText(upsert.stmt, 3, row.text);
+                BindText(stmt, 3, row->text);
             }
-            written = Step(upsert.stmt, key);
         }
-        if (written) {
-            cache.insert_or_assign(std::string(key), std::optional<Row>(std::move(row)));
-        } else if (const auto cached = cache.find(key); cached != cache.end()) {
-            cache.erase(cached);
+        return Run(stmt, error);
+    }
+
+    // Every unsaved write in one transaction: the file takes all of them or none.
+    bool WriteUnsaved(std::string& error) const
+    {
+        if (!Run("BEGIN IMMEDIATE", error)) {
+            return false;
         }
+        bool written = true;
+        if (unsavedDeleteAll) {
+            StatementUse use(removeAll.stmt);
+            written = Run(removeAll.stmt, error);
+        }
+        for (auto entry = unsaved.begin(); written && entry != unsaved.end(); ++entry) {
+            written = WriteRow(entry->first, entry->second, error);
+        }
+        written = written && Run("COMMIT", error);
+        if (!written && sqlite3_get_autocommit(connection.db) == 0) {
+            sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return written;
+    }
+
+    // Writes what the file lacks. A refusal is warned about once; the values stay in memory and the save
+    // is tried again after the next write, so a disk that has room again takes them.
+    void Save()
+    {
+        if (unsaved.empty() && !unsavedDeleteAll) {
+            return;
+        }
+        if (refused && !writtenSinceRefusal) {
+            return;
+        }
+        std::string error;
+        if (!WriteUnsaved(error)) {
+            if (!warnedRefusal) {
+                Log::Warning("Prefs: cannot save settings to " + file.string() + " (" + error +
+                             "); this session keeps its settings in memory");
+                warnedRefusal = true;
+            }
+            refused = true;
+            writtenSinceRefusal = false;
+            return;
+        }
+        if (refused && !toldRecovery) {
+            Log::Info("Prefs: settings saved to " + file.string() + " again");
+            toldRecovery = true;
+        }
+        refused = false;
+        unsaved.clear();
+        unsavedDeleteAll = false;
     }
 };
 
@@ -237,16 +393,25 @@ Prefs::Prefs(const std::filesystem::path& databaseFile) : impl(std::make_unique<
 {
     impl->file = databaseFile;
     CreateOwnerOnlyFile(databaseFile);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(databaseFile.c_str(), &impl->connection.db, flags, nullptr) != SQLITE_OK) {
-        impl->Fail("cannot open");
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (const int rc = sqlite3_open_v2(databaseFile.c_str(), &impl->connection.db, flags, nullptr); rc != SQLITE_OK) {
+        impl->Fail(rc, "cannot open");
     }
+    sqlite3_extended_result_codes(impl->connection.db, 1);
     sqlite3_busy_timeout(impl->connection.db, 5000);
-    // WAL with a full sync on every commit: a set that returned survives a crash, and a write cut short by
-    // a kill is rolled back on the next open instead of leaving half a value.
-    impl->Exec("PRAGMA journal_mode=WAL");
-    impl->Exec("PRAGMA synchronous=FULL");
-    impl->Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+    // Read-only checks first: a file that is not ours is set aside exactly as it was found.
+    impl->CheckIntegrity();
+    impl->CheckOwnTables();
+    impl->CheckLayout();
+    // WAL: a commit that returned survives a kill or crash of the game (the system holds it), and one cut
+    // short is rolled back on the next open instead of leaving half a value. The log is synced to the disk
+    // at its checkpoints and when the store closes, not at every commit: a commit a frame would otherwise
+    // stall frames on a busy disk. A power cut may lose the changes since the last checkpoint, never the
+    // file's integrity.
+    impl->Require("PRAGMA journal_mode=WAL");
+    impl->Require("PRAGMA synchronous=NORMAL");
+    impl->Require("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+    impl->Require(kMarkFormat);
     impl->Prepare(impl->select, "SELECT type, value FROM prefs WHERE key = ?1");
     impl->Prepare(impl->upsert,
                   "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
@@ -257,6 +422,11 @@ Prefs::Prefs(const std::filesystem::path& databaseFile) : impl(std::make_unique<
 
 Prefs::~Prefs()
 {
+    {
+        std::lock_guard guard(impl->lock);
+        impl->writtenSinceRefusal = true;
+        impl->Save();
+    }
     Prefs* self = this;
     currentPrefs.compare_exchange_strong(self, nullptr);
 }
@@ -286,7 +456,7 @@ void Prefs::SetInt64(std::string_view key, std::int64_t value)
     row.type = static_cast<int>(ValueType::Integer);
     row.storage = SQLITE_INTEGER;
     row.integer = value;
-    impl->Write(key, std::move(row));
+    impl->Keep(key, std::move(row));
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) const
@@ -302,7 +472,7 @@ void Prefs::SetFloat(std::string_view key, float value)
     row.type = static_cast<int>(ValueType::Float);
     row.storage = SQLITE_FLOAT;
     row.real = value;
-    impl->Write(key, std::move(row));
+    impl->Keep(key, std::move(row));
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const
@@ -318,7 +488,7 @@ void Prefs::SetString(std::string_view key, std::string_view value)
     row.type = static_cast<int>(ValueType::String);
     row.storage = SQLITE_TEXT;
     row.text = std::string(value);
-    impl->Write(key, std::move(row));
+    impl->Keep(key, std::move(row));
 }
 
 bool Prefs::HasKey(std::string_view key) const
@@ -329,29 +499,18 @@ bool Prefs::HasKey(std::string_view key) const
 
 void Prefs::DeleteKey(std::string_view key)
 {
-    std::lock_guard guard(impl->lock);
-    bool removed = false;
-    {
-        StatementUse use(impl->remove.stmt);
-        impl->BindKey(impl->remove.stmt, key);
-        removed = impl->Step(impl->remove.stmt, key);
-    }
-    if (removed) {
-        impl->cache.insert_or_assign(std::string(key), std::nullopt);
-    } else if (const auto cached = impl->cache.find(key); cached != impl->cache.end()) {
-        impl->cache.erase(cached);
-    }
+    impl->Keep(key, std::nullopt);
 }
 
 void Prefs::DeleteAll()
 {
+    impl->KeepDeleteAll();
+}
+
+bool Prefs::HasUnsavedChanges() const
+{
     std::lock_guard guard(impl->lock);
-    {
-        StatementUse use(impl->removeAll.stmt);
-        impl->Step(impl->removeAll.stmt, "*");
-    }
-    // Whether or not every row went, the file is the truth from here on.
-    impl->cache.clear();
+    return !impl->unsaved.empty() || impl->unsavedDeleteAll;
 }
 
 const std::filesystem::path& Prefs::File() const
@@ -369,6 +528,20 @@ Prefs::Scope::Scope(Prefs& prefs) : previous(currentPrefs.exchange(&prefs)) {}
 Prefs::Scope::~Scope()
 {
     currentPrefs.store(previous);
+}
+
+Prefs::Batch::Batch(Prefs& store) : prefs(store)
+{
+    std::lock_guard guard(prefs.impl->lock);
+    ++prefs.impl->batchDepth;
+}
+
+Prefs::Batch::~Batch()
+{
+    std::lock_guard guard(prefs.impl->lock);
+    if (--prefs.impl->batchDepth == 0) {
+        prefs.impl->Save();
+    }
 }
 
 } // namespace eng

@@ -3,22 +3,48 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace eng {
 
-// The device's key-value settings store, kept in one SQLite database file. Every set is durable when it
-// returns; a read of a missing key, or of a key stored with another type, returns the caller's default.
-// The running application installs one store as the current one (Scope); game code reads Current().
+// The device's key-value settings store, kept in one SQLite database file. A read of a missing key, or of a
+// key stored with another type, returns the caller's default. The running application installs one store
+// as the current one (Scope); game code reads Current().
 //
-// A key is read from the file once; after that its reads come from memory, which every set and delete
-// through this store keeps in step with the file. So game code may read settings every frame or once per
-// record of a line, and the file must not be changed by another store or process while this one is open.
+// A key is read from the file once; after that its reads come from memory, which holds this session's
+// values. So game code may read settings every frame or once per record of a line, and the file must not be
+// changed by another store or process while this one is open.
+//
+// Writes: outside a Batch every set and delete is committed when it returns; inside one, the writes reach
+// the file together, in one transaction, when the outermost Batch ends (the frame loop opens one a frame,
+// so a kill loses at most the frame being written). A write the file refuses (a full disk) keeps the session's
+// value in memory, is warned about once a run, and is tried again with the next write and when the store
+// closes.
 class Prefs {
 public:
-    // Creates the file (owner-only) and its folder when missing. Throws std::runtime_error when the
-    // database cannot be created or opened; a failed write later is logged as an error.
+    // Why a file could not be opened as a settings store.
+    enum class Problem {
+        // Not a database, or a database with damaged pages: the file is of no use to anyone.
+        Damaged,
+        // A database of something else, or not a file at all (a folder in its place).
+        Foreign,
+        // The file or its folder cannot be written (read-only, full, locked by another program).
+        Unwritable,
+    };
+
+    class OpenError : public std::runtime_error {
+    public:
+        OpenError(Problem kind, const std::string& what) : std::runtime_error(what), problem(kind) {}
+        Problem GetProblem() const { return problem; }
+
+    private:
+        Problem problem;
+    };
+
+    // Creates the file (owner-only) and its folder when missing, checks that it is a sound settings
+    // database and that it can be written. Throws OpenError when it cannot be used.
     explicit Prefs(const std::filesystem::path& databaseFile);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -37,6 +63,9 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // True while some of this session's writes are only in memory (the file refused them).
+    bool HasUnsavedChanges() const;
+
     const std::filesystem::path& File() const;
 
     // The store game code reads; null when none is installed.
@@ -52,6 +81,19 @@ public:
 
     private:
         Prefs* previous;
+    };
+
+    // Holds the store's writes back while it lives; when the outermost Batch ends they are written in one
+    // transaction. Batches nest.
+    class Batch {
+    public:
+        explicit Batch(Prefs& prefs);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Prefs& prefs;
     };
 
 private:

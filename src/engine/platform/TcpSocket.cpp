@@ -15,6 +15,9 @@ namespace eng {
 
 namespace {
 
+// Counts descriptors, not objects: a socket that never connected or was closed holds none.
+std::atomic<int> openSockets{0};
+
 std::string ErrnoText(int code)
 {
     return std::strerror(code);
@@ -59,6 +62,9 @@ int WaitConnected(int fd, std::chrono::steady_clock::time_point deadline, int& c
 
 TcpSocket::TcpSocket(int connectedFd) : fd(connectedFd)
 {
+    if (fd >= 0) {
+        ++openSockets;
+    }
     std::string ignored;
     connected = fd >= 0 && ApplyOptions(ignored);
 }
@@ -110,6 +116,7 @@ TcpSocket::ConnectResult TcpSocket::Connect(const std::string& host, std::uint16
             int flags = ::fcntl(candidate, F_GETFL);
             ::fcntl(candidate, F_SETFL, flags & ~O_NONBLOCK);
             fd = candidate;
+            ++openSockets;
             if (!ApplyOptions(error)) {
                 Close();
                 result = ConnectResult::Failed;
@@ -215,7 +222,13 @@ void TcpSocket::Close()
     if (fd >= 0) {
         ::close(fd);
         fd = -1;
+        --openSockets;
     }
+}
+
+int TcpSocket::OpenCount()
+{
+    return openSockets.load();
 }
 
 } // namespace eng

@@ -52,6 +52,10 @@ public:
     // Releases the descriptor (shutting down first).
     void Close();
 
+    // How many sockets of the process hold a descriptor now (connected or adopted, not yet closed): while
+    // any does, a peer may be waiting on this process in real time.
+    static int OpenCount();
+
 private:
     bool ApplyOptions(std::string& error);
 

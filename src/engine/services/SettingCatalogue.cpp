@@ -1,0 +1,94 @@
+#include "engine/services/SettingCatalogue.h"
+
+#include "engine/services/ServiceOutcome.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace eng {
+
+namespace {
+
+constexpr std::size_t kMostSuggestions = 3;
+
+// Switches that take exactly "on" or "off".
+constexpr std::string_view kOnOffKeys[] = {"network", "developer.tools"};
+
+// Letters to add, remove or change to turn one text into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string Joined(const std::vector<std::string_view>& words)
+{
+    std::string text;
+    for (std::string_view word : words) {
+        text += (text.empty() ? "" : ", ") + std::string(word);
+    }
+    return text;
+}
+
+} // namespace
+
+const std::vector<std::string_view>& SettingCatalogue::Keys()
+{
+    static const std::vector<std::string_view> keys = {
+        "lobby.host", "network", "store.host", "web.host", "offline.table.address", "graph.host", "developer.tools",
+        "analytics.ready", "push.token", "store.init", "store.result", "store.price", "store.currency",
+        "store.unavailable", "video.available", "video.result", "facebook.init", "facebook.result",
+        "facebook.graph", "facebook.user_id", "facebook.first_name", "facebook.last_name", "facebook.email",
+        "facebook.permissions", "share.result", "share.installed",
+    };
+    return keys;
+}
+
+std::vector<std::string_view> SettingCatalogue::Closest(std::string_view key)
+{
+    // A key whose group ("store" of "store.prise") is known is compared with that group's keys only.
+    const auto groupOf = [](std::string_view text) { return text.substr(0, text.find('.')); };
+    const bool knownGroup = std::any_of(Keys().begin(), Keys().end(), [&](std::string_view known) {
+        return known.find('.') != std::string_view::npos && groupOf(known) == groupOf(key);
+    });
+    std::vector<std::pair<std::size_t, std::string_view>> ranked;
+    for (std::string_view known : Keys()) {
+        if (!knownGroup || groupOf(known) == groupOf(key)) {
+            ranked.emplace_back(EditDistance(key, known), known);
+        }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string_view> closest;
+    for (const auto& [distance, known] : ranked) {
+        if (distance != ranked.front().first || closest.size() == kMostSuggestions) {
+            break;
+        }
+        closest.push_back(known);
+    }
+    return closest;
+}
+
+std::optional<std::string> SettingCatalogue::Refusal(std::string_view key, std::string_view value)
+{
+    const auto& keys = Keys();
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+        return "--set " + std::string(key) + ": no such setting; the closest known: " + Joined(Closest(key));
+    }
+    const bool onOff = std::find(std::begin(kOnOffKeys), std::end(kOnOffKeys), key) != std::end(kOnOffKeys);
+    if (onOff && !ParseOnOff(value)) {
+        return BadSettingMessage(key, value, "on or off");
+    }
+    return std::nullopt;
+}
+
+} // namespace eng

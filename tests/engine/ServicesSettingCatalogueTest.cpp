@@ -1,0 +1,89 @@
+#include "engine/services/SettingCatalogue.h"
+
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+using eng::SettingCatalogue;
+
+// The keys the README's Settings table lists, each with how many times it is listed.
+std::map<std::string, int> ReadmeSettingKeys()
+{
+    std::ifstream readme(std::filesystem::path(testpaths::AssetsDir()).parent_path() / "README.md");
+    std::map<std::string, int> keys;
+    bool inSettings = false;
+    const std::regex key("`([a-z_.]+)`");
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("## ")) {
+            inSettings = line == "## Settings";
+            continue;
+        }
+        if (!inSettings || !line.starts_with("| `")) {
+            continue;
+        }
+        const std::string firstColumn = line.substr(1, line.find('|', 1) - 1);
+        for (auto match = std::sregex_iterator(firstColumn.begin(), firstColumn.end(), key);
+             match != std::sregex_iterator(); ++match) {
+            ++keys[(*match)[1]];
+        }
+    }
+    return keys;
+}
+
+// The README names every setting a run accepts, each once, and nothing else.
+TEST(SettingCatalogue, TheReadmeListsEveryAcceptedSettingOnce)
+{
+    const std::map<std::string, int> listed = ReadmeSettingKeys();
+    ASSERT_FALSE(listed.empty());
+    std::set<std::string> readme;
+    for (const auto& [name, times] : listed) {
+        EXPECT_EQ(times, 1) << name << " is listed " << times << " times";
+        readme.insert(name);
+    }
+    const std::set<std::string> accepted(SettingCatalogue::Keys().begin(), SettingCatalogue::Keys().end());
+    EXPECT_EQ(readme, accepted);
+}
+
+TEST(SettingCatalogue, RefusesUnknownKeysWithTheClosestAndSwitchesThatAreNeitherOnNorOff)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* refusal; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"network", "off", nullptr},
+        {"developer.tools", "on", nullptr},
+        {"lobby.host", "10.0.0.1", nullptr},
+        {"store.result", "anything", nullptr}, // the stand-in checks its own values
+        {"developer.tools", "maybe", "setting developer.tools=maybe is not valid; expected on or off"},
+        {"network", "", "setting network= is not valid; expected on or off"},
+        {"netwrok", "off", "--set netwrok: no such setting; the closest known: network"},
+        {"lobby.hots", "1.2.3.4", "--set lobby.hots: no such setting; the closest known: lobby.host"},
+        {"facebook.init2", "success", "--set facebook.init2: no such setting; the closest known: facebook.init"},
+        {"share", "x", "--set share: no such setting; the closest known: share.result"},
+        {"store", "x", "--set store: no such setting; the closest known: store.host, store.init"},
+        {"store.resul", "x", "--set store.resul: no such setting; the closest known: store.result"},
+        {"video.resul", "x", "--set video.resul: no such setting; the closest known: video.result"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        const auto refusal = SettingCatalogue::Refusal(c.key, c.value);
+        if (c.refusal == nullptr) {
+            EXPECT_FALSE(refusal) << *refusal;
+        } else {
+            EXPECT_EQ(refusal.value_or("accepted"), c.refusal);
+        }
+    }
+}
+
+} // namespace

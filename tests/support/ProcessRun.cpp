@@ -1,0 +1,115 @@
+#include "support/ProcessRun.h"
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads what is ready on a pipe into `into`; false once the pipe has closed.
+bool Drain(int fd, std::string& into)
+{
+    std::array<char, 4096> buffer{};
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got <= 0) {
+        return false;
+    }
+    into.append(buffer.data(), static_cast<std::size_t>(got));
+    return true;
+}
+
+// Runs in the forked child of a process that may have other threads: nothing here allocates.
+[[noreturn]] void StartChild(char* const* argv, const ProcessRun::Options& options, int out, int err)
+{
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    if (options.fileSizeLimit) {
+        // An ignored signal stays ignored across exec, so the program sees the failed write itself.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            ::_exit(ProcessRun::SkipStatus);
+        }
+    }
+    if (options.beforeStart && !options.beforeStart()) {
+        ::_exit(ProcessRun::SkipStatus);
+    }
+    ::execv(argv[0], argv);
+    ::_exit(127);
+}
+
+} // namespace
+
+ProcessRun ProcessRun::Run(const std::vector<std::string>& arguments)
+{
+    return Run(arguments, Options{});
+}
+
+ProcessRun ProcessRun::Run(const std::vector<std::string>& arguments, const Options& options)
+{
+    ProcessRun run;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) {
+        return run;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        StartChild(argv.data(), options, out[1], err[1]);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    const auto deadline = std::chrono::steady_clock::now() + options.hangLimit;
+    bool outOpen = true;
+    bool errOpen = true;
+    while ((outOpen || errOpen) && child > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            run.hung = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
+        if (::poll(fds, 2, 200) <= 0) {
+            continue;
+        }
+        if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)) != 0) {
+            outOpen = Drain(out[0], run.out);
+        }
+        if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+            errOpen = Drain(err[0], run.err);
+        }
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    int raw = 0;
+    rusage usage{};
+    if (child > 0 && ::wait4(child, &raw, 0, &usage) == child) {
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.voluntarySwitches = usage.ru_nvcsw;
+    }
+    return run;
+}
+
+std::vector<std::string> ProcessRun::Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
