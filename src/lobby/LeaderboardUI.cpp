@@ -12,6 +12,7 @@
 #include "engine/assets/Properties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -66,6 +67,7 @@ void LeaderboardUI::OnCreate()
     dataLiveTransform = eng::Ref<eng::Object>(body->Find("DataLive"));
     dataCompletedTransform = eng::Ref<eng::Object>(body->Find("DataCompleted"));
     comingSoon = eng::Ref<eng::Object>(body->Find("ComingSoon"));
+    waitingLine.Bind(body->Find("Waiting"));
     leaderboardRewards = eng::Ref<eng::Object>(body->Find("RewardsPopup"));
     amateurTab = eng::Ref<eng::Object>(self.Find("PopupBG/Content/Tabs/Amateur"));
     if (eng::Object* timerText = body->Find(TimerTextPath)) {
@@ -168,6 +170,7 @@ void LeaderboardUI::Unsubscribe()
 
 void LeaderboardUI::OnFrame()
 {
+    waitingLine.Advance(eng::Time::DeltaTime());
     if (!isLive || !liveTimer) {
         return;
     }
@@ -291,8 +294,16 @@ void LeaderboardUI::RequestLeaderboardData()
         if (eng::Object* soon = comingSoon.Get()) {
             soon->SetActive(true);
         }
+        waitingLine.Arrived();
         return;
     }
+    // The rows of the board shown before belong to another board; the waiting line stands alone.
+    if (eng::Object* rows = scrollContent.Get()) {
+        for (const auto& row : rows->Children()) {
+            row->SetActive(false);
+        }
+    }
+    waitingLine.Await("The leaderboard did not load. Please try again later.");
     if (lobby != nullptr) {
         if (leaderboardType == LeaderboardType::Amateur) {
             isLive ? lobby->RequestAmateurLeaderboardData() : lobby->RequestAmateurCompletedLeaderboard();

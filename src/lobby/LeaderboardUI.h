@@ -3,6 +3,7 @@
 #include "core/CustomEventManager.h"
 #include "core/PopupMenuBase.h"
 #include "core/TimerRef.h"
+#include "core/WaitingLine.h"
 #include "lobby/LeaderboardPayload.h"
 
 #include "engine/core/Ref.h"
@@ -91,6 +92,8 @@ private:
     eng::Ref<eng::Object> dataLiveTransform;
     eng::Ref<eng::Object> dataCompletedTransform;
     eng::Ref<eng::Object> comingSoon;
+    // Says the board is on its way, or that it did not come.
+    WaitingLine waitingLine;
     eng::Ref<eng::Object> currentDataTransform;
     eng::Ref<eng::Object> userData;
     eng::Ref<eng::Object> scrollContent;

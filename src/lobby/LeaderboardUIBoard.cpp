@@ -54,6 +54,7 @@ void LeaderboardUI::OnLeaderboardData(const std::string& payload)
     if (!IsShownBoard(board->kind)) {
         return;
     }
+    waitingLine.Arrived();
     FillUserData(*board);
     eng::Object* container = scrollContent.Get();
     if (container == nullptr) {
