@@ -160,6 +160,8 @@ TEST_F(SixDiceLowBalanceTest, TooFewChipsForTheTableStopTheAntesUntilTheChipsAre
     EXPECT_EQ(Dialogs()[0]->buttonName2, "RELOAD CHIPS");
 
     t.world.Advance(60); // nearly three rounds' time
+    EXPECT_FALSE(t.world.Find("Canvas/SixDiceTable/StartTimerPanel")->ActiveInHierarchy())
+        << "no countdown stands for a round that will not start";
     EXPECT_EQ(Count("<<Offline>> StartGame"), 1);
     EXPECT_EQ(Count("<<Offline>> FinalAmount"), 1);
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 9000);
