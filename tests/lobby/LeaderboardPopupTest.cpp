@@ -143,16 +143,19 @@ TEST_F(LeaderboardPopupTest, TheBoardSaysItIsLoadingAndWhenItDidNotCome)
     Open(false);
     EXPECT_TRUE(lobby.Shown(waiting));
     EXPECT_EQ(lobby.Label(waiting + "/Text"), "Loading...");
-    lobby.world.Advance(WaitingLine::PatienceSeconds + 0.5);
-    EXPECT_TRUE(lobby.Shown(waiting));
-    EXPECT_EQ(lobby.Label(waiting + "/Text"), "The leaderboard did not load. Please try again later.");
-
-    Press(Tabs + "Global");
-    EXPECT_EQ(lobby.Request(), "LBoard#Tester");
-    EXPECT_EQ(lobby.Label(waiting + "/Text"), "Loading...") << "a new request waits again";
     lobby.Answer("LBoardA#DLB@1:Gus:x:5:100:x:x:4^9:Tester:x:4:77:x:x:2%a*1:00:00*10");
     EXPECT_FALSE(lobby.Shown(waiting));
     EXPECT_EQ(ShownRows(LiveRows), 1);
+
+    // Another board asked for: the rows of the last one go, and without an answer the line says so.
+    Press(Tabs + "Friends");
+    Press(Tabs + "Global");
+    EXPECT_EQ(lobby.Request(), "LBoard#Tester");
+    EXPECT_EQ(lobby.Label(waiting + "/Text"), "Loading...");
+    EXPECT_EQ(ShownRows(LiveRows), 0);
+    lobby.world.Advance(WaitingLine::PatienceSeconds + 0.5);
+    EXPECT_TRUE(lobby.Shown(waiting));
+    EXPECT_EQ(lobby.Label(waiting + "/Text"), "The leaderboard did not load. Please try again later.");
 }
 
 TEST_F(LeaderboardPopupTest, MalformedRowsAreLeftOutAndAnEmptyBoardHidesEveryRow)
