@@ -297,12 +297,14 @@ void LeaderboardUI::RequestLeaderboardData()
         waitingLine.Arrived();
         return;
     }
-    // The rows of the board shown before belong to another board; the waiting line stands alone.
+    // The rows and the countdown shown before belong to another board (or to none yet); the waiting line
+    // stands alone.
     if (eng::Object* rows = scrollContent.Get()) {
         for (const auto& row : rows->Children()) {
             row->SetActive(false);
         }
     }
+    Parts::SetShown(*body, LiveTimerPath, false);
     waitingLine.Await("The leaderboard did not load. Please try again later.");
     if (lobby != nullptr) {
         if (leaderboardType == LeaderboardType::Amateur) {

@@ -88,6 +88,9 @@ void LeaderboardUI::FillUserData(const Payload& board)
         if (liveTimer) {
             liveTimer.StartTimer(static_cast<float>(board.secondsLeft), true, nullptr, 0.0f, nullptr, true);
         }
+        if (eng::Object* body = Content()) {
+            Parts::SetShown(*body, LiveTimerPath, true);
+        }
         if (board.livePrize) {
             if (eng::Object* body = Content()) {
                 Parts::SetText(*body, LiveRewardTextPath, MiscHelper::ToKiloFormat(*board.livePrize));

@@ -143,8 +143,10 @@ TEST_F(LeaderboardPopupTest, TheBoardSaysItIsLoadingAndWhenItDidNotCome)
     Open(false);
     EXPECT_TRUE(lobby.Shown(waiting));
     EXPECT_EQ(lobby.Label(waiting + "/Text"), "Loading...");
+    EXPECT_FALSE(lobby.Shown(Live + "Timer")) << "no countdown before the board tells it";
     lobby.Answer("LBoardA#DLB@1:Gus:x:5:100:x:x:4^9:Tester:x:4:77:x:x:2%a*1:00:00*10");
     EXPECT_FALSE(lobby.Shown(waiting));
+    EXPECT_TRUE(lobby.Shown(Live + "Timer"));
     EXPECT_EQ(ShownRows(LiveRows), 1);
 
     // Another board asked for: the rows of the last one go, and without an answer the line says so.
