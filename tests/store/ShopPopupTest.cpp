@@ -129,6 +129,7 @@ TEST_F(ShopPopupTest, WithoutItsCatalogueTheShopSaysItIsLoadingAndWhenItDidNotCo
     EXPECT_FALSE(store.At(Offer).ActiveSelf()) << "no offer to price or buy";
     screen.world.Advance(WaitingLine::PatienceSeconds + 0.5);
     EXPECT_EQ(store.TextAt(waiting + "/Text"), "The shop did not load. Please try again later.");
+    Snap("shop-not-loaded.png");
 
     data.shopChipsData = chips;
     data.shopCoinsData = coins;
