@@ -236,9 +236,11 @@ void HudUI::SetOnlineSwitch(bool isOn)
 
 void HudUI::ShowSwitchKnob(bool isOn)
 {
-    // The knob carries the "ONLINE" label: it goes with the switch's state, not only its picture.
+    // The knob carries the "ONLINE" label: it goes with the switch's state, not only its picture. Off, a
+    // knob of its own stands at the other end, so the control still reads as a switch.
     if (eng::Object* toggle = onlineSlider ? &onlineSlider->GetObject() : nullptr) {
         SetActiveAt(*toggle, "Knob", isOn);
+        SetActiveAt(*toggle, "OffKnob", !isOn);
     }
 }
 
@@ -281,6 +283,8 @@ void HudUI::OnFrame()
     if (timedBonus) {
         timedBonus->Update();
     }
+    // The loading panel hides without telling the bar.
+    RunWaitingActions();
 }
 
 void HudUI::Subscribe(bool add)
@@ -402,15 +406,34 @@ void HudUI::OnShowXPOnLobby(const CustomEventManager::Args& args)
     });
 }
 
+bool HudUI::PopupsCanShow()
+{
+    // Showing the main menu closes every popup, and the loading panel covers whatever opens under it.
+    const ScreenManager* screens = ScreenManager::Instance();
+    const GameManager* manager = GameManager::Existing();
+    return (screens == nullptr || screens->ActiveScreen() == Screens::MainMenu) &&
+           (manager == nullptr || !manager->IsLoadingPanelActive());
+}
+
 void HudUI::WhenMainMenuShown(std::function<void()> action)
 {
-    const ScreenManager* screens = ScreenManager::Instance();
-    if (screens != nullptr && screens->ActiveScreen() != Screens::MainMenu) {
-        // Showing the main menu closes every popup: what opens one waits for it.
+    if (!PopupsCanShow() || !waitingForMainMenu.empty()) {
         waitingForMainMenu.push_back(std::move(action));
         return;
     }
     action();
+}
+
+void HudUI::RunWaitingActions()
+{
+    if (waitingForMainMenu.empty() || !PopupsCanShow()) {
+        return;
+    }
+    std::vector<std::function<void()>> actions;
+    actions.swap(waitingForMainMenu);
+    for (const auto& action : actions) {
+        action();
+    }
 }
 
 void HudUI::OnScreenChanged(const CustomEventManager::Args& args)
@@ -422,11 +445,7 @@ void HudUI::OnScreenChanged(const CustomEventManager::Args& args)
     if (timedBonus) {
         timedBonus->Rebind();
     }
-    std::vector<std::function<void()>> actions;
-    actions.swap(waitingForMainMenu);
-    for (const auto& action : actions) {
-        action();
-    }
+    RunWaitingActions();
 }
 
 void HudUI::OnUpdateBonusTimer(const CustomEventManager::Args& args)

@@ -122,8 +122,11 @@ private:
     void OnScreenChanged(const CustomEventManager::Args& args);
     void OnUpdateBonusTimer(const CustomEventManager::Args& args);
     void MakeTimedBonus();
-    // Runs the action now when the main menu is the active screen, else once it becomes active.
+    // Runs the action now when a popup it opens can be seen and used (the main menu is the active screen and
+    // no loading panel covers it), else once that holds; waiting actions run in the order they came.
     void WhenMainMenuShown(std::function<void()> action);
+    void RunWaitingActions();
+    static bool PopupsCanShow();
     // Sets the online switch without its change reaction.
     void SetOnlineSwitch(bool isOn);
     void ShowSwitchKnob(bool isOn);

@@ -13,6 +13,7 @@
 #include "engine/assets/Properties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -67,6 +68,7 @@ void LeaderboardUI::OnCreate()
     dataLiveTransform = eng::Ref<eng::Object>(body->Find("DataLive"));
     dataCompletedTransform = eng::Ref<eng::Object>(body->Find("DataCompleted"));
     comingSoon = eng::Ref<eng::Object>(body->Find("ComingSoon"));
+    waitingLine.Bind(body->Find("Waiting"));
     leaderboardRewards = eng::Ref<eng::Object>(body->Find("RewardsPopup"));
     amateurTab = eng::Ref<eng::Object>(self.Find("PopupBG/Content/Tabs/Amateur"));
     if (eng::Object* timerText = body->Find(TimerTextPath)) {
@@ -170,6 +172,7 @@ void LeaderboardUI::Unsubscribe()
 
 void LeaderboardUI::OnFrame()
 {
+    waitingLine.Advance(eng::Time::DeltaTime());
     if (!isLive || !liveTimer) {
         return;
     }
@@ -293,8 +296,18 @@ void LeaderboardUI::RequestLeaderboardData()
         if (eng::Object* soon = comingSoon.Get()) {
             soon->SetActive(true);
         }
+        waitingLine.Arrived();
         return;
     }
+    // The rows and the countdown shown before belong to another board (or to none yet); the waiting line
+    // stands alone.
+    if (eng::Object* rows = scrollContent.Get()) {
+        for (const auto& row : rows->Children()) {
+            row->SetActive(false);
+        }
+    }
+    Parts::SetShown(*body, LiveTimerPath, false);
+    waitingLine.Await("The leaderboard did not load. Please try again later.");
     if (lobby != nullptr) {
         if (leaderboardType == LeaderboardType::Amateur) {
             isLive ? lobby->RequestAmateurLeaderboardData() : lobby->RequestAmateurCompletedLeaderboard();

@@ -3,6 +3,7 @@
 #include "core/CustomEventManager.h"
 #include "core/PopupMenuBase.h"
 #include "core/TimerRef.h"
+#include "core/WaitingLine.h"
 #include "lobby/LeaderboardPayload.h"
 
 #include "engine/core/Ref.h"
@@ -65,6 +66,7 @@ public:
     static constexpr const char* ContentPath = "PopupBG/Content";
     static constexpr const char* LiveRewardPath = "DataLiveReward";
     static constexpr const char* LiveRewardTextPath = "DataLiveReward/RewardBG/RewardText";
+    static constexpr const char* LiveTimerPath = "DataLive/Timer";
     static constexpr const char* TimerTextPath = "DataLive/Timer/Text";
 
 private:
@@ -91,6 +93,8 @@ private:
     eng::Ref<eng::Object> dataLiveTransform;
     eng::Ref<eng::Object> dataCompletedTransform;
     eng::Ref<eng::Object> comingSoon;
+    // Says the board is on its way, or that it did not come.
+    WaitingLine waitingLine;
     eng::Ref<eng::Object> currentDataTransform;
     eng::Ref<eng::Object> userData;
     eng::Ref<eng::Object> scrollContent;

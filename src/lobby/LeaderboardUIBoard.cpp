@@ -54,6 +54,7 @@ void LeaderboardUI::OnLeaderboardData(const std::string& payload)
     if (!IsShownBoard(board->kind)) {
         return;
     }
+    waitingLine.Arrived();
     FillUserData(*board);
     eng::Object* container = scrollContent.Get();
     if (container == nullptr) {
@@ -86,6 +87,9 @@ void LeaderboardUI::FillUserData(const Payload& board)
     if (isLive) {
         if (liveTimer) {
             liveTimer.StartTimer(static_cast<float>(board.secondsLeft), true, nullptr, 0.0f, nullptr, true);
+        }
+        if (eng::Object* body = Content()) {
+            Parts::SetShown(*body, LiveTimerPath, true);
         }
         if (board.livePrize) {
             if (eng::Object* body = Content()) {

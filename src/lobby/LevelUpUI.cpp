@@ -1,5 +1,6 @@
 #include "lobby/LevelUpUI.h"
 
+#include "core/ChipPicture.h"
 #include "core/CustomEventManager.h"
 #include "core/GameAnalytics.h"
 #include "core/GameModelFactory.h"
@@ -138,6 +139,7 @@ void LevelUpUI::SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, boo
     Parts::SetText(*content, "Bonus/Free/Value", std::to_string(league->freeBonusPercentage) + "%");
     Parts::SetText(*content, "Bonus/Referral/Value", MiscHelper::ToKiloFormat(league->referralChips));
     if (thisScreen == Screens::WelcomeBonus) {
+        Parts::SetSprite(*content, "ChipsBG/Chips", ChipPicture::Of(bonusChips));
         welcomeChips = bonusChips;
         welcomeCollected = false;
     }

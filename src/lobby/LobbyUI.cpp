@@ -432,6 +432,12 @@ void LobbyUI::PopulateLobbyGames()
                 }
             });
         }
+        // Offline the stake cannot be changed: the chip shows the stake and looks it.
+        if (eng::Object* stake = button->FindChild("Stake")) {
+            if (auto* control = stake->GetComponent<eng::Button>()) {
+                control->SetInteractable(online);
+            }
+        }
         SetActiveAt(*button, "Edit", online);
     }
 

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
+#include "core/SaturatingMath.h"
 #include "core/UserDetails.h"
 #include "lobby/LeagueUI.h"
 #include "net/LobbyServerRequest.h"
@@ -240,7 +241,7 @@ void ChangeAvatarUI::OnShow()
         label->SetText(isFBProfilePic ? "LOGOUT" : "CONNECT");
     }
     SetText(self, "PopupBG/Content/XPBar/PreXp/Text", MiscHelper::ToKiloFormat(user.currentLevel));
-    SetText(self, "PopupBG/Content/XPBar/NxtXp/Text", MiscHelper::ToKiloFormat(user.nextLevel));
+    SetText(self, "PopupBG/Content/XPBar/NxtXp/Text", MiscHelper::ToKiloFormat(NextLevelShown(user)));
     if (eng::Slider* slider = expBar.Get()) {
         slider->SetMaxValue(static_cast<float>(std::max(1, user.levelUpXp)));
         slider->SetValueWithoutNotify(0.0f);
@@ -268,10 +269,26 @@ void ChangeAvatarUI::ShowExperienceTexts(float value)
 {
     eng::Object& self = GetObject();
     const UserDetails& user = User();
-    SetText(self, "PopupBG/Content/XPBar/Handle Slide Area/Handle/Text", std::to_string(static_cast<int>(value)));
+    const bool known = ExperienceKnown(user);
+    SetText(self, "PopupBG/Content/XPBar/Handle Slide Area/Handle/Text",
+            known ? std::to_string(static_cast<int>(value)) : std::string());
     SetText(self, "PopupBG/Content/XPBar/DesText",
-            MiscHelper::ToCommaSeparated(user.requiredXp) + " XP required for level " +
-                MiscHelper::ToKiloFormat(user.nextLevel));
+            known ? MiscHelper::ToCommaSeparated(user.requiredXp) + " XP required for level " +
+                        MiscHelper::ToKiloFormat(NextLevelShown(user))
+                  : std::string());
+}
+
+bool ChangeAvatarUI::ExperienceKnown(const UserDetails& user)
+{
+    return user.levelUpXp > 0;
+}
+
+std::int32_t ChangeAvatarUI::NextLevelShown(const UserDetails& user)
+{
+    if (user.nextLevel > user.currentLevel) {
+        return user.nextLevel;
+    }
+    return SaturatingMath::Add<std::int32_t>(user.currentLevel, 1);
 }
 
 void ChangeAvatarUI::OnFrame()

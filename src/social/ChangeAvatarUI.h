@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class Slider;
 class Text;
 class Toggle;
 }
+
+class UserDetails;
 
 // The profile popup: the player's name, balances, level and experience, the avatar row (with the Facebook
 // picture first for a linked player), the name editor (in the lobby only) and Facebook connect or
@@ -51,6 +54,10 @@ private:
     void ShowAvatars();
     void ShowOwnPicture(eng::Image* image);
     void ShowExperienceTexts(float value);
+    // Offline no profile answer ever comes: the level record then holds defaults, not facts to show.
+    static bool ExperienceKnown(const UserDetails& user);
+    // The level the bar leads to: the server's, or the one after the current level while it sent none.
+    static std::int32_t NextLevelShown(const UserDetails& user);
     // Sends the avatar and name and announces them.
     void SendChange();
     int AvatarCount() const;

@@ -10,6 +10,7 @@
 #include "engine/assets/Properties.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "lobby/LeagueUI.h"
@@ -65,6 +66,7 @@ void Shop::OnCreate()
     PopupMenuBase::OnCreate();
     specialOffer = eng::Ref<eng::Object>(GetObject().Find("PopupBG/Content/Offer"));
     currentAmount = eng::Ref<eng::Object>(GetObject().Find("PopupBG/Content/CurrentBG/Amount"));
+    waitingLine.Bind(GetObject().Find("PopupBG/Content/Waiting"));
 }
 
 void Shop::OnShow()
@@ -73,8 +75,12 @@ void Shop::OnShow()
     GameModelFactory& models = GameModelFactory::Instance();
     if (!models.gameData.shopChipsData.empty()) {
         PopulateStoreItems();
-    } else if (LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get()) {
-        lobby->RequestShopData();
+    } else {
+        waitingLine.Await("The shop did not load. Please try again later.");
+        SetBonusDetails();
+        if (LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get()) {
+            lobby->RequestShopData();
+        }
     }
     if (eng::Object* tab = GetObject().Find(ChipsTogglePath)) {
         if (auto* toggle = tab->GetComponent<eng::Toggle>()) {
@@ -111,6 +117,11 @@ void Shop::OnHide()
     PopupMenuBase::OnHide();
 }
 
+void Shop::OnFrame()
+{
+    waitingLine.Advance(eng::Time::DeltaTime());
+}
+
 void Shop::OnLobbyResponse(const CustomEventManager::Args& args)
 {
     const std::string* command = args.empty() ? nullptr : std::any_cast<std::string>(&args.front());
@@ -130,6 +141,9 @@ void Shop::PopulateStoreItems()
     FillList(chipsScrollView.Get(), data.shopChipsData, true);
     FillList(coinsScrollView.Get(), data.shopCoinsData, false);
     SetBonusDetails();
+    if (!data.shopChipsData.empty() || !data.shopCoinsData.empty()) {
+        waitingLine.Arrived();
+    }
 }
 
 void Shop::FillList(eng::Object* scrollView, const std::vector<ShopData>& items, bool chipList)
@@ -193,7 +207,12 @@ void Shop::SetBonusDetails()
 {
     const GameData& data = GameModelFactory::Instance().gameData;
     eng::Object* offer = specialOffer.Get();
-    if (offer == nullptr || data.shopBestBuyData.empty()) {
+    if (offer == nullptr) {
+        return;
+    }
+    // Without an offer there is nothing to price or to buy.
+    offer->SetActive(!data.shopBestBuyData.empty());
+    if (data.shopBestBuyData.empty()) {
         return;
     }
     const ShopData& best = data.shopBestBuyData.front();

@@ -2,6 +2,7 @@
 
 #include "core/CustomEventManager.h"
 #include "core/PopupMenuBase.h"
+#include "core/WaitingLine.h"
 #include "engine/core/Ref.h"
 
 #include <string>
@@ -29,6 +30,7 @@ public:
     void OnCreate() override;
     void OnShow() override;
     void OnHide() override;
+    void OnFrame() override;
     void OnClick(const std::string& name) override;
     void OnToggle(bool value, const std::string& toggleName) override;
     void GoBack() override;
@@ -53,6 +55,9 @@ public:
     static bool isChipTab;
 
 private:
+    // Says the packs are on their way, or that they did not come.
+    WaitingLine waitingLine;
+
     void FillList(eng::Object* scrollView, const std::vector<ShopData>& items, bool chipList);
     void SetItemDetails(eng::Object& row, const ShopData& item, int index, bool chipList);
     void OnLobbyResponse(const CustomEventManager::Args& args);

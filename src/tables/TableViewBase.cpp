@@ -513,6 +513,12 @@ void TableViewBase::CancelTimer()
     if (startTimer.IsRunning()) {
         startTimer.CancelTimer();
     }
+    // A stopped countdown would stand at its last second with nothing saying why.
+    if (state == GameState::WaitingToStart) {
+        if (eng::Object* panel = startTimerPanel.Get()) {
+            panel->SetActive(false);
+        }
+    }
 }
 
 void TableViewBase::SendPreGameStart()

@@ -146,3 +146,51 @@ TEST(RenderSnapshot, SnapshotIntoMissingFolderIsCreatedAndBadPathFailsCleanly)
 }
 
 } // namespace
+
+namespace {
+
+// The brightest channel value in a box of the picture.
+int Brightest(const eng::Picture& p, int x0, int y0, int x1, int y1)
+{
+    int most = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) {
+            const auto* px = PixelAt(p, x, y);
+            most = std::max({most, static_cast<int>(px[0]), static_cast<int>(px[1]), static_cast<int>(px[2])});
+        }
+    }
+    return most;
+}
+
+} // namespace
+
+// A disabled button's label dims with it, so the button does not read as live by its text; a number with
+// best fit on shrinks into its box instead of running past it.
+TEST(RenderSnapshot, DisabledLabelsDimAndBestFitNumbersStayInTheirBoxes)
+{
+    OffscreenWorld w({640, 360});
+    ASSERT_TRUE(w.world.LoadSceneText(R"({ "objects": [
+      { "name": "Canvas", "components": [ { "type": "Canvas", "properties": { "referenceResolution": [640, 360] } } ],
+        "children": [
+        { "name": "Live", "rect": { "position": [-160, 60], "size": [200, 100] },
+          "components": [ { "type": "Image", "properties": { "color": "#202020" } }, { "type": "Button" } ],
+          "children": [ { "name": "Label", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
+            "components": [ { "type": "Text", "properties": { "text": "WWW", "fontSize": 40, "color": "#FFFFFF" } } ] } ] },
+        { "name": "Dead", "rect": { "position": [160, 60], "size": [200, 100] },
+          "components": [ { "type": "Image", "properties": { "color": "#202020" } },
+                          { "type": "Button", "properties": { "interactable": false } } ],
+          "children": [ { "name": "Label", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
+            "components": [ { "type": "Text", "properties": { "text": "WWW", "fontSize": 40, "color": "#FFFFFF" } } ] } ] },
+        { "name": "Fit", "rect": { "position": [0, -100], "size": [160, 40] },
+          "components": [ { "type": "Text", "properties": { "text": "9,223,372,036,854,775K", "fontSize": 40,
+                                                             "color": "#FFFFFF", "wrap": false, "bestFit": true } } ] }
+      ] } ] })"));
+    w.world.Step(2);
+    const eng::Picture shot = w.Snap(OutFile("disabled-and-fitted.png"));
+    // Live spans x 60..260 and Dead 380..580, both y 70..170; Fit spans x 240..400, y 260..300.
+    EXPECT_GT(Brightest(shot, 60, 70, 260, 170), 240);
+    EXPECT_LT(Brightest(shot, 380, 70, 580, 170), 200);
+    EXPECT_GT(Brightest(shot, 240, 260, 400, 300), 200) << "the number is drawn";
+    EXPECT_LT(Brightest(shot, 0, 255, 236, 305), 60) << "nothing left of its box";
+    EXPECT_LT(Brightest(shot, 404, 255, 640, 305), 60) << "nothing right of its box";
+}

@@ -55,6 +55,24 @@ TEST(RenderSprite, CardsTakeSuitColoursAndChipsTheirValueTier)
     EXPECT_EQ(bodyOf("2M"), p("chip1M"));
 }
 
+// A card names its rank in its two corners and nowhere else: no second small rank under the centre pip.
+TEST(RenderSprite, ACardShowsItsRankInItsTwoCornersOnly)
+{
+    const char* ranks[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+    for (const char suit : {'h', 'd', 's', 'c'}) {
+        for (int rank = 1; rank <= 13; ++rank) {
+            const std::string code = std::string(1, suit) + std::to_string(rank);
+            const auto card = eng::SpriteCatalog::Card(code);
+            ASSERT_TRUE(card.has_value()) << code;
+            int shown = 0;
+            for (const auto& layer : card->layers) {
+                shown += layer.shape == eng::Drawing::Layer::Shape::Text && layer.text == ranks[rank] ? 1 : 0;
+            }
+            EXPECT_EQ(shown, rank >= 11 ? 3 : 2) << code;
+        }
+    }
+}
+
 TEST(RenderSprite, DrawingFilesParseOrFailWithOneLine)
 {
     std::string error;

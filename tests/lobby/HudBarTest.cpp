@@ -203,6 +203,7 @@ TEST_F(HudOnlineTest, SwitchingOffPlaysOfflineAndTheBonusButtonReadsOffline)
     EXPECT_TRUE(hud.game->isUserOptedOffline);
     EXPECT_TRUE(hud.world.LogContains("Lobby_online_to_offline") || !hud.game->firebaseManager);
     EXPECT_FALSE(hud.Shown(HudPath("Footer/OnlineToggle/Knob")));
+    EXPECT_TRUE(hud.Shown(HudPath("Footer/OnlineToggle/OffKnob"))) << "off, the switch still shows a knob";
     EXPECT_EQ(hud.Label(HudPath("HudBG/DeliverBonus/Text")), "Offline");
     EXPECT_TRUE(hud.Shown(HudPath("HudBG/ChipsBG/ReloadChips")));
     for (const PopupWindow* dialog : PopupQueueManager::Instance()->Dialogs()) {

@@ -1,5 +1,6 @@
 #include "LeaderboardTestWorld.h"
 
+#include "core/WaitingLine.h"
 #include "lobby/LeaderboardPayload.h"
 #include "lobby/LeaderboardUI.h"
 
@@ -147,6 +148,31 @@ TEST_F(LeaderboardPopupTest, ALateAnswerForAnotherTabOrBoardFillsNothing)
     EXPECT_EQ(lobby.server.NextLine(std::chrono::milliseconds(50)), std::nullopt) << "Friends asks for nothing";
     lobby.Answer("LBoardA#DLB@1:Hal:x:5:100:x:x:4^9:Tester:x:4:77:x:x:2%a*1:00:00*10");
     EXPECT_EQ(ShownRows(CompletedRows), 0);
+}
+
+// While the board is on its way the popup says so, in place of the rows; a board that does not come is
+// said to have failed, and one that comes takes the line away.
+TEST_F(LeaderboardPopupTest, TheBoardSaysItIsLoadingAndWhenItDidNotCome)
+{
+    const std::string waiting = std::string(LeaderboardTestWorld::Board) + "Waiting";
+    Open(false);
+    EXPECT_TRUE(lobby.Shown(waiting));
+    EXPECT_EQ(lobby.Label(waiting + "/Text"), "Loading...");
+    EXPECT_FALSE(lobby.Shown(Live + "Timer")) << "no countdown before the board tells it";
+    lobby.Answer("LBoardA#DLB@1:Gus:x:5:100:x:x:4^9:Tester:x:4:77:x:x:2%a*1:00:00*10");
+    EXPECT_FALSE(lobby.Shown(waiting));
+    EXPECT_TRUE(lobby.Shown(Live + "Timer"));
+    EXPECT_EQ(ShownRows(LiveRows), 1);
+
+    // Another board asked for: the rows of the last one go, and without an answer the line says so.
+    Press(Tabs + "Friends");
+    Press(Tabs + "Global");
+    EXPECT_EQ(lobby.Request(), "LBoard#Tester");
+    EXPECT_EQ(lobby.Label(waiting + "/Text"), "Loading...");
+    EXPECT_EQ(ShownRows(LiveRows), 0);
+    lobby.world.Advance(WaitingLine::PatienceSeconds + 0.5);
+    EXPECT_TRUE(lobby.Shown(waiting));
+    EXPECT_EQ(lobby.Label(waiting + "/Text"), "The leaderboard did not load. Please try again later.");
 }
 
 TEST_F(LeaderboardPopupTest, MalformedRowsAreLeftOutAndAnEmptyBoardHidesEveryRow)

@@ -187,6 +187,7 @@ TEST_F(LeagueLevelUpPopupTest, TheWelcomeBonusOfANewPlayerCreditsItsChipsOnce)
     const std::string content = Welcome + "PopupBG/Content/";
     EXPECT_EQ(lobby.Label(content + "League"), "Welcome to <color=#F7D607>\"BRONZE\"</color> League");
     EXPECT_EQ(lobby.Label(content + "ChipsBG/Value"), "25K");
+    EXPECT_EQ(lobby.Sprite(content + "ChipsBG/Chips"), "Art/Chips/25K") << "the chip beside the amount shows it";
     ASSERT_TRUE(lobby.Click(content + "Start"));
     lobby.Click(Welcome + "PopupBG/Close");
     lobby.world.Step(40);

@@ -278,7 +278,9 @@ TEST_F(LobbyGameListTest, OfflineHidesEditingAndThePanelJoinsTheOnlySixDiceLevel
     OpenLobby();
     EXPECT_FALSE(At(WidgetPath(0) + "/Edit").ActiveSelf());
     EXPECT_EQ(Label(0), "12K");
-    EXPECT_TRUE(Click(WidgetPath(0) + "/Stake"));
+    // Offline the stake cannot change: its chip is drawn and handled as the disabled control it is.
+    EXPECT_FALSE(At(WidgetPath(0) + "/Stake").GetComponent<eng::Button>()->IsInteractable());
+    EXPECT_FALSE(Click(WidgetPath(0) + "/Stake"));
     EXPECT_NE(ScreenManager::Instance()->ActiveScreen(), ScreenManager::UIScreens::Stake);
     EXPECT_TRUE(At("OfflineCanvas/OfflineGame").ActiveSelf());
 

@@ -7,6 +7,7 @@
 #include "core/LaunchWorld.h"
 #include "core/PlayerPrefData.h"
 #include "slots/SlotsGameController.h"
+#include "slots/SlotsGameData.h"
 #include "slots/SlotsGameView.h"
 #include "slots/SlotsTestWorld.h"
 
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -344,6 +346,30 @@ TEST_F(SlotsScreen, SettingsPaytableAndChipsEntries)
     EXPECT_EQ(Controller()->userChips, 500000);
     EXPECT_EQ(Label("ChipsBG/Chips"), "500K");
     EXPECT_FALSE(Shown("StoreCanvas/ShopPopup")) << "offline there is no shop";
+}
+
+// Offline the paytable is the machine's own: each hand's line says what that hand pays a line, and the
+// hand that pays nothing says so.
+TEST_F(SlotsScreen, TheOfflinePaytableSaysWhatEachHandPays)
+{
+    OpenFromTheLobby();
+    ASSERT_TRUE(ClickHud("Info"));
+    world.Advance(0.5);
+    using Suit = SlotsGameData::Suit;
+    const std::pair<const char*, Suit> hands[] = {
+        {"OnePair", Suit::OnePair},         {"TwoPair", Suit::TwoPair},     {"ThreeOfAKind", Suit::ThreeOfAKind},
+        {"FourOfAKind", Suit::FourOfAKind}, {"FiveOfAKind", Suit::FiveOfAKind}, {"FullHouse", Suit::FullHouse},
+        {"Straight", Suit::Straight},       {"Flush", Suit::Flush},         {"StraightFlush", Suit::StraightFlush},
+        {"RoyalFlush", Suit::RoyalFlush}};
+    for (const auto& [name, suit] : hands) {
+        const std::int64_t pays = SlotsGameData::Multiplier(suit);
+        const std::string path = std::string("PopupCanvas/SlotsGameInfo/PopupBG/Content/Horizontal Scroll Snap/Content/"
+                                             "Payout/Layout/") + name + "/Chips/Text";
+        const eng::Object* line = world.Find(path);
+        ASSERT_NE(line, nullptr) << path;
+        EXPECT_EQ(line->GetComponent<eng::Text>()->GetText(), pays == 0 ? "NO WIN" : "X  " + std::to_string(pays))
+            << name;
+    }
 }
 
 // Back asks before leaving: "Cancel" stays at the machine, "Leave" goes to the lobby with the balance the

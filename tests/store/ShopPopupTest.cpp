@@ -1,11 +1,13 @@
 #include "StoreWorld.h"
 #include "engine/RenderTestSupport.h"
 
+#include "core/CustomEventManager.h"
 #include "core/GameData.h"
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ShopData.h"
 #include "core/UserDetails.h"
+#include "core/WaitingLine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "net/LobbyLeagueEntry.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -130,6 +133,35 @@ TEST_F(ShopPopupTest, TheLeagueLineNamesThePlayersLeagueAndItsPurchaseBonus)
     // The line sits where the network notice shows; the picture waits for the notice to go.
     screen.world.Advance(4);
     Snap("shop-league.png");
+}
+
+// Opened before the catalogue came, the shop says it is loading and shows no offer to buy; a catalogue that
+// does not come is said to have failed, and one that comes fills the rows and takes the line away.
+TEST_F(ShopPopupTest, WithoutItsCatalogueTheShopSaysItIsLoadingAndWhenItDidNotCome)
+{
+    const std::string waiting = "Canvas/Popups/ShopPopup/PopupBG/Content/Waiting";
+    GameData& data = GameModelFactory::Instance().gameData;
+    const auto chips = std::exchange(data.shopChipsData, {});
+    const auto coins = std::exchange(data.shopCoinsData, {});
+    const auto best = std::exchange(data.shopBestBuyData, {});
+    StartStore();
+    store.Show(Screens::Shop);
+    EXPECT_TRUE(store.At(waiting).ActiveInHierarchy());
+    EXPECT_EQ(store.TextAt(waiting + "/Text"), "Loading...");
+    EXPECT_FALSE(store.At(Offer).ActiveSelf()) << "no offer to price or buy";
+    screen.world.Advance(WaitingLine::PatienceSeconds + 0.5);
+    EXPECT_EQ(store.TextAt(waiting + "/Text"), "The shop did not load. Please try again later.");
+    Snap("shop-not-loaded.png");
+
+    data.shopChipsData = chips;
+    data.shopCoinsData = coins;
+    data.shopBestBuyData = best;
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ResponseReceivedFromLobby,
+                                          {std::string("CartData")});
+    store.Frames(2);
+    EXPECT_FALSE(store.At(waiting).ActiveInHierarchy());
+    EXPECT_TRUE(store.At(Offer).ActiveSelf());
+    EXPECT_TRUE(store.At(std::string(ChipRows) + "/3").ActiveSelf());
 }
 
 TEST_F(ShopPopupTest, ARowBuysFromItsOwnListOnceAndAPackWithoutAPriceCannotBeBought)

@@ -131,6 +131,21 @@ TEST_P(InBetweenOfflineRaiseTest, ResultLineFollowsTheRules)
 INSTANTIATE_TEST_SUITE_P(Cases, InBetweenOfflineRaiseTest, ::testing::ValuesIn(RaiseCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The start banner stands where the table prints its title and rule: they step aside while it shows and
+// come back with the round.
+TEST_F(InBetweenOfflineTest, TheTitleAndRuleHideWhileTheStartBannerShows)
+{
+    const char* banner = "Canvas/Panel/StartTimerPanel";
+    ASSERT_TRUE(t.AdvanceUntil([&] { return t.Shown(banner); }, 12.0));
+    t.world.Step();
+    EXPECT_FALSE(t.Shown("TableWorldCanvas/Table/Title"));
+    EXPECT_FALSE(t.Shown("TableWorldCanvas/Table/Rule"));
+    ASSERT_TRUE(t.AdvanceUntil([&] { return !t.Shown(banner); }, 20.0));
+    t.world.Step();
+    EXPECT_TRUE(t.Shown("TableWorldCanvas/Table/Title"));
+    EXPECT_TRUE(t.Shown("TableWorldCanvas/Table/Rule"));
+}
+
 TEST_F(InBetweenOfflineTest, SpreadBelowTwoIsAPushThatRefundsTheAnteWithoutATimerDrop)
 {
     Stack({"c7", "h8", "d2"});

@@ -104,10 +104,11 @@ TEST_F(SixDiceLowBalanceTest, AChipAboveTheBalanceSelectsTheLargestChipItCoversA
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 20000);
 }
 
-TEST_F(SixDiceLowBalanceTest, BelowTheSmallestChipTheDialogLeadsToTheLobbyUntilAStakeIsDown)
+// Below the smallest chip no stake is possible, with or without one already down: the one dialog says so
+// and offers more chips or the lobby. Reloading keeps the player at the table with the stake in place.
+TEST_F(SixDiceLowBalanceTest, BelowTheSmallestChipTheDialogOffersMoreChipsOrTheLobby)
 {
     UntilBetting();
-    // With a stake down the player may still watch the throw: the dialog only closes.
     SelectChip("10000");
     TapNumber(2);
     ASSERT_EQ(StakeOn(2), 10000);
@@ -116,13 +117,18 @@ TEST_F(SixDiceLowBalanceTest, BelowTheSmallestChipTheDialogLeadsToTheLobbyUntilA
     EXPECT_EQ(StakeOn(3), 0);
     ASSERT_NE(ShownDialog(), nullptr);
     ASSERT_EQ(Dialogs().size(), 1u);
-    EXPECT_EQ(Dialogs()[0]->message, "Please bet smaller amount due to insufficient balance");
-    EXPECT_EQ(Dialogs()[0]->buttonName1, "OK");
-    Dialogs()[0]->Button1Action();
+    EXPECT_EQ(Dialogs()[0]->message, "Your balance is insufficient to continue");
+    EXPECT_EQ(Dialogs()[0]->buttonName1, "Go To Lobby");
+    EXPECT_EQ(Dialogs()[0]->buttonName2, "RELOAD CHIPS");
+    Dialogs()[0]->Button2Action();
     t.world.Step(3);
     ASSERT_TRUE(Dialogs().empty());
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 500000);
+    EXPECT_EQ(StakeOn(2), 10000);
+    TapNumber(3);
+    EXPECT_EQ(StakeOn(3), 10000);
 
-    // Without one the dialog's first button leaves the table.
+    // Without a stake the dialog's first button leaves the table.
     t.world.Find(Table + "ClearBet")->GetComponent<eng::Button>()->Press();
     t.world.Step();
     ASSERT_EQ(StakeOn(2), 0);
@@ -154,6 +160,8 @@ TEST_F(SixDiceLowBalanceTest, TooFewChipsForTheTableStopTheAntesUntilTheChipsAre
     EXPECT_EQ(Dialogs()[0]->buttonName2, "RELOAD CHIPS");
 
     t.world.Advance(60); // nearly three rounds' time
+    EXPECT_FALSE(t.world.Find("Canvas/SixDiceTable/StartTimerPanel")->ActiveInHierarchy())
+        << "no countdown stands for a round that will not start";
     EXPECT_EQ(Count("<<Offline>> StartGame"), 1);
     EXPECT_EQ(Count("<<Offline>> FinalAmount"), 1);
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 9000);

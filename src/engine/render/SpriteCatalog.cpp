@@ -172,8 +172,8 @@ std::optional<Drawing> SpriteCatalog::Card(std::string_view code)
     } else if (*rank == 1) {
         d.AddText({20, 52, 120, 120}, kSuitGlyph[suit], 110, ink);
     } else {
+        // The corners carry the rank; the centre shows the suit alone.
         d.AddText({30, 62, 100, 100}, kSuitGlyph[suit], 92, ink);
-        d.AddText({40, 160, 80, 40}, rankText, 26, Darker(ink, 0.8f), true);
     }
     return d;
 }

@@ -84,6 +84,21 @@ Vec2 Text::PreferredSize(float width) const
     return {wrap && width > 0 ? std::min(longest, width) : longest, lines * em * 1.2f};
 }
 
+int Text::FontSizeToFit(Vec2 box) const
+{
+    if (!bestFit || fontSize <= minFontSize || box.x <= 0 || box.y <= 0) {
+        return fontSize;
+    }
+    const Vec2 wanted = PreferredSize(wrap ? box.x : 0);
+    if (wanted.x <= box.x && wanted.y <= box.y) {
+        return fontSize;
+    }
+    // Glyphs grow nearly in proportion to the size; the margin covers the rounding of small sizes.
+    const float ratio = std::min(wanted.x > 0 ? box.x / wanted.x : 1.0f, wanted.y > 0 ? box.y / wanted.y : 1.0f);
+    const int fitted = static_cast<int>(std::floor(static_cast<float>(fontSize) * ratio * 0.96f));
+    return std::clamp(fitted, minFontSize, fontSize);
+}
+
 void Text::ReadProperties(Properties& properties)
 {
     Graphic::ReadProperties(properties);
@@ -97,6 +112,8 @@ void Text::ReadProperties(Properties& properties)
                                 "LowerLeft", "LowerCenter", "LowerRight"});
     properties.Read("bold", bold);
     properties.Read("wrap", wrap);
+    properties.Read("bestFit", bestFit);
+    properties.Read("minFontSize", minFontSize);
     if (properties.Read("richText", richText)) {
         runsValid = false;
     }

@@ -9,7 +9,8 @@
 namespace eng {
 
 // A label on a canvas: its text (with rich-text tags unless richText is off), font size, colour,
-// alignment inside its rect, bold, and whether long lines wrap.
+// alignment inside its rect, bold, and whether long lines wrap. With bestFit on, a text too big for its rect
+// is drawn smaller (down to minFontSize), so a number that grows stays inside its box.
 class Text : public Graphic {
 public:
     enum class Alignment {
@@ -26,6 +27,8 @@ public:
     void SetBold(bool value) { bold = value; }
     bool Wrap() const { return wrap; }
     void SetWrap(bool value) { wrap = value; }
+    bool BestFit() const { return bestFit; }
+    void SetBestFit(bool value) { bestFit = value; }
     bool RichTextEnabled() const { return richText; }
     void SetRichTextEnabled(bool value);
 
@@ -37,6 +40,9 @@ public:
     // The size the text wants within a width (0: unbounded), from the renderer's measurer when UiSystem
     // has one, else a rough estimate from the font size.
     Vec2 PreferredSize(float width = 0) const;
+    // The font size the text is drawn at in a box of that size (canvas units): its own size, or with
+    // bestFit the largest size from minFontSize up that fits the box.
+    int FontSizeToFit(Vec2 box) const;
 
     void ReadProperties(Properties& properties) override;
 
@@ -46,6 +52,8 @@ private:
     Alignment alignment = Alignment::MiddleCenter;
     bool bold = false;
     bool wrap = true;
+    bool bestFit = false;
+    int minFontSize = 10;
     bool richText = true;
     mutable std::vector<RichText::Run> runs;
     mutable bool runsValid = false;

@@ -153,6 +153,7 @@ void InBetweenTableView::OnCreate()
     players = eng::Ref<eng::Object>(TableFind("Players"));
     startTimerPanel = eng::Ref<eng::Object>(self.FindChild("StartTimerPanel"));
     dealerMessage = eng::Ref<eng::Object>(TableFind("Table/DealerMsg"));
+    tableHeading = {eng::Ref<eng::Object>(TableFind("Table/Title")), eng::Ref<eng::Object>(TableFind("Table/Rule"))};
     raisePanel = eng::Ref<eng::Object>(self.FindChild("BetSlider"));
     if (eng::Object* panel = raisePanel.Get()) {
         if (eng::Object* slider = panel->FindChild("BetSlider")) {

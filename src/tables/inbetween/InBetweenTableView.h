@@ -135,6 +135,8 @@ public:
     eng::Ref<eng::Slider> chipsBetSlider;
     eng::Ref<eng::Slider> coinsBetSlider;
     eng::Ref<eng::Object> raisePanel;
+    // The table's title and rule line, printed where the start banner shows: hidden while it does.
+    std::array<eng::Ref<eng::Object>, 2> tableHeading;
     std::int32_t currentChipsBet = 0;
     std::int32_t currentCoinsBet = 0;
     std::int32_t autoPlayState = 0;

@@ -455,6 +455,13 @@ void InBetweenTableView::RoundEnd()
 void InBetweenTableView::OnFrame()
 {
     TableViewBase::OnFrame();
+    const eng::Object* banner = startTimerPanel.Get();
+    const bool bannerShown = banner != nullptr && banner->ActiveSelf();
+    for (const eng::Ref<eng::Object>& heading : tableHeading) {
+        if (eng::Object* object = heading.Get(); object != nullptr && object->ActiveSelf() == bannerShown) {
+            object->SetActive(!bannerShown);
+        }
+    }
     const float dt = eng::Time::DeltaTime();
     for (RollingNumberCounter& counter : winCounters) {
         counter.Update(dt);

@@ -1,5 +1,6 @@
 #include "tables/sixdice/SixDiceTableView.h"
 
+#include "core/ChipPicture.h"
 #include "core/GameAnalytics.h"
 #include "core/GameBetData.h"
 #include "core/GameData.h"
@@ -125,15 +126,7 @@ void SixDiceTableView::Play(const std::string& sound)
 
 std::string SixDiceTableView::ChipSprite(std::int64_t value)
 {
-    // The chip drawing takes digits with an optional K, M or B; the "K" form from 10,000 on, else digits.
-    const std::string text = value >= 10000 ? MiscHelper::ToKiloFormat(value) : std::to_string(std::max<std::int64_t>(0, value));
-    std::string sprite = "Art/Chips/";
-    for (char c : text) {
-        if (c != ',') {
-            sprite += c;
-        }
-    }
-    return sprite;
+    return ChipPicture::Of(value);
 }
 
 SixDiceTutorial* SixDiceTableView::Tutorial() const
@@ -161,6 +154,22 @@ std::int64_t SixDiceTableView::ChipValue(std::size_t index) const
         return 0;
     }
     return WireGrammar::TryInt64(betChips[index]->Name()).value_or(0);
+}
+
+std::int64_t SixDiceTableView::SmallestStake() const
+{
+    // A stake is laid chip by chip: the smallest chip is the smallest stake, whatever the level's bet1.
+    std::int64_t smallest = 0;
+    for (std::size_t i = 0; i < betChips.size(); ++i) {
+        if (const std::int64_t value = ChipValue(i); value > 0) {
+            smallest = smallest > 0 ? std::min(smallest, value) : value;
+        }
+    }
+    if (smallest > 0) {
+        return smallest;
+    }
+    const GameManager* manager = GameManager::Existing();
+    return manager != nullptr && manager->gameBetData ? manager->gameBetData->bet1 : 0;
 }
 
 eng::Vec3 SixDiceTableView::UserChipsPosition() const
@@ -491,25 +500,21 @@ void SixDiceTableView::OnDiceNumbers(int number)
     PopupQueueManager* popups = PopupQueueManager::Instance();
     eng::Ref<SixDiceTableView> self(this);
     if (user.InChips() < selectedAmount) {
-        const GameManager* manager = GameManager::Existing();
-        const std::int64_t bet1 = manager != nullptr && manager->gameBetData ? manager->gameBetData->bet1 : ChipValue(0);
-        if (user.InChips() >= bet1) {
+        // "Bet smaller" only where a smaller chip fits the balance; with none, the one way on is more chips
+        // or the lobby, whether or not a stake already lies on the table.
+        if (user.InChips() >= SmallestStake()) {
             HighlightBetChip();
             if (popups != nullptr) {
                 popups->ShowLowBalance(nullptr, true);
             }
-        } else if (betAmount <= 0) {
-            if (popups != nullptr) {
-                popups->ShowLowBalance(
-                    [self] {
-                        if (SixDiceTableView* view = self.Get()) {
-                            view->CloseSocketAndReturnToMainMenu();
-                        }
-                    },
-                    false);
-            }
         } else if (popups != nullptr) {
-            popups->ShowLowBalance(nullptr, true);
+            popups->ShowLowBalance(
+                [self] {
+                    if (SixDiceTableView* view = self.Get()) {
+                        view->CloseSocketAndReturnToMainMenu();
+                    }
+                },
+                false);
         }
         return;
     }

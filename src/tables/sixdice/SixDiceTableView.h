@@ -122,6 +122,7 @@ private:
     void OnRefresh();
     eng::Object* SelectedChip() const;
     std::int64_t ChipValue(std::size_t index) const;
+    std::int64_t SmallestStake() const;
     eng::Vec3 UserChipsPosition() const;
     eng::Vec3 DealerPosition() const;
     static void SetText(eng::Object* object, const std::string& text);

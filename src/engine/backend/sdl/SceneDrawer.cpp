@@ -13,12 +13,14 @@
 #include "engine/render/Palette.h"
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/SpriteCatalog.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
@@ -53,6 +55,14 @@ Color StateTint(const Object& object, Color c)
 {
     const Selectable* s = object.GetComponent<Selectable>();
     if (!s || !s->IsActiveAndEnabled()) {
+        // A button's or toggle's label and icons dim with it: a disabled one must not look live by its text.
+        // (A slider that only displays a value keeps its fill and labels bright.)
+        for (const Object* o = object.Parent(); o != nullptr && o->GetComponent<Canvas>() == nullptr; o = o->Parent()) {
+            if (const Selectable* owner = o->GetComponent<Selectable>(); owner != nullptr && owner->IsActiveAndEnabled()) {
+                const bool tapped = dynamic_cast<const Button*>(owner) != nullptr || dynamic_cast<const Toggle*>(owner) != nullptr;
+                return tapped && owner->CurrentState() == Selectable::State::Disabled ? Times(c, 0.62f, 0.75f) : c;
+            }
+        }
         return c;
     }
     switch (s->CurrentState()) {
@@ -237,6 +247,7 @@ void SceneDrawer::DrawObject(Object& object, float scale)
             if (color.a <= 0.002f) {
                 continue;
             }
+            color = StateTint(object, color);
             TextPainter::Layout layout;
             texts->Draw(*text, rect, scale, color, &layout);
             // An input field's caret sits after its text (or at the start of an empty one).

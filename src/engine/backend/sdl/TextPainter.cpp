@@ -216,7 +216,8 @@ void TextPainter::DrawLayout(const Layout& layout, Vec2 origin, Color color)
 
 Rect TextPainter::Draw(const Text& text, const Rect& r, float scale, Color color, Layout* layoutOut)
 {
-    Layout layout = LayOut(text.Runs(), text.FontSize(), text.Bold(), scale, text.Wrap() ? r.width : 0);
+    const int fontSize = scale > 0 ? text.FontSizeToFit({r.width / scale, r.height / scale}) : text.FontSize();
+    Layout layout = LayOut(text.Runs(), fontSize, text.Bold(), scale, text.Wrap() ? r.width : 0);
     using A = Text::Alignment;
     A a = text.GetAlignment();
     int col = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft) ? 0

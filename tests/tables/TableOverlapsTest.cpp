@@ -1,0 +1,99 @@
+#include "../engine/RenderTestSupport.h"
+
+#include "core/LaunchWorld.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/Text.h"
+#include "support/DrawnAbove.h"
+#include "support/ScreenShape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game scenes as they are drawn at a phone's and a tablet's shapes, with the boxes that appear during a
+// round shown: none of them lies over what the player reads or aims at beneath it, and their texts fit.
+class TableOverlapsTest : public ::testing::TestWithParam<ScreenShape> {
+protected:
+    TableOverlapsTest() { FreshLaunchOptions(); }
+    ~TableOverlapsTest() override { SocketManager::ResetInstance(); }
+
+    void Load(const char* scene)
+    {
+        ASSERT_TRUE(screen.world.LoadScene(scene));
+        screen.world.Step(2);
+    }
+    eng::Object& Shown(const std::string& path)
+    {
+        eng::Object* object = screen.world.Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        if (object == nullptr) {
+            static eng::Object& none = eng::Object::Create("none");
+            return none;
+        }
+        for (eng::Object* o = object; o != nullptr; o = o->Parent()) {
+            o->SetActive(true);
+        }
+        return *object;
+    }
+    // Both shown, laid out, and apart.
+    void ExpectApart(const std::string& upper, const std::string& lower)
+    {
+        eng::Object& a = Shown(upper);
+        eng::Object& b = Shown(lower);
+        screen.world.Step();
+        EXPECT_FALSE(RectsMeet(a.Rect().screenRect, b.Rect().screenRect)) << upper << " lies over " << lower;
+    }
+
+    OffscreenWorld screen{GetParam().size};
+};
+
+TEST_P(TableOverlapsTest, SixDiceTipAndWinBoxesLeaveTheDealerAndThePayTableClear)
+{
+    Load("SixDice");
+    const std::string table = "Canvas/SixDiceTable/Table/";
+    ExpectApart(table + "DealerMsg", table + "DealerChips");
+    ExpectApart(table + "DealerMsg", table + "Dealer");
+    ExpectApart("EffectsCamera/TagHolder", table + "Payout");
+    ExpectApart("EffectsCamera/YouWon/6_Dice_You_Won", table + "Payout");
+    ExpectApart("EffectsCamera/BigWin", "EffectsCamera/TagHolder");
+    EXPECT_EQ(TextsThatOverflow(Shown(table + "DealerMsg")), std::vector<std::string>{});
+}
+
+TEST_P(TableOverlapsTest, SlotsHandBannersStandClearOfTheReels)
+{
+    Load("SlotMachine");
+    for (const char* banner : {"TwoPair", "345OfAKind", "FullHouse", "Straight", "Flush", "StraightFlush", "RoyalFlush"}) {
+        ExpectApart(std::string("EffectsCamera/") + banner, "Canvas/SlotsGameView/SlotMachine");
+    }
+    for (const char* kind : {"03", "04", "05"}) {
+        EXPECT_EQ(TextsThatOverflow(Shown(std::string("EffectsCamera/345OfAKind/345_Of_A_Kind_V05/") + kind)),
+                  std::vector<std::string>{});
+    }
+    EXPECT_EQ(TextsThatOverflow(Shown("EffectsCamera/StraightFlush")), std::vector<std::string>{});
+}
+
+TEST_P(TableOverlapsTest, InBetweenRaiseChooserStandsAboveTheRaiseBox)
+{
+    Load("Inbetween");
+    ExpectApart("Canvas/Panel/BetSlider", "Canvas/Panel/Footer/Right/BetAmountBG");
+}
+
+TEST_P(TableOverlapsTest, DicePokerDemoCountdownLeavesTheTitleClear)
+{
+    Load("DicePokerDemo");
+    ExpectApart("TopCanvas/StartTimePanel", "Canvas/Demo/TableBG/Title");
+    Shown("TopCanvas/StartTimePanel/Text").GetComponent<eng::Text>()->SetText("Game Starts in \n10");
+    screen.world.Step();
+    EXPECT_EQ(TextsThatOverflow(Shown("TopCanvas/StartTimePanel")), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TableOverlapsTest,
+                         ::testing::Values(ScreenShape{"1280x720", {1280, 720}}, ScreenShape{"1920x1080", {1920, 1080}},
+                                           ScreenShape{"1440x1080", {1440, 1080}}),
+                         [](const ::testing::TestParamInfo<ScreenShape>& screen) { return std::string(screen.param.name); });
+
+} // namespace
