@@ -82,6 +82,13 @@ void OnStart(std::string_view payload)
     TurnParameters(W::Positional(W::Field(turn, 0)), W::Positional(W::Field(turn, 1)), turn);
 }
 
+// A rejoin: the round state the client held belongs to the turn before the drop, so the next turn the
+// server names applies in full (bounds, buttons, timer) even when it names the same player.
+void OnRefresh(std::string_view)
+{
+    Controller().ForgetRoundState();
+}
+
 void OnNextActive(std::string_view payload)
 {
     const auto items = W::Split(payload, ',');
@@ -307,6 +314,7 @@ const std::vector<DicePokerServerResponse::Route>& DicePokerServerResponse::Rout
 {
     static const std::vector<Route> routes = {
         {Start, &OnStart},
+        {Refresh, &OnRefresh},
         {NextActiveUser, &OnNextActive},
         {UserCards, &OnUserCards},
         {DPRandomNumber, &OnRandomNumbers},
