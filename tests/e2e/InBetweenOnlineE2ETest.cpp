@@ -33,6 +33,9 @@ TEST_F(InBetweenOnlineE2ELobbyPort, AfterASideBetTurnTheFooterAmountIsWhatDrawSe
         "wait 1\n"
         "snapshot " + (dir / "second-turn.png").string() + "\n"
         "click " + right + "Draw\n"
+        "waitlog \"stream  :CU#1\" 60\n"
+        "wait 0.7\n"
+        "snapshot " + (dir / "win.png").string() + "\n"
         "waitlog \"stream  :ResultEnd\" 60\n"
         "quit\n";
     TableRejoinRun casino(dir, script, table, {GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)), "CoinsLimit#10",
@@ -77,6 +80,7 @@ TEST_F(InBetweenOnlineE2ELobbyPort, AfterASideBetTurnTheFooterAmountIsWhatDrawSe
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("TDr#"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir / "second-turn.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "win.png"));
 }
 
 } // namespace
