@@ -51,7 +51,8 @@ void CollectDrawn(eng::Object& object, const eng::Canvas& canvas, std::vector<st
 }
 
 // What is drawn above `dialog`: canvases later in the draw order with something shown, and cameras whose 3D
-// layer is drawn after it (a camera's layer goes in before the first screen canvas of a higher order).
+// layer is drawn after it (a camera's layer goes in before the first screen canvas of a higher order), and
+// whether a tap on its first button reaches it.
 std::vector<std::string> DrawnAbove(eng::Object& dialog)
 {
     std::vector<std::string> above;
@@ -75,7 +76,8 @@ std::vector<std::string> DrawnAbove(eng::Object& dialog)
             above.push_back("canvas " + canvas->GetObject().Name() + " (" + drawn.front() + ")");
         }
     }
-    for (const eng::Camera* camera : eng::Camera::AllActive()) {
+    // Every camera of the scene, also one that is off now: the dice camera comes on for a throw.
+    for (const eng::Camera* camera : eng::Object::FindObjectsOfType<eng::Camera>(true)) {
         if (own->GetRenderMode() != eng::Canvas::RenderMode::ScreenSpace || camera->sortOrder >= own->SortOrder()) {
             above.push_back("camera " + camera->GetObject().Name());
         }
@@ -115,6 +117,39 @@ TEST(TableDialogLayering, TheNetworkDialogIsAboveEveryLayerOfEveryTableAndTheSlo
         ASSERT_TRUE(dialog->ActiveInHierarchy());
         const std::vector<std::string> above = DrawnAbove(*dialog);
         EXPECT_TRUE(above.empty()) << ::testing::PrintToString(above);
+        SocketManager::ResetInstance();
+    }
+}
+
+// The table's own popups (chat, gifts, dealer and dice choice, a player's profile, settings, the shop), each
+// opened on its own, are above the table, its win marks and its 3D cards and dice.
+TEST(TableDialogLayering, EveryTablePopupIsAboveTheTableAndItsThreeDLayers)
+{
+    const std::vector<std::string> popups = {"Canvas/Chat", "Canvas/Gift", "Canvas/ChangeDealer", "Canvas/ChangeDice",
+                                             "Canvas/OpponentProfilePanel", "SocialCanvas/TableSettingsPopup",
+                                             "SocialCanvas/ProfilePopup", "StoreCanvas/ShopPopup"};
+    for (const char* scene : {"SixDice", "Inbetween", "DicePoker"}) {
+        HeadlessWorld world;
+        CreateWholeRunManagers();
+        world.Step();
+        ASSERT_TRUE(world.LoadScene(scene));
+        world.Advance(1.0);
+        int checked = 0;
+        for (const std::string& path : popups) {
+            eng::Object* popup = world.Find(path);
+            if (popup == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(scene) + " " + path);
+            ++checked;
+            popup->SetActive(true);
+            world.Advance(0.5);
+            const std::vector<std::string> above = DrawnAbove(*popup);
+            EXPECT_TRUE(above.empty()) << ::testing::PrintToString(above);
+            popup->SetActive(false);
+            world.Step();
+        }
+        EXPECT_GE(checked, 6) << scene;
         SocketManager::ResetInstance();
     }
 }
