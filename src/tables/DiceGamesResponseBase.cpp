@@ -28,14 +28,6 @@ GameManager* Manager()
     return GameManager::Existing();
 }
 
-void SetRoundState(MiniGameManager::GameState state)
-{
-    GameManager* manager = Manager();
-    if (manager != nullptr && manager->currentGameManager != nullptr) {
-        manager->currentGameManager->SetGameState(state);
-    }
-}
-
 TablePlayerManager* CurrentSeats()
 {
     return GameModelFactory::Instance().gameData.GetDiceGamesData();
@@ -146,6 +138,14 @@ void FinalAmount(std::string_view payload)
 }
 
 } // namespace
+
+void DiceGamesResponseBase::SetRoundState(MiniGameManager::GameState state)
+{
+    GameManager* manager = Manager();
+    if (manager != nullptr && manager->currentGameManager != nullptr) {
+        manager->currentGameManager->SetGameState(state);
+    }
+}
 
 void DiceGamesResponseBase::ShowGiftLowBalance()
 {
