@@ -126,6 +126,7 @@ TEST_F(DicePokerEndToEndLobbyPort, ARejoinMidTurnRaisesAtTheNewMinimumAndChatCar
         "waitlog \"stream  :raise#pn:Player7\" 30\n"
         "click " + Table + "Buttons/Chat\n"
         "type Canvas/Chat/PopupBG/Content/ChatInputField see you#later: ok\n"
+
         "click Canvas/Chat/PopupBG/Content/Send\n"
         "waittext \"part1#part2 and more\" 30\n"
         "wait 0.3\n"

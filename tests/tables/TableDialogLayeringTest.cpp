@@ -98,26 +98,44 @@ std::vector<std::string> DrawnAbove(eng::Object& dialog)
     return above;
 }
 
+// The screens a table is looked at on: 16:9 small and large, and 4:3.
+const eng::Vec2 Screens[] = {{1280, 720}, {1920, 1080}, {1440, 1080}};
+
+HeadlessWorld::Options At(eng::Vec2 screen)
+{
+    HeadlessWorld::Options options;
+    options.screenSize = screen;
+    return options;
+}
+
+std::string Where(const std::string& what, eng::Vec2 screen)
+{
+    return what + " at " + std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+}
+
 TEST(TableDialogLayering, TheNetworkDialogIsAboveEveryLayerOfEveryTableAndTheSlotsScreen)
 {
-    for (const char* scene : {"SixDice", "Inbetween", "DicePoker", "SlotMachine"}) {
-        SCOPED_TRACE(scene);
-        HeadlessWorld world;
-        CreateWholeRunManagers();
-        world.Step();
-        ASSERT_TRUE(world.LoadScene(scene));
-        world.Advance(2.0);
-        PopupQueueManager* popups = PopupQueueManager::Existing();
-        ASSERT_NE(popups, nullptr);
-        popups->SetPopup("", "NETWORK", "Disconnected from server", "RETRY", "PLAY OFFLINE", nullptr, nullptr, 0.0f, false);
-        world.Advance(1.0);
-        ASSERT_FALSE(popups->Dialogs().empty());
-        eng::Object* dialog = popups->Dialogs().front()->popup.Get();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(dialog->ActiveInHierarchy());
-        const std::vector<std::string> above = DrawnAbove(*dialog);
-        EXPECT_TRUE(above.empty()) << ::testing::PrintToString(above);
-        SocketManager::ResetInstance();
+    for (const eng::Vec2 screen : Screens) {
+        for (const char* scene : {"SixDice", "Inbetween", "DicePoker", "SlotMachine"}) {
+            SCOPED_TRACE(Where(scene, screen));
+            HeadlessWorld world(At(screen));
+            CreateWholeRunManagers();
+            world.Step();
+            ASSERT_TRUE(world.LoadScene(scene));
+            world.Advance(2.0);
+            PopupQueueManager* popups = PopupQueueManager::Existing();
+            ASSERT_NE(popups, nullptr);
+            popups->SetPopup("", "NETWORK", "Disconnected from server", "RETRY", "PLAY OFFLINE", nullptr, nullptr, 0.0f,
+                             false);
+            world.Advance(1.0);
+            ASSERT_FALSE(popups->Dialogs().empty());
+            eng::Object* dialog = popups->Dialogs().front()->popup.Get();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->ActiveInHierarchy());
+            const std::vector<std::string> above = DrawnAbove(*dialog);
+            EXPECT_TRUE(above.empty()) << ::testing::PrintToString(above);
+            SocketManager::ResetInstance();
+        }
     }
 }
 
@@ -128,29 +146,31 @@ TEST(TableDialogLayering, EveryTablePopupIsAboveTheTableAndItsThreeDLayers)
     const std::vector<std::string> popups = {"Canvas/Chat", "Canvas/Gift", "Canvas/ChangeDealer", "Canvas/ChangeDice",
                                              "Canvas/OpponentProfilePanel", "SocialCanvas/TableSettingsPopup",
                                              "SocialCanvas/ProfilePopup", "StoreCanvas/ShopPopup"};
-    for (const char* scene : {"SixDice", "Inbetween", "DicePoker"}) {
-        HeadlessWorld world;
-        CreateWholeRunManagers();
-        world.Step();
-        ASSERT_TRUE(world.LoadScene(scene));
-        world.Advance(1.0);
-        int checked = 0;
-        for (const std::string& path : popups) {
-            eng::Object* popup = world.Find(path);
-            if (popup == nullptr) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(scene) + " " + path);
-            ++checked;
-            popup->SetActive(true);
-            world.Advance(0.5);
-            const std::vector<std::string> above = DrawnAbove(*popup);
-            EXPECT_TRUE(above.empty()) << ::testing::PrintToString(above);
-            popup->SetActive(false);
+    for (const eng::Vec2 screen : Screens) {
+        for (const char* scene : {"SixDice", "Inbetween", "DicePoker"}) {
+            HeadlessWorld world(At(screen));
+            CreateWholeRunManagers();
             world.Step();
+            ASSERT_TRUE(world.LoadScene(scene));
+            world.Advance(1.0);
+            int checked = 0;
+            for (const std::string& path : popups) {
+                eng::Object* popup = world.Find(path);
+                if (popup == nullptr) {
+                    continue;
+                }
+                SCOPED_TRACE(Where(std::string(scene) + " " + path, screen));
+                ++checked;
+                popup->SetActive(true);
+                world.Advance(0.5);
+                const std::vector<std::string> above = DrawnAbove(*popup);
+                EXPECT_TRUE(above.empty()) << ::testing::PrintToString(above);
+                popup->SetActive(false);
+                world.Step();
+            }
+            EXPECT_GE(checked, 6) << scene;
+            SocketManager::ResetInstance();
         }
-        EXPECT_GE(checked, 6) << scene;
-        SocketManager::ResetInstance();
     }
 }
 
