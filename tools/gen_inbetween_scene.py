@@ -108,6 +108,9 @@ def slider(path, name, x, y, w, h, value_text=True, direction=None, handle=52, i
 # Where each seat's chat bubble opens: beside or below the seat, clear of its cards, the shoe, the discard
 # tray and the HUD above the table.
 CHAT_BUBBLES = [(-290, 20), (20, -125), (470, 30), (-470, 30), (-20, -125)]
+# Where each seat's win mark and its rolling counter stand: clear of the seat's three cards, which the 3D
+# camera draws over the table canvas (the user's mark sits above the user's cards, towards the table).
+WIN_MARKS = [(0, 322), (0, 200), (0, 150), (0, 150), (0, 200)]
 
 
 def seat_extras(index):
@@ -147,7 +150,7 @@ def seat(index, x, y):
         obj("PlayerBet", rect(0, 95, 170, 44), [image("Art/UI/Rounded", "#000000A0", sliced=True)],
             [obj("Icon", rect(-58, 0, 38, 38), [image("Art/Chips/10K")]),
              label("PlayerBetText", "0", 18, 0, 120, 40, 24, "#F2C14E")], active=False),
-        obj("YouWon", rect(0, 150, 300, 80), [image("Art/UI/Panel", "#FFFFFFF0", sliced=True)],
+        obj("YouWon", rect(*WIN_MARKS[index], 300, 80), [image("Art/UI/Panel", "#FFFFFFF0", sliced=True)],
             [label("Title", "WIN", 0, 24, 280, 28, 22, "#F2C14E"),
              obj("WinNumber", rect(0, -12, 280, 44), [{"type": "HorizontalLayoutGroup",
                                                        "properties": {"spacing": 2, "childAlignment": "Center"}}],

@@ -248,6 +248,8 @@ void GameManager::OnEnterState(GameState state)
         if (isOnline && isAutoLogin) {
             if (loadedSceneName == SceneSlots) {
                 SetGameState(GameState::InGame);
+            } else if (isLoggingInWithSID) {
+                ReturnAfterResumedSession();
             }
             if (!isLoggingInWithSID) {
                 SignIn();
@@ -276,6 +278,18 @@ void GameManager::OnEnterState(GameState state)
         break;
     default:
         break;
+    }
+}
+
+void GameManager::ReturnAfterResumedSession()
+{
+    // Only the loader, in the launch scene, moves on from Login; elsewhere the server resumed the session
+    // of a player who is already in the lobby or at a table, and the state goes back to where he is.
+    if (loadedSceneName == SceneLobby) {
+        SetGameState(GameState::MainMenu);
+    } else if (loadedSceneName == SceneSixDice || loadedSceneName == SceneInBetween ||
+               loadedSceneName == SceneDicePoker) {
+        SetGameState(GameState::InGame);
     }
 }
 

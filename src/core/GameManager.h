@@ -192,6 +192,8 @@ public:
 private:
     void OnEnterState(GameState state);
     void RequestSceneLoad(std::string_view sceneName);
+    // Login reached outside the launch scene with a resumed session: back to the lobby or the table.
+    void ReturnAfterResumedSession();
     // The panel's door animation ("DoorClose", the "Loading" frame sequence) and its closing ("DoorOpen",
     // then deactivated when the animator's first layer has stopped playing).
     void PlayLoadingPanelOpen();

@@ -221,7 +221,9 @@ void SocketCommunicationBase::ConnectToServer(const std::string& address, int po
         return;
     }
     socketName = name;
-    eng::Log::Info("<color=blue> Connecting to IP:" + address + "  port " + std::to_string(port) + "</color>");
+    // An empty address connects to this machine; the log says where the connection really goes.
+    const std::string host = address.empty() ? std::string(LoopbackAddress) : address;
+    eng::Log::Info("<color=blue> Connecting to IP:" + host + "  port " + std::to_string(port) + "</color>");
     SetSocketState(SocketState::Connecting);
     // The reader is joined whenever the socket closes, so nothing else touches the tail now.
     currentMessage.clear();
@@ -234,7 +236,7 @@ void SocketCommunicationBase::ConnectToServer(const std::string& address, int po
     }
     socketCreated = true;
     std::string error;
-    auto result = socket.Connect(address, static_cast<std::uint16_t>(port), ConnectTimeout, error);
+    auto result = socket.Connect(host, static_cast<std::uint16_t>(port), ConnectTimeout, error);
     if (result == eng::TcpSocket::ConnectResult::TimedOut) {
         eng::Log::Info("Connection timed out.. ");
         SetSocketState(SocketState::Disconnected);

@@ -65,6 +65,7 @@ public:
     static constexpr std::size_t MaxQueuedLines = 100000;
     static constexpr std::size_t MaxQueuedBytes = 16 * 1024 * 1024;
     static constexpr std::chrono::milliseconds ConnectTimeout{3000};
+    static constexpr std::string_view LoopbackAddress = "127.0.0.1";
     static constexpr int TryCount = 5;
     static constexpr std::string_view LobbySocketName = "Lobby";
 

@@ -59,7 +59,8 @@ std::string ChatUI::CleanMessage(std::string_view text)
         if (byte < 0x20 || byte == 0x7F) {
             continue;
         }
-        clean.push_back(c == ':' ? ' ' : c);
+        // The separators of the chat line: '#' ends the command word, ':' the sender's name.
+        clean.push_back(c == ':' || c == '#' ? ' ' : c);
     }
     return Trim(clean);
 }

@@ -45,7 +45,8 @@ public:
     void OnClick(const std::string& name) override;
 
     void AddChatMessage(const std::string& name, const std::string& message);
-    // The free text as it may go on the wire: no control characters, no ':'; trimmed.
+    // The free text as it may go on the wire: no control characters and no separator of the chat line ('#',
+    // ':'), each turned to a space; trimmed.
     static std::string CleanMessage(std::string_view text);
 
     std::vector<ChatDetails> chatDetails;

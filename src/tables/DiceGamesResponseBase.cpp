@@ -13,6 +13,7 @@
 
 #include <any>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,14 +26,6 @@ using W = WireGrammar;
 GameManager* Manager()
 {
     return GameManager::Existing();
-}
-
-void SetRoundState(MiniGameManager::GameState state)
-{
-    GameManager* manager = Manager();
-    if (manager != nullptr && manager->currentGameManager != nullptr) {
-        manager->currentGameManager->SetGameState(state);
-    }
 }
 
 TablePlayerManager* CurrentSeats()
@@ -146,6 +139,14 @@ void FinalAmount(std::string_view payload)
 
 } // namespace
 
+void DiceGamesResponseBase::SetRoundState(MiniGameManager::GameState state)
+{
+    GameManager* manager = Manager();
+    if (manager != nullptr && manager->currentGameManager != nullptr) {
+        manager->currentGameManager->SetGameState(state);
+    }
+}
+
 void DiceGamesResponseBase::ShowGiftLowBalance()
 {
     if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
@@ -250,9 +251,15 @@ void DiceGamesResponseBase::ProcessResponse(const std::string& line)
             }
         }
     } else if (command == Chat) {
-        CustomEventManager::Args args;
-        for (std::string_view item : W::Split(payload, ':')) {
-            args.emplace_back(Text(item));
+        // The sender's name, then the message whole: a sender's text may hold ':' or '#' when its client
+        // did not clean them, and the player reads what was written.
+        const std::size_t hash = line.find('#');
+        const std::string_view whole =
+            hash == std::string::npos ? std::string_view() : std::string_view(line).substr(hash + 1);
+        const std::size_t colon = whole.find(':');
+        CustomEventManager::Args args{Text(whole.substr(0, colon))};
+        if (colon != std::string_view::npos) {
+            args.emplace_back(Text(whole.substr(colon + 1)));
         }
         RaiseEvent(Events::ShowChatMessage, args);
     } else if (command == Dealer) {

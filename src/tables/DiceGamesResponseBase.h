@@ -1,6 +1,8 @@
 #pragma once
 
 #include "net/ServerResponseBase.h"
+#include "net/WireGrammar.h"
+#include "tables/MiniGameManager.h"
 
 #include <string>
 #include <string_view>
@@ -19,4 +21,17 @@ public:
 
     // The low-balance dialog of the gift messages.
     static void ShowGiftLowBalance();
+
+    // The round state of the current table's controller, when a table is there.
+    static void SetRoundState(MiniGameManager::GameState state);
+    // What a line needs the table to hold (its round model, its controller): without it the line fails
+    // with "no " and `what`.
+    template <class T>
+    static T& Require(T* object, std::string_view what)
+    {
+        if (object == nullptr) {
+            throw WireGrammar::Error("no " + std::string(what));
+        }
+        return *object;
+    }
 };

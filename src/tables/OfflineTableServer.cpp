@@ -23,3 +23,8 @@ std::string OfflineTableServer::SeatPictureValue()
     UserDetails& user = GameModelFactory::Instance().userDetails;
     return user.AvatarID() == 0 && user.fbId.size() > 2 ? user.fbId : "1";
 }
+
+void OfflineTableServer::LogStep(const std::string& text)
+{
+    eng::Log::Info("<<Offline>> " + text);
+}

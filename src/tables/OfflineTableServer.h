@@ -18,6 +18,8 @@ protected:
     void HandToInterpreter(const std::string& line);
     // The "picId" of the user's offline seat: the Facebook id of a user without an avatar, else "1".
     static std::string SeatPictureValue();
+    // One step of a simulated round in the log, under the simulators' prefix "<<Offline>> ".
+    static void LogStep(const std::string& text);
 
 private:
     GameManager::GameType game;

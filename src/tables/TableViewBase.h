@@ -229,6 +229,8 @@ protected:
     void SetPlayerImage(eng::Object& seat, const GameTablePlayerInfo& record);
     // The first-time-user event ("FTUE") of the Six Dice or the In Between table; the other tables send none.
     static void SendTableFtue(FtueManager::EventName sixDice, FtueManager::EventName inBetween);
+    // The running timer takes the time a refresh says is left, and the refresh's time is used up.
+    void CorrectStartTimer();
 
 private:
     struct ChipRoll {
@@ -240,7 +242,6 @@ private:
     };
 
     void Subscribe(bool add);
-    void CorrectStartTimer();
     // Fills each listed player into the seat named after them (ignoring case when asked), else into the
     // first seat without a name; a player with neither is left out.
     void FillSeatsByName(const TablePlayerManager& seats, const eng::Object& parent, bool ignoreCase);

@@ -4,14 +4,14 @@
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
-#include "support/ScriptedServer.h"
+#include "support/ScriptedTablePeer.h"
+#include "support/TableRejoinRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <string>
 
@@ -21,60 +21,14 @@ using namespace std::chrono_literals;
 
 constexpr const char* Table = "Canvas/DicePokerTable/";
 
-// The table server's side of the round, played from the test thread against the client's lines.
-class ScriptedDicePokerTable {
-public:
-    ScriptedDicePokerTable() { server.AllowUnread(); }
-
-    std::uint16_t Port() const { return server.Port(); }
-    void Send(const std::string& line) { server.SendLine(line); }
-    // The client's next line; a heartbeat is answered and counted.
-    std::optional<std::string> Next()
-    {
-        std::optional<std::string> line = server.NextLine(60s);
-        if (line && *line == "G#") {
-            server.SendLine("G#");
-            ++heartbeats;
-        }
-        return line;
-    }
-    // The client's next line that starts with `prefix`, other lines passed over.
-    std::optional<std::string> Await(const std::string& prefix)
-    {
-        while (std::optional<std::string> line = Next()) {
-            if (*line != "G#" && line->rfind(prefix, 0) == 0) {
-                return line;
-            }
-        }
-        return std::nullopt;
-    }
-    // Lets the client's game time pass: `count` more heartbeats answered.
-    bool LetTimePass(int count)
-    {
-        const int until = heartbeats + count;
-        while (heartbeats < until) {
-            if (!Next()) {
-                return false;
-            }
-        }
-        return true;
-    }
-    bool WaitForClient() { return server.WaitForClient(120s); }
-
-private:
-    ScriptedServer server;
-    int heartbeats = 0;
-};
-
 class DicePokerEndToEndLobbyPort : public ::testing::Test {
 protected:
     TempDir dir;
-    CasinoRun* run = nullptr;
 };
 
 TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPlaysARoundAndLeaves)
 {
-    ScriptedDicePokerTable table;
+    ScriptedTablePeer table;
     const std::string panel = std::string(Table) + "Panel/";
     const std::string script = std::string() +
         "waitlog \"Connected to DicePoker\" 300\n"
@@ -97,19 +51,13 @@ TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPl
         "clicktext Yes\n"
         "wait 3\n"
         "quit\n";
-    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
-    run = &casino;
-    ScriptedLobby lobby(run);
-    const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
+    TableRejoinRun casino(dir, script, table, {GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
                                         "loginAck#gid:G1,gd:31,gn:CommonTimerDicePoker,tid:T7"});
-    auto lobbyServing = std::async(std::launch::async, [&] {
-        lobby.Serve();
-    });
-    if (!signedIn || !table.WaitForClient()) {
-        FAIL() << casino.Wait().output;
+    if (!casino.AtTable()) {
+        FAIL() << casino.Finish().output;
     }
     const std::optional<std::string> join = table.Await("gameInit#");
-    ASSERT_TRUE(join) << casino.Wait().output;
+    ASSERT_TRUE(join) << casino.Finish().output;
     EXPECT_NE(join->find("gdid:31"), std::string::npos) << *join;
     EXPECT_NE(join->find(",gid:G1,tbid:T7"), std::string::npos) << *join;
 
@@ -123,38 +71,104 @@ TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPl
     table.Send("FinalAmount#Player7:149000,Bob:89000,Cara:63000@1000");
     table.Send("raise#pn:Bob,br:100,chips:88900,pa:3100");
     table.Send("NxtAct#pn:Player7,minBet:100,maxBet:400,sideshow:enable");
-    ASSERT_TRUE(table.Await("diceSeen#Player7:G1")) << casino.Wait().output;
+    ASSERT_TRUE(table.Await("diceSeen#Player7:G1")) << casino.Finish().output;
     table.Send("UserCards#uc:3,3,6,6,6@pn:Player7@x:0@min:100@max:400");
     const std::optional<std::string> raise = table.Await("raise#");
-    ASSERT_TRUE(raise) << casino.Wait().output;
+    ASSERT_TRUE(raise) << casino.Finish().output;
     EXPECT_EQ(*raise, "raise#Player7:T7:1:400@0");
     table.Send("raise#pn:Player7,br:400,chips:148600,pa:3500");
-    ASSERT_TRUE(table.Await("raiseA#T7:1")) << casino.Wait().output;
+    ASSERT_TRUE(table.Await("raiseA#T7:1")) << casino.Finish().output;
     table.Send("NxtAct#pn:Cara,minBet:100,maxBet:400,sideshow:disable");
     table.Send("PlayerStatus#pn:Cara,st:Seen");
     table.Send("raise#pn:Cara,br:400,chips:62600,pa:3900");
     table.Send("NxtAct#pn:Bob,minBet:100,maxBet:400,sideshow:enable");
     table.Send("sideshowReq#pn:Bob,opp:Player7");
-    ASSERT_TRUE(table.Await("sideshowAcpt#Player7:G1")) << casino.Wait().output;
+    ASSERT_TRUE(table.Await("sideshowAcpt#Player7:G1")) << casino.Finish().output;
     table.Send("sideshowWinner#pn:Player7@x:1@pn:Player7~uc:3,3,6,6,6$pn:Bob~uc:1,2,4,5,6");
     table.Send("RdmNums#2:2:3:4:4,Two pair,Cara");
     table.Send("RdmNums#1:2:4:5:6,High Card,Bob");
     table.Send("RdmNums#3:3:6:6:6,Flush,Player7");
     // The user's throw settles and gathers before the winners come.
-    ASSERT_TRUE(table.LetTimePass(3)) << casino.Wait().output;
+    ASSERT_TRUE(table.LetTimePass(3)) << casino.Finish().output;
     table.Send("dpWinner#Player7:3900");
-    ASSERT_TRUE(table.LetTimePass(1)) << casino.Wait().output;
+    ASSERT_TRUE(table.LetTimePass(1)) << casino.Finish().output;
     table.Send("ResultEnd#");
     const std::optional<std::string> leave = table.Await("close#");
-    ASSERT_TRUE(leave) << casino.Wait().output;
+    ASSERT_TRUE(leave) << casino.Finish().output;
     EXPECT_EQ(*leave, "close#G1");
 
-    const RunResult result = casino.Wait();
-    lobbyServing.get();
+    const RunResult& result = casino.Finish();
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Leaving Game: DicePoker"), std::string::npos) << result.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "sideshow.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "winner.png"));
+}
+
+// The table connection drops in the middle of the user's turn. RETRY rejoins; the server refreshes the
+// table (pot 7,300) and names the user again with a new minimum of 200: BET raises exactly that. Then a chat
+// line typed with '#' goes out clean, and a received one with '#' shows whole.
+TEST_F(DicePokerEndToEndLobbyPort, ARejoinMidTurnRaisesAtTheNewMinimumAndChatCarriesHashesWhole)
+{
+    ScriptedTablePeer table;
+    const std::string panel = std::string(Table) + "Panel/";
+    const std::string script = std::string() +
+        "waitlog \"Connected to DicePoker\" 300\n"
+        "waitlog \"stream  :NxtAct#pn:Player7,minBet:100\" 60\n"
+        "waittext \"Disconnected from server\" 60\n"
+        "wait 0.5\n"
+        "snapshot " + (dir / "network.png").string() + "\n"
+        "clicktext RETRY\n"
+        "waitlog \"stream  :NxtAct#pn:Player7,minBet:200\" 60\n"
+        "waittext \"7K\" 5\n"
+        "wait 0.5\n"
+        "snapshot " + (dir / "rejoined.png").string() + "\n"
+        "click " + panel + "Bet\n"
+        "waitlog \"stream  :raise#pn:Player7\" 30\n"
+        "click " + Table + "Buttons/Chat\n"
+        "type Canvas/Chat/PopupBG/Content/ChatInputField see you#later: ok\n"
+
+        "click Canvas/Chat/PopupBG/Content/Send\n"
+        "waittext \"part1#part2 and more\" 30\n"
+        "wait 0.3\n"
+        "snapshot " + (dir / "chat.png").string() + "\n"
+        "quit\n";
+    TableRejoinRun casino(dir, script, table, {GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
+                                        "loginAck#gid:G1,gd:31,gn:CommonTimerDicePoker,tid:T7"});
+    if (!casino.AtTable()) {
+        FAIL() << casino.Finish().output;
+    }
+    ASSERT_TRUE(table.Await("gameInit#")) << casino.Finish().output;
+    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$"
+                              "pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze";
+    table.Send("gameInitA#tbid:T7,gid:G1,gTime:30");
+    table.Send("Seats#" + seats);
+    table.Send("Start#gid:G1-rdNum:1~" + seats + "~actUsr:Bob,prize:0.0~minBet:100@maxBet:200@sideshow:disable");
+    table.Send("FinalAmount#Player7:149000,Bob:89000@1000");
+    table.Send("raise#pn:Bob,br:100,chips:88900,pa:2100");
+    table.Send("NxtAct#pn:Player7,minBet:100,maxBet:400,show:enable");
+    ASSERT_TRUE(table.LetTimePass(2)) << casino.Finish().output;
+    table.Drop();
+
+    ASSERT_TRUE(table.WaitForClient()) << casino.Finish().output;
+    const std::optional<std::string> rejoin = table.Await("ReGameInit#");
+    ASSERT_TRUE(rejoin) << casino.Finish().output;
+    EXPECT_NE(rejoin->find("tbid:T7,gid:G1,user:Player7,gdid:31"), std::string::npos) << *rejoin;
+    table.Send("Refresh#gid:G1-rdNum:1~" + seats + "~actUsr:Player7,time:20,prize:7300");
+    table.Send("NxtAct#pn:Player7,minBet:200,maxBet:800,show:enable");
+    const std::optional<std::string> raise = table.Await("raise#");
+    ASSERT_TRUE(raise) << casino.Finish().output;
+    EXPECT_EQ(*raise, "raise#Player7:T7:1:200@0");
+    table.Send("raise#pn:Player7,br:200,chips:148800,pa:7500");
+    ASSERT_TRUE(table.Await("raiseA#T7:1")) << casino.Finish().output;
+    const std::optional<std::string> chat = table.Await("chat#");
+    ASSERT_TRUE(chat) << casino.Finish().output;
+    EXPECT_EQ(*chat, "chat#see you later  ok");
+    table.Send("Chat#Bob:part1#part2 and more");
+
+    const RunResult& result = casino.Finish();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("TDr#"), std::string::npos) << "no timer drop for the turn before the drop";
+    EXPECT_TRUE(std::filesystem::exists(dir / "rejoined.png"));
 }
 
 // The demonstration table is run by its start-scene option; a scene option that is no plain name is refused.

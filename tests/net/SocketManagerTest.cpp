@@ -256,10 +256,29 @@ TEST_F(SocketManagerTest, LobbyBackUnderASeatedPlayerReturnsToTheTable)
     manager().lobbySocket = std::make_unique<LobbyServerRequest>();
     manager().lobbySocket->ConnectToServer("127.0.0.1", lobbyServer.Port(), "Lobby");
     ASSERT_TRUE(lobbyServer.WaitForClient());
+    LoadScene("SixDice");
+    GameModelFactory::Instance().userDetails.loginAckSessionId = "SID12345";
     game().SetGameState(GameState::Reconnecting);
     manager().OnLobbyReconnectSuccess();
-    lobbyServer.ExpectMatch("lobbyInit#type:gps,udid:udid-1,.*");
+    lobbyServer.ExpectMatch("lobbyInit#type:gps,sid:SID12345,udid:udid-1,.*");
     EXPECT_EQ(game().GetGameState(), GameState::InGame);
+    // The server resumes the session: the player is still at the table.
+    lobbyServer.SendLine("verUpgrade#NO");
+    PumpUntil([&] { Frame(); }, [&] { return log.Has("verUpgrade#NO"); });
+    Frame();
+    EXPECT_EQ(game().GetGameState(), GameState::InGame);
+}
+
+TEST_F(SocketManagerTest, AnEmptyTableAddressConnectsToThisMachineAndTheLogSaysSo)
+{
+    auto& levels = GameModelFactory::Instance().gameData.gameBetData[GameType::SixDice];
+    levels.emplace_back("SixDice", std::to_string(tables.Port()), "",
+                        "GID:1002,ante:100,bet1:200,bet2:300,bet3:400,bet4:0,PL:5,MAX_BT:5000,maxRounds:0,entryAmt:0,"
+                        "LVL:1,LG:Bronze");
+    game().CurrentGameType(GameType::SixDice);
+    manager().JoinGame(1);
+    ASSERT_TRUE(tables.WaitForClient());
+    EXPECT_TRUE(log.Has("Connecting to IP:127.0.0.1  port " + std::to_string(tables.Port())));
 }
 
 TEST_F(SocketManagerTest, RejoinWithoutItsBetLevelGoesToTheLobby)
@@ -411,6 +430,11 @@ TEST_F(SocketManagerLobbyPort, SilentLobbyIsClosedAndRetryResumesTheSession)
     ASSERT_TRUE(lobby.WaitForClient());
     Frame();
     lobby.ExpectLine("lobbyInit#type:gps,sid:SID12345,udid:udid-1,name:Desk,model:PC,clientver:1.0");
+    // The server resumes the session: the player is back in the lobby, not at the login.
+    lobby.SendLine("verUpgrade#NO");
+    PumpUntil([&] { Frame(); }, [&] { return game().GetGameState() != GameState::Reconnecting; });
+    Frame();
+    EXPECT_EQ(game().GetGameState(), GameState::MainMenu);
 }
 
 } // namespace

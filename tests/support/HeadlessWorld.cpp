@@ -47,6 +47,7 @@ HeadlessWorld::HeadlessWorld(Options options)
     appOptions.assetsDir = options.assetsDir;
     appOptions.dataDir = dataDir;
     appOptions.fixedStep = options.fixedStep;
+    appOptions.screenSize = options.screenSize;
     fixedStep = options.fixedStep;
     appOptions.seed = options.seed;
     appOptions.settings = std::move(options.settings);

@@ -27,6 +27,8 @@ public:
         std::uint64_t seed = 1;
         std::filesystem::path assetsDir = testpaths::AssetsDir();
         std::map<std::string, std::string, std::less<>> settings;
+        // The screen the layout fits (the null renderer's size).
+        eng::Vec2 screenSize{1280, 720};
     };
 
     HeadlessWorld();

@@ -23,32 +23,24 @@ std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels)
 ScriptedLobby::ScriptedLobby(CasinoRun*& runSlot) : run(runSlot)
 {
     server.AllowUnread();
+    server.Reply("pulse#", "pulse#");
 }
 
 std::optional<std::string> ScriptedLobby::Next()
 {
     while (run == nullptr || !run->Finished()) {
-        std::optional<std::string> line = server.NextLine(100ms);
-        if (!line) {
-            continue;
+        if (std::optional<std::string> line = server.NextLine(100ms)) {
+            return line;
         }
-        if (*line == "pulse#") {
-            server.SendLine("pulse#");
-            ++pulses;
-            continue;
-        }
-        return line;
     }
     return std::nullopt;
 }
 void ScriptedLobby::LetTimePass(int heartbeats)
 {
-    const int until = pulses + heartbeats;
-    while (pulses < until && (run == nullptr || !run->Finished())) {
-        if (std::optional<std::string> line = server.NextLine(100ms); line && *line == "pulse#") {
-            server.SendLine("pulse#");
-            ++pulses;
-        }
+    const std::size_t until = server.RepliesSent() + static_cast<std::size_t>(heartbeats);
+    while (server.RepliesSent() < until && (run == nullptr || !run->Finished())) {
+        // Other lines of the client while time passes are not this lobby's to answer.
+        server.NextLine(5ms);
     }
 }
 bool ScriptedLobby::Connected()

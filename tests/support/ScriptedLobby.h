@@ -19,7 +19,7 @@ std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels)
 void AnswerStartUp(ScriptedServer& lobby, const std::string& signInAnswers);
 
 // A scripted lobby on the fixed lobby port, played from the test thread for a run of the casino binary:
-// it answers heartbeats and signs the guest in.
+// it signs the guest in; its server answers the heartbeats by itself, however busy the test thread is.
 class ScriptedLobby {
 public:
     explicit ScriptedLobby(CasinoRun*& runSlot);
@@ -42,5 +42,4 @@ public:
 private:
     CasinoRun*& run;
     ScriptedServer server{ScriptedServer::LobbyPort};
-    int pulses = 0;
 };

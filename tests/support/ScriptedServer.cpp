@@ -136,6 +136,8 @@ void ScriptedServer::HandleLine(Client* client, std::string line)
             changed.notify_all();
             return;
         }
+        ++repliesSent;
+        changed.notify_all();
     }
     std::lock_guard sendLock(client->sendMutex);
     std::string error;
@@ -220,6 +222,12 @@ void ScriptedServer::Reply(const std::string& pattern, const std::string& reply)
 {
     std::lock_guard lock(mutex);
     rules.push_back({std::regex(pattern), reply});
+}
+
+std::size_t ScriptedServer::RepliesSent() const
+{
+    std::lock_guard lock(mutex);
+    return repliesSent;
 }
 
 void ScriptedServer::GoSilent()

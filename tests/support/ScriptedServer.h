@@ -57,8 +57,11 @@ public:
 
     // Received lines matching `pattern` are dropped instead of queued (a heartbeat the test ignores).
     void Ignore(const std::string& pattern);
-    // Received lines matching `pattern` are answered with `reply` at once and not queued.
+    // Received lines matching `pattern` are answered with `reply` at once and not queued. The answer comes
+    // from the server's reading thread, so a busy test thread never makes the client wait for it.
     void Reply(const std::string& pattern, const std::string& reply);
+    // How many lines the Reply rules have answered so far (a client's heartbeats: its game time).
+    std::size_t RepliesSent() const;
     // Drops every Ignore and Reply rule: the server stops answering by itself.
     void GoSilent();
     // Lines still unread at destruction do not fail the test.
@@ -128,6 +131,7 @@ private:
     std::size_t clientsWaitedFor = 0;
     std::deque<std::string> lines;
     std::vector<Rule> rules;
+    std::size_t repliesSent = 0;
     std::vector<std::string> failures;
     bool stopping = false;
     bool allowUnread = false;

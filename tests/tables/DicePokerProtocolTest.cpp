@@ -154,3 +154,65 @@ TEST_F(DicePokerProtocolTest, TheUsersTimeRunsOutAndMalformedLinesAreDropped)
 }
 
 } // namespace
+
+namespace {
+
+PopupWindow* DialogTitled(const std::string& title)
+{
+    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        for (PopupWindow* window : popups->Dialogs()) {
+            if (window->title == title) {
+                return window;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The table connection drops in the middle of the user's turn; RETRY rejoins; the server refreshes the
+// table and names the user again with a new minimum. The new turn applies in full: its bounds, its buttons,
+// its timer, and the pot the refresh carried.
+TEST_F(DicePokerProtocolTest, ARejoinMidTurnAppliesTheServersNextTurnAndShowsThePot)
+{
+    RejoinAndSeat(30);
+    StartRound("Ann", "show:enable");
+    ASSERT_EQ(t.State(), GameState::Start);
+    EXPECT_EQ(t.Label("Panel/BetBG/BetAmount"), "100");
+    t.world.Advance(20.0);
+
+    t.table.Server().CloseClient();
+    ASSERT_TRUE(t.PumpUntil([] { return DialogTitled("NETWORK") != nullptr; }));
+    DialogTitled("NETWORK")->Button1Action();
+    ASSERT_TRUE(t.table.Server().WaitForClient());
+    t.Expect("ReGameInit#sid:sessionsecret42,tbid:T7,gid:G1,user:Ann,gdid:31");
+    t.Send("Refresh#gid:G1-rdNum:1~" + Records + "~actUsr:Ann,time:25,prize:7300");
+    EXPECT_EQ(t.Label("Pot/PotAmount"), "7K");
+    t.Send("NxtAct#pn:Ann,minBet:200,maxBet:800,show:enable");
+    ASSERT_EQ(t.State(), GameState::Start);
+    EXPECT_EQ(t.Label("Panel/BetBG/BetAmount"), "200");
+    EXPECT_TRUE(t.Interactable("Panel/Bet"));
+    // A fresh turn timer: the old deadline (10 s away) passes without a timer drop.
+    t.world.Advance(12.0);
+    ASSERT_TRUE(t.Click("Panel/Bet"));
+    t.Expect("raise#Ann:T7:1:200@0");
+}
+
+// A refresh that names another player as the one to act starts his turn timer at once.
+TEST_F(DicePokerProtocolTest, ARefreshNamingAnotherPlayerRunsHisTurnTimer)
+{
+    RejoinAndSeat(30);
+    t.Send("Refresh#gid:G1-rdNum:1~" + Records + "~actUsr:Bob,time:12,prize:2000");
+    EXPECT_EQ(t.State(), GameState::WaitForTurn);
+    EXPECT_TRUE(t.Shown("Players/Bob/TimerBG"));
+    EXPECT_EQ(t.Label("Pot/PotAmount"), "2K");
+    t.world.Advance(1.0);
+    const eng::Image* fill = t.Find("Players/Bob/TimerBG/Timer")->GetComponent<eng::Image>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_GT(fill->FillAmount(), 0.0f);
+    EXPECT_LT(fill->FillAmount(), 1.0f);
+    // Another "Start" also shows the pot it carries.
+    t.Send("Start#gid:G1-rdNum:2~" + Records + "~actUsr:Bob,prize:3000.0~minBet:100@maxBet:200@sideshow:disable");
+    EXPECT_EQ(t.Label("Pot/PotAmount"), "3K");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/SdlRenderBackend.h"
 #include "engine/core/RectTransform.h"
+#include "engine/render/QuadRenderer.h"
 #include "support/ScriptedTableServer.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,38 @@ TEST_P(InBetweenLayoutTest, AFullTableShowsEverySeatWholeAndClearOfTheTablesMark
     const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
     const std::filesystem::path folder = keep != nullptr ? keep : std::filesystem::temp_directory_path().string();
     EXPECT_TRUE(renderer->Snapshot(folder / (std::string("in-between-five-seats-") + GetParam().name + ".png")));
+}
+
+// The 3D camera draws the cards over the table canvas, so a seat's win mark, with the counter that rolls up
+// the win, stands where none of that seat's three cards lies (in the table canvas's units).
+TEST(InBetweenSceneLayout, EverySeatsWinMarkStandsClearOfItsCards)
+{
+    HeadlessWorld world(InBetweenTestWorld::Options(0.05));
+    ASSERT_TRUE(world.LoadScene("Inbetween"));
+    world.Step();
+    const eng::Object* canvas = world.Find("TableWorldCanvas");
+    ASSERT_NE(canvas, nullptr);
+    const float scale = canvas->LocalScale().x;
+    ASSERT_GT(scale, 0.0f);
+    for (int seat = 0; seat < 5; ++seat) {
+        SCOPED_TRACE("seat " + std::to_string(seat));
+        const eng::Object* widget = world.Find("TableWorldCanvas/Players/Seat" + std::to_string(seat));
+        const eng::Object* mark = widget != nullptr ? widget->FindChild("YouWon") : nullptr;
+        ASSERT_NE(mark, nullptr);
+        const eng::Vec2 centre = widget->Rect().anchoredPosition + mark->Rect().anchoredPosition;
+        const eng::Vec2 size = mark->Rect().sizeDelta;
+        const eng::Rect markRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
+        const eng::Object* cards = world.Find("CardsHolder/Holder" + std::to_string(seat) + "/CardHolder");
+        ASSERT_NE(cards, nullptr);
+        for (const auto& card : cards->Children()) {
+            const auto* face = card->Find("ClosedCard/Face")->GetComponent<eng::QuadRenderer>();
+            ASSERT_NE(face, nullptr);
+            const eng::Vec3 at = card->LocalPosition();
+            const eng::Rect cardRect{at.x / scale - face->size.x / scale / 2, at.y / scale - face->size.y / scale / 2,
+                                     face->size.x / scale, face->size.y / scale};
+            EXPECT_FALSE(Overlap(markRect, cardRect)) << card->Name();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, InBetweenLayoutTest,

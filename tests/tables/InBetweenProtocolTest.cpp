@@ -2,6 +2,7 @@
 
 #include "core/PlayerPrefData.h"
 #include "support/ScriptedTableServer.h"
+#include "tables/inbetween/InBetweenCard.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,97 @@ TEST_F(InBetweenProtocolTest, LeavingBeforeTheRaiseIsAcknowledgedSendsNoAcknowle
     }
     EXPECT_EQ(table.Server().PendingLines(), 0u);
     EXPECT_EQ(InBetweenTestWorld::Controller(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+const std::string Footer = "Canvas/Panel/Footer/Right/BetAmountBG/Text";
+
+// The amount "RAISE" shows is what Draw sends, in the short K form, at every turn start: a side-bet turn
+// (minimum 0), then a turn without one (minimum the ante), the deal's flag arriving after the turn began.
+TEST_F(InBetweenProtocolTest, TheFooterAmountIsWhatDrawSendsWhenTheDealsFlagArrivesAfterTheTurn)
+{
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    EXPECT_EQ(t.Label(Footer), "0");
+    // The coin range is drawn as the side bet becomes possible, not at the first slide.
+    EXPECT_EQ(t.Label("Canvas/Panel/JackpotSlider/Max/Text"), "50");
+    EXPECT_EQ(t.Label("Canvas/Panel/JackpotSlider/Mid/Text"), "25");
+    t.Slide("JackpotSlider", 0.4f);
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:0@20)");
+    Send("raise#Ann:h5:0:49000:20000:20:80:46");
+    Expect(R"(raiseA#T9:1:h5)");
+    Send("CU#0,Ann,RaiseAmount:0,AtTable:49000,PrizePool:20000,Rake:0,CS:0,CC:0,CW:0,CD:0@0,RaiseCoins:20,Coins:80,"
+         "JokpotValue:NA");
+
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    EXPECT_EQ(t.Label(Footer), "1K");
+    ASSERT_TRUE(t.Click("Footer/Right/Raise"));
+    t.Slide("BetSlider/BetSlider", 0.5f);
+    const std::string handle = t.Label("Canvas/Panel/BetSlider/BetSlider/Handle Slide Area/Handle/ValueText");
+    ASSERT_TRUE(t.Click("Footer/Right/Raise"));
+    EXPECT_EQ(t.Label(Footer), handle);
+    EXPECT_EQ(t.Label(Footer), "10K");
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    // 10,500 in the short K form.
+    Expect(R"(raise#Ann:T9:1:10500@0)");
+}
+
+// A pot below 0 from the server counts as no pot: nothing to raise, so Draw without coins is refused and
+// sends nothing (the next line the server reads is the drop).
+TEST_F(InBetweenProtocolTest, ANegativePotGivesNoRaiseAndDrawWithoutCoinsSendsNothing)
+{
+    JoinAndStart(1, "-5000");
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    EXPECT_EQ(t.Label(Footer), "0");
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    EXPECT_TRUE(InBetweenTestWorld::DialogShows("Invalid!: Please place valid bet!"));
+    ASSERT_TRUE(t.Click("Footer/Right/Drop"));
+    Expect(R"(Dr#G5@1)");
+}
+
+// Once the user's raise or drop is sent, the end of the turn timer asks nothing more of the server, even
+// when the server has not answered yet.
+TEST_F(InBetweenProtocolTest, TheTurnTimersEndSendsNothingAfterARaiseOrADrop)
+{
+    for (const char* action : {"Footer/Right/Draw", "Footer/Right/Drop"}) {
+        SCOPED_TRACE(action);
+        JoinAndStart(std::string(action) == "Footer/Right/Draw" ? 1 : 2);
+        Send("NxtAct#Ann");
+        Send("UserCards#c2,c13:Ann:T9:Disable");
+        ASSERT_TRUE(t.Click(action));
+        Expect(std::string(action) == "Footer/Right/Draw" ? R"(raise#Ann:T9:1:1000@0)" : R"(Dr#G5@2)");
+        t.world.Advance(9.0);
+        Send("ResultEnd#");
+    }
+    // The next line the server reads after each turn is the next round's, not a timer drop.
+    Send("resultTime#17426:5");
+    Expect("NG#");
+}
+
+// A fast server names the active player's cards while the round-start deal is still in the air: that
+// seat's deal is finished, and its two cards open for the turn.
+TEST_F(InBetweenProtocolTest, ActivePlayerCardsDuringTheRoundStartDealOpenThatSeatsCards)
+{
+    JoinAndStart(1);
+    Send("NxtAct#Bob");
+    Send("ActivePlayerCards#d2,s9:Bob:x:Disable");
+    t.world.Advance(2.0);
+    InBetweenTableView* view = InBetweenTestWorld::View();
+    ASSERT_NE(view, nullptr);
+    for (const int position : {0, 2}) {
+        InBetweenCard* card = view->CardOf("Bob", position);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->GetObject().ActiveInHierarchy()) << position;
+        EXPECT_TRUE(card->IsFaceUp()) << position;
+        EXPECT_EQ(card->Face(), position == 0 ? "Art/InbetweenCards/d2" : "Art/InbetweenCards/s9");
+    }
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST(GiftArtTest, AGiftWithoutArtShowsTheNeutralBoxAndPlaysNothing)
     EXPECT_EQ(GiftArt::Sound("../select_sound"), std::nullopt);
 }
 
-TEST(ChatTextTest, FreeTextLosesControlCharactersAndColonsBeforeTheWire)
+TEST(ChatTextTest, FreeTextLosesControlCharactersAndTheChatLinesSeparatorsBeforeTheWire)
 {
     struct Case {
         const char* typed;
@@ -121,7 +121,9 @@ TEST(ChatTextTest, FreeTextLosesControlCharactersAndColonsBeforeTheWire)
         {"hello", "hello"},
         {"  padded  ", "padded"},
         {"a:b:c", "a b c"},
-        {"line\r\nchat#x", "linechat#x"},
+        {"line\r\nchat#x", "linechat x"},
+        {"see you#later: ok, bye", "see you later  ok, bye"},
+        {"##", ""},
         {"tab\there\x7f\x1b", "tabhere"},
         {"\n\r", ""},
         {"caf\xc3\xa9 ok", "caf\xc3\xa9 ok"},

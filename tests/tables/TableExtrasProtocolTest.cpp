@@ -141,12 +141,12 @@ TEST_F(TableExtrasProtocolTest, CannedAndFreeChatLinesAreSentCleanAndShownAtTheU
     EXPECT_TRUE(Shown(Players + User + "/ChatBG"));
     EXPECT_EQ(TextAt(Players + User + "/ChatBG/Text"), "Well played");
 
-    // Free text: line breaks and control characters go, ':' becomes a blank (receivers cut at ':').
+    // Free text: line breaks and control characters go, ':' and '#' become blanks (receivers cut there).
     ASSERT_TRUE(Press("Canvas/SixDiceTable/Buttons/Chat"));
     auto* field = Find("Canvas/Chat/PopupBG/Content/ChatInputField")->GetComponent<eng::InputField>();
     field->SetText("see you:soon\r\nchat#x\x07");
     ASSERT_TRUE(Press("Canvas/Chat/PopupBG/Content/Send"));
-    Expect("chat#see you soonchat#x");
+    Expect("chat#see you soonchat x");
 
     // An empty field closes the popup and sends nothing.
     ASSERT_TRUE(Press("Canvas/SixDiceTable/Buttons/Chat"));
@@ -168,10 +168,14 @@ TEST_F(TableExtrasProtocolTest, ReceivedChatShowsAPlainBubbleForTwoSecondsAndAHi
     Send("Chat#Bob:again");
     t.world.Advance(1.1);
     EXPECT_FALSE(Shown(Players + "Bob/ChatBG"));
+    // A sender whose client left the separators in: the message is shown whole.
+    Send("Chat#Bob:part1#part2: and more");
+    EXPECT_EQ(bubble->GetText(), "part1#part2: and more");
+    t.world.Advance(2.1);
 
     ASSERT_TRUE(Press("Canvas/SixDiceTable/Buttons/Chat"));
     eng::Object* history = Find("Canvas/Chat/PopupBG/Content/History/Viewport/List");
-    ASSERT_EQ(history->ChildCount(), 2);
+    ASSERT_EQ(history->ChildCount(), 3);
     EXPECT_EQ(TextAt("Canvas/Chat/PopupBG/Content/History/Viewport/List/ChatHistoryRow/CustomMessageItem/Name"), "Bob");
     ASSERT_TRUE(Press("Canvas/Chat/PopupBG/Close"));
     t.world.Advance(1.0);
@@ -188,7 +192,7 @@ TEST_F(TableExtrasProtocolTest, ReceivedChatShowsAPlainBubbleForTwoSecondsAndAHi
     EXPECT_EQ(TextAt("Canvas/OpponentProfilePanel/BG/BGBottom/BlockChat/Text"), "UNBLOCK CHAT");
     ASSERT_TRUE(Press("Canvas/OpponentProfilePanel/Close"));
     ASSERT_TRUE(Press("Canvas/SixDiceTable/Buttons/Chat"));
-    EXPECT_EQ(history->ChildCount(), 2);
+    EXPECT_EQ(history->ChildCount(), 3);
 }
 
 TEST_F(TableExtrasProtocolTest, TheGiftRequestFollowsTheGiftToAllSwitchAndTheReceiver)

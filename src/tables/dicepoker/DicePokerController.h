@@ -29,6 +29,10 @@ public:
     // also when the user's own turn was still standing.
     void SetGameState(GameState state) override;
 
+    // Forgets the round state without acting on it or raising anything, so the next state applies even
+    // when it equals the one held before (a rejoin).
+    void ForgetRoundState() { currentState = GameState::None; }
+
     // The raise becomes the turn's smallest (isMin) or largest, and the screen shows it.
     void SetRaiseAmount(bool isMin);
     void SetRaiseAmount(std::int32_t amount) { raiseChips = amount; }

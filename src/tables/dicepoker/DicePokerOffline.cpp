@@ -22,11 +22,6 @@ GameData& Data()
     return GameModelFactory::Instance().gameData;
 }
 
-void Log(const std::string& text)
-{
-    eng::Log::Info("<<Offline>> " + text);
-}
-
 } // namespace
 
 DicePokerOffline::DicePokerOffline() : OfflineTableServer(GameManager::GameType::DicePoker)
@@ -59,7 +54,7 @@ void DicePokerOffline::GameInItAck()
 {
     const UserDetails& user = User();
     HandToInterpreter("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:12");
-    Log("Seat");
+    LogStep("Seat");
     OfflineSeat();
 }
 
@@ -68,14 +63,14 @@ void DicePokerOffline::OfflineSeat()
     const UserDetails& user = User();
     HandToInterpreter("Seats#pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.Chips()) + ",co:" +
          std::to_string(user.Coins()) + ",ps:w,gd:" + user.gender + ",picId:0,lv:1,lg:Bronze,pt:g$");
-    Log("Seat");
+    LogStep("Seat");
     StartTime();
 }
 
 void DicePokerOffline::StartTime()
 {
     HandToInterpreter("Stime#tbID:" + User().tableId + ",leftTime:5");
-    Log("StartTime");
+    LogStep("StartTime");
     StartGame();
 }
 
@@ -87,7 +82,7 @@ void DicePokerOffline::StartGame()
         HandToInterpreter("Start#gid:9170-rdNum:1~pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.Chips()) + ",co:" +
              std::to_string(user.Coins()) + ",Gender:" + user.gender + ",picId:0,lv:1,lg:Bronze,pt:g~actUsr:" +
              user.Name() + ",prize:2000.0");
-        Log("StartGame");
+        LogStep("StartGame");
         FinalAmount();
         Next(static_cast<float>(Data().gameTime), [this] { RandomNumber(); });
     });
@@ -100,7 +95,7 @@ void DicePokerOffline::FinalAmount()
     const std::string line =
         "FinalAmount#" + user.Name() + ":" + std::to_string(user.Chips() - ante) + "@" + std::to_string(ante);
     HandToInterpreter(line);
-    Log("FinalAmount " + line);
+    LogStep("FinalAmount " + line);
 }
 
 void DicePokerOffline::RandomNumber()
@@ -115,7 +110,7 @@ void DicePokerOffline::RandomNumber()
     }
     line += "," + faceCard + "," + User().Name();
     HandToInterpreter(line);
-    Log("RandomNumber : " + line);
+    LogStep("RandomNumber : " + line);
     DiceWinning();
     isRandNumShow = true;
 }
@@ -128,7 +123,7 @@ void DicePokerOffline::DiceWinning()
         user.Chips(user.InChips());
         const std::string line = "Winner#" + user.Name() + ":" + faceCard + ":" + std::to_string(ante);
         HandToInterpreter(line);
-        Log("DiceWinning : " + line);
+        LogStep("DiceWinning : " + line);
         ResultEnd();
     });
 }
@@ -137,7 +132,7 @@ void DicePokerOffline::ResultEnd()
 {
     Next(static_cast<float>(Data().timeLeftToStart), [this] {
         HandToInterpreter("ResultEnd#");
-        Log("ResultEnd");
+        LogStep("ResultEnd");
         ResultTime();
     });
 }

@@ -20,29 +20,13 @@ using GameState = MiniGameManager::GameState;
 
 DicePokerGameData& Model()
 {
-    DicePokerGameData* model = GameModelFactory::Instance().gameData.dicePokerGameData.get();
-    if (model == nullptr) {
-        throw W::Error("no Dice Poker round model");
-    }
-    return *model;
+    return DiceGamesResponseBase::Require(GameModelFactory::Instance().gameData.dicePokerGameData.get(), "Dice Poker round model");
 }
 
 // The interpreter writes into the table's controller; a line for a table that is not there is dropped.
 DicePokerController& Controller()
 {
-    DicePokerController* controller = DicePokerController::Instance();
-    if (controller == nullptr) {
-        throw W::Error("no Dice Poker controller");
-    }
-    return *controller;
-}
-
-void SetRoundState(GameState state)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->currentGameManager != nullptr) {
-        manager->currentGameManager->SetGameState(state);
-    }
+    return DiceGamesResponseBase::Require(DicePokerController::Instance(), "Dice Poker controller");
 }
 
 std::string Text(std::string_view view)
@@ -80,6 +64,13 @@ void OnStart(std::string_view payload)
 {
     const auto turn = W::Split(W::Field(W::Split(payload, '~'), 3), '@');
     TurnParameters(W::Positional(W::Field(turn, 0)), W::Positional(W::Field(turn, 1)), turn);
+}
+
+// A rejoin: the round state the client held belongs to the turn before the drop, so the next turn the
+// server names applies in full (bounds, buttons, timer) even when it names the same player.
+void OnRefresh(std::string_view)
+{
+    Controller().ForgetRoundState();
 }
 
 void OnNextActive(std::string_view payload)
@@ -256,7 +247,7 @@ void OnWinners(std::string_view payload)
         model.wonUserName.emplace_back(name);
         model.wonChips.push_back(amount);
     }
-    SetRoundState(GameState::TurnOver);
+    DiceGamesResponseBase::SetRoundState(GameState::TurnOver);
 }
 
 void OnWalkOver(std::string_view payload)
@@ -269,7 +260,7 @@ void OnWalkOver(std::string_view payload)
     model.wonChips.push_back(Amount32(W::Keyed(items, "RaiseAmount")));
     // The server's figure for the user's table chips, winner or not.
     GameModelFactory::Instance().userDetails.InChips(W::Amount(W::Keyed(items, "AtTable")));
-    SetRoundState(GameState::TurnOver);
+    DiceGamesResponseBase::SetRoundState(GameState::TurnOver);
 }
 
 // The common handling already applied these; the Dice Poker reading only insists on their full form.
@@ -307,6 +298,7 @@ const std::vector<DicePokerServerResponse::Route>& DicePokerServerResponse::Rout
 {
     static const std::vector<Route> routes = {
         {Start, &OnStart},
+        {Refresh, &OnRefresh},
         {NextActiveUser, &OnNextActive},
         {UserCards, &OnUserCards},
         {DPRandomNumber, &OnRandomNumbers},

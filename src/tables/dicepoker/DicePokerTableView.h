@@ -104,6 +104,9 @@ private:
     void OnRaise();
     void ShowSeenStatus();
     void OnCutForSeats();
+    // After a refresh (a rejoin) that names another player as the one to act: his turn timer runs, for
+    // the time the refresh says is left.
+    void ResumeTurnOfOtherPlayer();
     void SetInteractable(std::string_view path, bool interactable);
     eng::Object* Element(std::string_view path) const;
     // Every seat's element at `path` (under the seat) runs `apply`.

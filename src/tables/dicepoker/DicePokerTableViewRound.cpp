@@ -166,9 +166,12 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         }
     } else if (key == R::Start) {
         ClearCutCards();
+        UpdatePotAmountInUI();
     } else if (key == R::Refresh) {
         ClearCutCards();
         SetPlayersDiceNumbers();
+        UpdatePotAmountInUI();
+        ResumeTurnOfOtherPlayer();
     } else if (key == R::CutForSeat) {
         OnCutForSeats();
     } else if (key == R::UserCards || key == R::DPRandomNumber) {
@@ -196,6 +199,20 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         ShowResult();
     }
     resultShownForLine = false;
+}
+
+void DicePokerTableView::ResumeTurnOfOtherPlayer()
+{
+    // The user's own turn waits for the server's next "Start" or "NxtAct", which carries its bounds.
+    const std::string& active = Data().activeUserName;
+    DicePokerController* round = Controller();
+    if (round == nullptr || active.empty() || active == User().Name() || SeatOf(active) == nullptr) {
+        return;
+    }
+    round->SetGameState(GameState::Start);
+    if (Data().refreshGameTime > 0) {
+        CorrectStartTimer();
+    }
 }
 
 void DicePokerTableView::OnCutForSeats()

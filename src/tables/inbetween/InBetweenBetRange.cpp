@@ -1,5 +1,7 @@
 #include "tables/inbetween/InBetweenBetRange.h"
 
+#include "core/SaturatingMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,9 +22,10 @@ std::int32_t ToInt32(double value)
 
 InBetweenBetRange::Bounds InBetweenBetRange::ChipBounds(std::int64_t pot, std::int64_t minimum, std::int64_t chips)
 {
+    pot = CountedPot(pot);
     Bounds bounds;
     bounds.lo = std::min(pot, minimum);
-    bounds.hi = chips < 2 * pot ? chips / 2 : pot;
+    bounds.hi = chips < SaturatingMath::Multiply<std::int64_t>(2, pot) ? chips / 2 : pot;
     return bounds;
 }
 

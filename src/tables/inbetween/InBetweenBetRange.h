@@ -14,6 +14,8 @@ public:
         std::int64_t hi = 0;
     };
 
+    // A pot below 0 from the server is no pot at all: it counts as 0 for every amount drawn from it.
+    static std::int64_t CountedPot(std::int64_t pot) { return pot < 0 ? 0 : pot; }
     // lo = the smaller of the pot and the minimum; hi = the pot, or half the chips when the chips are
     // below twice the pot.
     static Bounds ChipBounds(std::int64_t pot, std::int64_t minimum, std::int64_t chips);

@@ -22,31 +22,15 @@ using GameState = MiniGameManager::GameState;
 
 constexpr std::string_view JackpotDisabled = "Disable";
 
-void SetRoundState(GameState state)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->currentGameManager != nullptr) {
-        manager->currentGameManager->SetGameState(state);
-    }
-}
-
 InBetweenGameData& Model()
 {
-    InBetweenGameData* model = GameModelFactory::Instance().gameData.inbetweenGameData.get();
-    if (model == nullptr) {
-        throw W::Error("no In Between round model");
-    }
-    return *model;
+    return DiceGamesResponseBase::Require(GameModelFactory::Instance().gameData.inbetweenGameData.get(), "In Between round model");
 }
 
 // The turn values live on the table's controller; a turn line without a table has nowhere to go.
 InBetweenController& Controller()
 {
-    InBetweenController* controller = InBetweenController::Instance();
-    if (controller == nullptr) {
-        throw W::Error("no In Between controller");
-    }
-    return *controller;
+    return DiceGamesResponseBase::Require(InBetweenController::Instance(), "In Between controller");
 }
 
 GameTablePlayerInfo& RequireSeat(std::string_view name)
@@ -147,7 +131,7 @@ void InBetweenServerResponse::ReadDrop(std::string_view payload)
     const auto items = W::Split(payload, ':');
     GameTablePlayerInfo& seat = RequireSeat(W::Field(items, 0));
     seat.chips = W::Amount(W::Field(items, 1));
-    SetRoundState(GameState::TurnOver);
+    DiceGamesResponseBase::SetRoundState(GameState::TurnOver);
 }
 
 void InBetweenServerResponse::ReadDeckCount(std::string_view payload)
@@ -172,7 +156,7 @@ void InBetweenServerResponse::ReadUserCards(std::string_view payload)
     seat.isJackpotEnable = controller.isUserJackpotEnabled;
     seat.SetLeftAndRightCard(std::move(left), std::move(right));
     Model().cardsToDeal = Text(cards);
-    SetRoundState(GameState::Start);
+    DiceGamesResponseBase::SetRoundState(GameState::Start);
 }
 
 void InBetweenServerResponse::ReadCutForSeat(std::string_view payload)
@@ -301,7 +285,7 @@ void InBetweenServerResponse::ReadTurnResult(std::string_view payload)
             seat.raiseCoins = W::FloatInt(W::Keyed(jackpot, "RaiseCoins"));
         }
     }
-    SetRoundState(GameState::TurnOver);
+    DiceGamesResponseBase::SetRoundState(GameState::TurnOver);
 }
 
 void InBetweenServerResponse::ReadPotZero(std::string_view)
@@ -332,7 +316,7 @@ void InBetweenServerResponse::ReadActivePlayerCards(std::string_view payload)
     GameTablePlayerInfo& seat = RequireSeat(name);
     seat.isJackpotEnable = controller.isJackpotEnabled;
     seat.SetLeftAndRightCard(std::move(left), std::move(right));
-    SetRoundState(GameState::Start);
+    DiceGamesResponseBase::SetRoundState(GameState::Start);
 }
 
 void InBetweenServerResponse::ReadPotPrizeShare(std::string_view payload)

@@ -19,6 +19,7 @@
 #include "lobby/TimedBonus.h"
 #include "tables/BetManager.h"
 #include "tables/inbetween/CameraController.h"
+#include "tables/inbetween/InBetweenBetRange.h"
 #include "tables/inbetween/InBetweenCard.h"
 #include "tables/inbetween/InBetweenCardCode.h"
 #include "tables/inbetween/InBetweenController.h"
@@ -559,11 +560,12 @@ void InBetweenTableView::ResetAllPlayersChipBets()
 void InBetweenTableView::UpdatePotAmountInUI()
 {
     if (const InBetweenController* round = Controller()) {
-        OverrideBet(PotRegion, round->potAmount);
+        const auto pot = static_cast<std::int32_t>(InBetweenBetRange::CountedPot(round->potAmount));
+        OverrideBet(PotRegion, pot);
         if (BetManager* bets = betManager.Get(); bets == nullptr) {
             if (PotRegion < static_cast<int>(betText.size())) {
                 if (eng::Text* label = betText[PotRegion].Get()) {
-                    label->SetText(MiscHelper::ToKiloFormat(static_cast<std::int64_t>(round->potAmount)));
+                    label->SetText(MiscHelper::ToKiloFormat(static_cast<std::int64_t>(pot)));
                 }
             }
         }

@@ -146,7 +146,13 @@ public:
 private:
     eng::Routine Delayed(float seconds, std::function<void()> step);
     eng::Routine DealRound();
-    eng::Routine ShowUserCards();
+    // Ends the round-start deal where it stands: every dealt seat's Left and Right go to their places
+    // (after two frames, so flights in the air have ended), except `openSeat`'s, which are placed at once
+    // to be turned open.
+    void FinishRoundStartDeal(const std::string& openSeat);
+    eng::Routine SettleDealtCards(std::string openSeat);
+    // The player's Left and Right at their places on the table, upright (and shown, when asked).
+    void PutDealtCardsInPlace(const std::string& player, bool show);
     // Runs `step` after `seconds` of game time as a routine of this screen.
     void After(float seconds, std::function<void()> step);
     void StartTurn(GameState roundState);
@@ -165,6 +171,8 @@ private:
     static void SetText(eng::Object* object, const std::string& text);
     static void Play(const std::string& sound);
     bool turnTimerRunning = false;
+    // A raise or a drop went out for this turn: the turn timer's end then asks nothing more.
+    bool turnActionSent = false;
     float turnSeconds = 0.0f;
     bool autoPlayKeyDown = false;
 };

@@ -115,7 +115,8 @@ void InBetweenTableView::OnClick(const std::string& name)
         }
         round->raiseChips = GetChipBetValueFromSlider();
         round->raiseCoins = GetCoinBetValueFromSlider();
-        if (round->raiseChips == 0 && round->raiseCoins == 0) {
+        // A raise of no chips is a bet only with coins on the side bet.
+        if (round->raiseChips <= 0 && round->raiseCoins <= 0) {
             if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
                 popups->SetPopup("Invalid!", "Please place valid bet!", "Okay", nullptr);
             }
@@ -123,6 +124,7 @@ void InBetweenTableView::OnClick(const std::string& name)
         }
         SendButtonEvents(key);
         GameServerRequest::SendToCurrentGame(GameRequests::Raise);
+        turnActionSent = true;
         EnableUserGameButtons(false);
         return;
     }
@@ -137,6 +139,7 @@ void InBetweenTableView::OnClick(const std::string& name)
         }
     } else if (name == "Drop") {
         GameServerRequest::SendToCurrentGame(GameRequests::Drop);
+        turnActionSent = true;
         EnableUserGameButtons(false);
     } else if (name == "MaxBet") {
         SetChipsSliderValue(1.0f);
@@ -200,7 +203,7 @@ std::int32_t InBetweenTableView::GetCoinBetValueFromSlider()
 void InBetweenTableView::UpdateBetValueInUI(std::int32_t chips, std::int32_t coins)
 {
     currentChipsBet = chips < 0 ? GetChipBetValueFromSlider() : chips;
-    const std::string chipsText = MiscHelper::ToKiloFormat(static_cast<std::int64_t>(currentChipsBet));
+    const std::string chipsText = MiscHelper::ToKiloFormat(currentChipsBet);
     if (eng::Text* label = HandleText(chipsBetSlider.Get())) {
         label->SetText(chipsText);
     }
@@ -211,7 +214,7 @@ void InBetweenTableView::UpdateBetValueInUI(std::int32_t chips, std::int32_t coi
     if (coinsSlider != nullptr && coinsSlider->GetObject().ActiveInHierarchy()) {
         currentCoinsBet = coins < 0 ? GetCoinBetValueFromSlider() : coins;
         if (eng::Text* label = HandleText(coinsSlider)) {
-            label->SetText(MiscHelper::ToKiloFormat(static_cast<std::int64_t>(currentCoinsBet)));
+            label->SetText(MiscHelper::ToKiloFormat(currentCoinsBet));
         }
     }
 }
@@ -224,7 +227,7 @@ void InBetweenTableView::RecalculateBetSliderValue()
         return;
     }
     const std::int32_t minimum = round->isUserJackpotEnabled ? 0 : LevelAnte();
-    const std::int32_t pot = round->potAmount;
+    const auto pot = static_cast<std::int32_t>(InBetweenBetRange::CountedPot(round->potAmount));
     if (pot < currentChipsBet) {
         currentChipsBet = pot;
         UpdateBetValueInUI(currentChipsBet);

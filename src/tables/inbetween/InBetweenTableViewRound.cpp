@@ -102,13 +102,7 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
     } else if (key == R::BurnCard) {
         DiscardCard();
     } else if (key == R::UserCards) {
-        if (cardDealingRoutine != 0) {
-            StopRoutine(cardDealingRoutine);
-            cardDealingRoutine = 0;
-        }
-        if (GetObject().ActiveInHierarchy()) {
-            StartRoutine(ShowUserCards());
-        }
+        FinishRoundStartDeal(User().Name());
         if (const GameTablePlayerInfo* seat = model->GetTablePlayerInfo(User().Name())) {
             FlipCardOpen(seat->playerName, seat->cards[GameTablePlayerInfo::Left], Left, false);
             FlipCardOpen(seat->playerName, seat->cards[GameTablePlayerInfo::Right], Right, false);
@@ -116,6 +110,8 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
         if (eng::Slider* slider = coinsBetSlider.Get()) {
             slider->GetObject().SetActive(round->isUserJackpotEnabled);
         }
+        // The jackpot flag of this deal sets the raise minimum and the coin range: every amount is redrawn.
+        UpdateBetValueInUI();
     } else if (key == R::CutForSeat) {
         SetWaitingStatusForAllPlayers();
         SetActive(startTimerPanel.Get(), false);
@@ -140,9 +136,13 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
             }
         }
     } else if (key == R::ActivePlayerCards) {
+        FinishRoundStartDeal(active);
         if (const GameTablePlayerInfo* seat = model->GetTablePlayerInfo(active)) {
             FlipCardOpen(seat->playerName, seat->cards[GameTablePlayerInfo::Left], Left, false);
             FlipCardOpen(seat->playerName, seat->cards[GameTablePlayerInfo::Right], Right, false);
+        }
+        if (active == User().Name()) {
+            UpdateBetValueInUI();
         }
     } else if (key == R::PotPrizeShare) {
         ShowResult();
@@ -181,7 +181,19 @@ eng::Routine InBetweenTableView::DealRound()
     cardDealingRoutine = 0;
 }
 
-eng::Routine InBetweenTableView::ShowUserCards()
+void InBetweenTableView::FinishRoundStartDeal(const std::string& openSeat)
+{
+    if (cardDealingRoutine != 0) {
+        StopRoutine(cardDealingRoutine);
+        cardDealingRoutine = 0;
+    }
+    PutDealtCardsInPlace(openSeat, false);
+    if (GetObject().ActiveInHierarchy()) {
+        StartRoutine(SettleDealtCards(openSeat));
+    }
+}
+
+eng::Routine InBetweenTableView::SettleDealtCards(std::string openSeat)
 {
     std::vector<std::pair<std::string, bool>> seats;
     if (const InBetweenGameData* model = Model()) {
@@ -189,9 +201,8 @@ eng::Routine InBetweenTableView::ShowUserCards()
             seats.emplace_back(seat.playerName, seat.GetPlayerStatus() == Status::Playing);
         }
     }
-    const std::string user = User().Name();
     for (const auto& [name, playing] : seats) {
-        if (name == user) {
+        if (name == openSeat) {
             continue;
         }
         for (const int position : {Left, Right}) {
@@ -204,16 +215,25 @@ eng::Routine InBetweenTableView::ShowUserCards()
     co_await eng::NextFrame{};
     // The deal may have been cut off in flight: every card goes to its place, upright.
     for (const auto& [name, playing] : seats) {
-        eng::Object* holder = CardHolderOf(name);
-        if (holder == nullptr || !playing) {
-            continue;
+        if (playing) {
+            PutDealtCardsInPlace(name, true);
         }
-        const int seat = holder->GetSiblingIndex();
-        for (const int position : {Left, Right}) {
-            if (InBetweenCard* card = CardOf(name, position)) {
-                eng::Object& object = card->GetObject();
-                object.SetLocalEulerAngles({0, 0, 0});
-                object.SetPosition(cardsInitialPosition[static_cast<std::size_t>(seat)][static_cast<std::size_t>(position)]);
+    }
+}
+
+void InBetweenTableView::PutDealtCardsInPlace(const std::string& player, bool show)
+{
+    eng::Object* holder = CardHolderOf(player);
+    if (holder == nullptr) {
+        return;
+    }
+    const int seat = holder->GetSiblingIndex();
+    for (const int position : {Left, Right}) {
+        if (InBetweenCard* card = CardOf(player, position)) {
+            eng::Object& object = card->GetObject();
+            object.SetLocalEulerAngles({0, 0, 0});
+            object.SetPosition(cardsInitialPosition[static_cast<std::size_t>(seat)][static_cast<std::size_t>(position)]);
+            if (show) {
                 object.SetActive(true);
             }
         }
@@ -350,6 +370,7 @@ void InBetweenTableView::StartTurn(GameState roundState)
 {
     InBetweenController* round = Controller();
     round->ClearDataForNewTurn();
+    turnActionSent = false;
     CancelTimer();
     SetActive(startTimerPanel.Get(), false);
     if (eng::Object* fill = turnTimerFill.Get()) {
@@ -422,7 +443,10 @@ void InBetweenTableView::OnTimerEnd()
         round->SetGameState(GameState::WaitingForResponse);
     } else if (state == GameState::Start) {
         round->SetGameState(GameState::WaitingForResponse);
-        GameServerRequest::SendToCurrentGame(GameRequests::TimerEndDrop);
+        // The server has the user's raise or drop; a timer drop on top would cancel a raise not yet answered.
+        if (!turnActionSent) {
+            GameServerRequest::SendToCurrentGame(GameRequests::TimerEndDrop);
+        }
         EnableUserGameButtons(false);
     }
 }

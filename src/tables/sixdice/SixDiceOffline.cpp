@@ -24,11 +24,6 @@ GameData& Data()
     return GameModelFactory::Instance().gameData;
 }
 
-void Log(const std::string& text)
-{
-    eng::Log::Info("<<Offline>> " + text);
-}
-
 // The user's stake on a number, 0 without a table.
 std::int64_t StakeOn(std::int32_t number)
 {
@@ -96,7 +91,7 @@ void SixDiceOffline::GameInItAck()
     }
     const UserDetails& user = User();
     HandToInterpreter("gameInitA#tbid:" + user.tableId + ",gid:" + user.gameId + ",gTime:" + GameTimeText);
-    Log("Seat");
+    LogStep("Seat");
     OfflineSeat();
 }
 
@@ -109,7 +104,7 @@ void SixDiceOffline::OfflineSeat()
     HandToInterpreter("Seats#pos:1,plN:" + user.Name() + ",ch:" + std::to_string(user.InChips()) + ",co:" +
          std::to_string(user.Coins()) + ",ps:w,gd:" + user.gender + ",picId:" + SeatPictureValue() +
          ",lv:" + std::to_string(user.currentLevel) + ",lg:Bronze,pt:g$");
-    Log("Seat");
+    LogStep("Seat");
     StartTime();
 }
 
@@ -119,7 +114,7 @@ void SixDiceOffline::StartTime()
         return;
     }
     HandToInterpreter("Stime#tbID:" + User().tableId + ",leftTime:" + Seconds(startTime));
-    Log("StartTime");
+    LogStep("StartTime");
     Next(startTime, &SixDiceOffline::StartGame);
 }
 
@@ -139,7 +134,7 @@ void SixDiceOffline::StartGame()
     HandToInterpreter("Start#gid:" + std::string(GameId) + "-rdNum:1~pos:1,plN:" + name + ",ch:" + std::to_string(user.InChips()) +
          ",co:" + std::to_string(user.Coins()) + ",Gender:" + user.gender + ",picId:" + SeatPictureValue() +
          ",lv:" + std::to_string(user.currentLevel) + ",lg:Bronze,pt:g~actUsr:" + name + ",prize:" + Prize);
-    Log("StartGame");
+    LogStep("StartGame");
     FinalAmount();
 }
 
@@ -150,7 +145,7 @@ void SixDiceOffline::FinalAmount()
     }
     const UserDetails& user = User();
     HandToInterpreter("FinalAmount#" + user.Name() + ":" + std::to_string(user.InChips() - ante) + "@" + std::to_string(ante));
-    Log("FinalAmount");
+    LogStep("FinalAmount");
     Next(static_cast<float>(Data().gameTime), &SixDiceOffline::RandomNumber);
 }
 
@@ -162,7 +157,7 @@ void SixDiceOffline::RandomNumber()
     GenerateRandomnumber();
     const std::string line = DiceLine(offlineRandNu);
     HandToInterpreter(line);
-    Log("RandomNumber : " + line);
+    LogStep("RandomNumber : " + line);
     Next(diceWinningDelay, &SixDiceOffline::DiceWinning);
 }
 
@@ -182,7 +177,7 @@ void SixDiceOffline::DiceWinning()
     const PlayerDiceWinnings entry = model->playersWinningDetails.front();
     const std::string line = WinningsLine(entry);
     HandToInterpreter(line);
-    Log("DiceWinning : " + line);
+    LogStep("DiceWinning : " + line);
     resultEndDelay = entry.TotalWin() < 1 ? 1.0f : 6.0f;
     SetIdleGameCount();
     Next(resultEndDelay, &SixDiceOffline::ResultEnd);
@@ -194,7 +189,7 @@ void SixDiceOffline::ResultEnd()
         return;
     }
     HandToInterpreter("ResultEnd#");
-    Log("ResultEnd");
+    LogStep("ResultEnd");
     const SixDiceGameData* model = Data().sixDiceGameData.get();
     if (model == nullptr || model->idleGameCount <= SixDiceGameData::MaxIdleCountOffline) {
         ResultTime();
@@ -217,7 +212,7 @@ void SixDiceOffline::CummulativeAck()
     }
     const std::string line = CumulativeAckLine();
     HandToInterpreter(line);
-    Log("CummulativeAck" + line);
+    LogStep("CummulativeAck" + line);
     NonZeroNumber();
 }
 
@@ -228,7 +223,7 @@ void SixDiceOffline::NonZeroNumber()
     }
     const std::string line = NonZeroNumbersLine();
     HandToInterpreter(line);
-    Log("NonZeroNumber : " + line);
+    LogStep("NonZeroNumber : " + line);
 }
 
 std::string SixDiceOffline::DiceLine(const std::vector<std::int32_t>& counts)

@@ -18,21 +18,9 @@ namespace {
 using W = WireGrammar;
 using GameState = MiniGameManager::GameState;
 
-void SetRoundState(GameState state)
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->currentGameManager != nullptr) {
-        manager->currentGameManager->SetGameState(state);
-    }
-}
-
 SixDiceGameData& Model()
 {
-    SixDiceGameData* model = GameModelFactory::Instance().gameData.sixDiceGameData.get();
-    if (model == nullptr) {
-        throw W::Error("no Six Dice round model");
-    }
-    return *model;
+    return DiceGamesResponseBase::Require(GameModelFactory::Instance().gameData.sixDiceGameData.get(), "Six Dice round model");
 }
 
 bool IsOnline()
@@ -94,7 +82,7 @@ void ReadDiceWinnings(std::string_view payload)
         }
         ++k;
     }
-    SetRoundState(GameState::DiceWinnings);
+    DiceGamesResponseBase::SetRoundState(GameState::DiceWinnings);
 }
 
 void ReadPlayersBalance(std::string_view payload)
@@ -163,7 +151,7 @@ void SixDiceServerResponse::ProcessResponse(const std::string& line)
     const std::string_view payload = parts.payload.value_or(std::string_view());
 
     if (command == Start) {
-        SetRoundState(GameState::Start);
+        DiceGamesResponseBase::SetRoundState(GameState::Start);
     } else if (command == CumulativeAck) {
         ReadCumulativeAck(payload);
     } else if (command == NonZeroNumbers) {
@@ -172,7 +160,7 @@ void SixDiceServerResponse::ProcessResponse(const std::string& line)
         ReadHotDice(payload);
     } else if (command == RandomNumbers) {
         ReadThrow(payload);
-        SetRoundState(GameState::DiceRoll);
+        DiceGamesResponseBase::SetRoundState(GameState::DiceRoll);
     } else if (command == DiceWinnings) {
         ReadDiceWinnings(payload);
     } else if (command == PlayersBal) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/CasinoRun.h"
+#include "support/ScriptedLobby.h"
+#include "support/ScriptedTablePeer.h"
+#include "support/TempDir.h"
+
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A headless run of the casino binary that signs in at a scripted lobby whose answers (`answers`, with the
+// games list and a "loginAck" naming a running table) send it to `table`: the run plays `script`, and the
+// lobby answers its heartbeats in the background until the run ends.
+class TableRejoinRun {
+public:
+    TableRejoinRun(const TempDir& dir, const std::string& script, ScriptedTablePeer& table,
+                   const std::vector<std::string>& answers);
+    TableRejoinRun(const TableRejoinRun&) = delete;
+    TableRejoinRun& operator=(const TableRejoinRun&) = delete;
+    ~TableRejoinRun();
+
+    // Signed in, and the client's table connection came.
+    bool AtTable() const { return atTable; }
+    // The run's result once it has ended (asked again, the same result); the lobby stops serving with it.
+    const RunResult& Finish();
+
+private:
+    CasinoRun casino;
+    CasinoRun* runSlot = &casino;
+    ScriptedLobby lobby{runSlot};
+    std::future<void> serving;
+    bool atTable = false;
+    std::optional<RunResult> finished;
+};
