@@ -265,7 +265,7 @@ def hud():
         obj("Right", rect(650, 0, 700, 100), None, right),
     ])
     # A tap on the panel around the slider closes it ("BetSlider" is also a button).
-    raise_panel = obj("BetSlider", rect(620, -330, 620, 150),
+    raise_panel = obj("BetSlider", rect(620, -312, 620, 150),
                       [image("Art/UI/Panel", "#101820E8", raycast=True, sliced=True), {"type": "Button"}], [
         label("Caption", "CHOOSE YOUR RAISE", 0, 50, 560, 36, 22, "#F5F1E6"),
         slider(PANEL + "/BetSlider", "BetSlider", 0, -20, 540, 26),
