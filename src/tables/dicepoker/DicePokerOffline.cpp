@@ -2,6 +2,7 @@
 
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "net/SocketManager.h"
@@ -93,7 +94,7 @@ void DicePokerOffline::FinalAmount()
     ante = RoundAnte;
     const UserDetails& user = User();
     const std::string line =
-        "FinalAmount#" + user.Name() + ":" + std::to_string(user.Chips() - ante) + "@" + std::to_string(ante);
+        "FinalAmount#" + user.Name() + ":" + std::to_string(SaturatingMath::Subtract(user.Chips(), static_cast<std::int64_t>(ante))) + "@" + std::to_string(ante);
     HandToInterpreter(line);
     LogStep("FinalAmount " + line);
 }
@@ -119,7 +120,7 @@ void DicePokerOffline::DiceWinning()
 {
     Next(static_cast<float>(Data().timeLeftToStart), [this] {
         UserDetails& user = User();
-        user.InChips(user.InChips() + ante);
+        user.InChips(SaturatingMath::Add(user.InChips(), static_cast<std::int64_t>(ante)));
         user.Chips(user.InChips());
         const std::string line = "Winner#" + user.Name() + ":" + faceCard + ":" + std::to_string(ante);
         HandToInterpreter(line);

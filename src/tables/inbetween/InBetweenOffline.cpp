@@ -2,6 +2,7 @@
 
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "net/SocketManager.h"
@@ -264,18 +265,18 @@ void InBetweenOffline::ResultStep()
     if (isWin) {
         raiseAmount = InBetweenRules::WinAmount(cardDiff, raise);
         prizePool = static_cast<std::int32_t>(raiseAmount);
-        atTable += raiseAmount;
+        atTable = SaturatingMath::Add(atTable, raiseAmount);
     }
     std::int64_t penalty = 0;
     if (doubleCard) {
-        atTable -= raise;
-        penalty = 2 * static_cast<std::int64_t>(raise);
+        atTable = SaturatingMath::Subtract(atTable, static_cast<std::int64_t>(raise));
+        penalty = SaturatingMath::Multiply(std::int64_t{2}, static_cast<std::int64_t>(raise));
     }
     std::int64_t coins = user.Coins();
     int jackpotFlag = 0;
     if (isJackpotWon) {
-        coinsWin *= controller->raiseCoins;
-        coins += coinsWin;
+        coinsWin = SaturatingMath::Multiply(coinsWin, controller->raiseCoins);
+        coins = SaturatingMath::Add(coins, static_cast<std::int64_t>(coinsWin));
         jackpotFlag = 1;
     }
     if (controller->raiseCoins == 0) {

@@ -11,6 +11,7 @@
 #include "core/MiscHelper.h"
 #include "core/PlayerPrefData.h"
 #include "core/PopupQueueManager.h"
+#include "core/SaturatingMath.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -519,7 +520,7 @@ void SixDiceTableView::OnDiceNumbers(int number)
         return;
     }
     const std::int64_t before = betAmount;
-    betAmount += selectedAmount;
+    betAmount = SaturatingMath::Add(betAmount, selectedAmount);
     const auto maximum = static_cast<std::int64_t>(user.maxTableBetAmt);
     if (maximum < betAmount) {
         if (popups != nullptr) {
@@ -529,7 +530,8 @@ void SixDiceTableView::OnDiceNumbers(int number)
         betAmount = before;
         return;
     }
-    round->sixDiceBetDetails[number] += selectedAmount;
+    std::int64_t& onNumber = round->sixDiceBetDetails[number];
+    onNumber = SaturatingMath::Add(onNumber, selectedAmount);
     if (eng::Object* button = betAmountOnNumbers[static_cast<std::size_t>(number - 1)].Get()) {
         if (eng::Object* particle = button->FindChild("SixDiceNumberParticleOnTap")) {
             if (auto* effect = particle->GetComponent<eng::ParticleEffect>()) {
