@@ -74,6 +74,13 @@ def close_button():
     return button("Close", "X", rect((1, 1), pos=(-50, -50), size=(76, 76)), "Art/UI/ButtonRed")
 
 
+def share_buttons(y):
+    """The row that shares a win: WhatsApp, Facebook and the system's share sheet, side by side at height y."""
+    return [button("WhatsApp", "WHATSAPP", rect(pos=(-310, y), size=(280, 76)), "Art/UI/ButtonGreen", 30),
+            button("FBShare", "FACEBOOK", rect(pos=(0, y), size=(280, 76)), "Art/UI/ButtonBlue", 30),
+            button("Share", "MORE", rect(pos=(310, y), size=(280, 76)), "Art/UI/ButtonGold", 30, INK)]
+
+
 def animator():
     return {"type": "Animator", "properties": {
         "states": [{"name": "Open", "length": 0.2, "next": "Shown", "alpha": [[0, 0], [0.2, 1]], "scale": [[0, 0.92], [0.2, 1]]},
@@ -159,11 +166,14 @@ def board_panel(name, completed, active, base):
                             [image("Art/UI/Rounded", "#00000066", sliced=True)],
                             [label("Label", "ENDS IN", rect((0, 0), (0.42, 1)), 24, GREY),
                              label("Text", "00:00:00", rect((0.4, 0), (1, 1)), 32, PALE)]))
+    else:
+        # A finished period's standing can be shared from under the player's own row.
+        children.append(button("Share", "SHARE", rect((1, 0), pos=(-170, -40), size=(340, 68)), "Art/UI/ButtonGold", 32, INK))
     return obj(name, rect((0, 0), (1, 1), (0, -45), (0, -260)), children=children, active=active)
 
 
-def tab(name, caption, x, group, on):
-    return obj(name, rect((0, 1), pos=(x, -10), size=(230, 72), pivot=(0, 1)),
+def tab(name, caption, group, on):
+    return obj(name, rect((0, 1), size=(230, 72), pivot=(0, 1)),
                [image(color="#00000001", raycast=True),
                 {"type": "Toggle", "properties": {"isOn": on}, "refs": {"group": group}}],
                [obj("Inactive", FILL, [image("Art/UI/Rounded", "#2E3450", sliced=True)], [label("Text", caption, FILL, 32, GREY)], active=not on),
@@ -172,9 +182,12 @@ def tab(name, caption, x, group, on):
 
 def leaderboard():
     base = "Canvas/Popups/LeaderboardPopup/PopupBG/Content"
-    tabs = obj("Tabs", rect((0, 1), size=(0, 0)), [{"type": "ToggleGroup", "properties": {"allowSwitchOff": False}}],
-               [tab("Amateur", "AMATEUR", 0, base + "/Tabs", True), tab("Global", "GLOBAL", 250, base + "/Tabs", False),
-                tab("Friends", "FRIENDS", 500, base + "/Tabs", False)])
+    # The tabs are laid out in a row, so the others close up when the amateur tab is hidden.
+    tabs = obj("Tabs", rect((0, 1), pos=(0, -10), size=(730, 72), pivot=(0, 1)),
+               [{"type": "ToggleGroup", "properties": {"allowSwitchOff": False}},
+                {"type": "HorizontalLayoutGroup", "properties": {"spacing": 20, "childAlignment": "Start"}}],
+               [tab("Amateur", "AMATEUR", base + "/Tabs", True), tab("Global", "GLOBAL", base + "/Tabs", False),
+                tab("Friends", "FRIENDS", base + "/Tabs", False)])
     slider_path = base + "/LiveToggle/Slider"
     live_toggle = obj("LiveToggle", rect((1, 1), pos=(-280, -46), size=(560, 72)), children=[
         label("LiveOn", "LIVE", rect((0, 0), (0.3, 1)), 34, GOLD),
@@ -195,6 +208,9 @@ def leaderboard():
         button("Rewards", "PRIZE TABLE", rect((1, 0.5), pos=(-170, 0), size=(340, 68)), "Art/UI/ButtonBlue", 32)])
     coming = obj("ComingSoon", rect((0, 0), (1, 1), (0, -60), (0, -200)), children=[
         label("Text", "Friends leaderboards are coming soon", FILL, 44, GREY)], active=False)
+    # The line shown while a board is on its way from the server, and that says so when it never comes.
+    waiting = obj("Waiting", rect((0, 0), (1, 1), (0, -60), (0, -200)), children=[
+        label("Text", "Loading...", rect((0, 0), (1, 1), size=(-80, 0)), 40, GREY, wrap=True)], active=False)
     rewards_path = "Canvas/Popups/LeaderboardPopup/PopupBG/Content/RewardsPopup"
     rewards = obj("RewardsPopup", FILL,
                   [image("Art/UI/Panel", sliced=True, raycast=True),
@@ -212,7 +228,7 @@ def leaderboard():
     content = [tabs, live_toggle,
                board_panel("DataLive", False, True, base), live_reward,
                board_panel("DataCompleted", True, False, base),
-               coming, rewards, ended]
+               coming, waiting, rewards, ended]
     return popup("LeaderboardPopup",
                  {"type": "LeaderboardUI", "properties": {"screenType": "Popup", "thisScreen": "Leaderboard",
                                                           "leaderboardItem": "LeaderboardRow",
@@ -228,15 +244,16 @@ def chips_panel(name, r, value_name="Value", icon="Art/Chips/100K", icon_name="C
 
 def leaderboard_result():
     content = [
-        obj("Medal", rect(pos=(0, 170), size=(150, 176)), [image("Art/Leaderboard/Medal1")]),
-        label("Rank", "", rect(pos=(0, 150), size=(150, 60)), 40, INK),
-        label("RankText", "", rect(pos=(0, 30), size=(960, 60)), 32, CREAM),
-        chips_panel("ChipBG", rect(pos=(-230, -80), size=(400, 100)), icon_name="Image"),
-        chips_panel("CoinsBG", rect(pos=(230, -80), size=(400, 100)), icon="Art/UI/Coin", icon_name="Image"),
-        button("Back", "COLLECT", rect((0.5, 0), pos=(0, 60), size=(340, 96)))]
+        obj("Medal", rect(pos=(0, 225), size=(150, 176)), [image("Art/Leaderboard/Medal1")]),
+        label("Rank", "", rect(pos=(0, 205), size=(150, 60)), 40, INK),
+        label("RankText", "", rect(pos=(0, 100), size=(960, 60)), 32, CREAM),
+        chips_panel("ChipBG", rect(pos=(-230, -40), size=(400, 100)), icon_name="Image"),
+        chips_panel("CoinsBG", rect(pos=(230, -40), size=(400, 100)), icon="Art/UI/Coin", icon_name="Image")]
+    content += share_buttons(-155)
+    content.append(button("Back", "COLLECT", rect((0.5, 0), pos=(0, 60), size=(340, 96))))
     return popup("LeaderboardResultPopup",
                  {"type": "LeaderboardResult", "properties": {"screenType": "Popup", "thisScreen": "LeaderboardResult"}},
-                 (1100, 720), "CONGRATULATIONS", content)
+                 (1100, 820), "CONGRATULATIONS", content)
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -294,7 +311,7 @@ def league():
 
 
 def level_up():
-    holder = obj("Holder", rect(size=(1000, 700)), [image("Art/UI/Panel", sliced=True, raycast=True)], [
+    holder = obj("Holder", rect(size=(1000, 780)), [image("Art/UI/Panel", sliced=True, raycast=True)], [
         label("Title", "LEVEL UP!", rect((0, 1), (1, 1), (0, -70), (0, 80)), 60, GOLD),
         close_button(),
         obj("LevelGlow", rect(pos=(0, 90), size=(260, 260)), [image("Art/FX/Sparkle", "#FFE49AA0")], [
@@ -304,7 +321,7 @@ def level_up():
         label("Reward", "Your level-up reward", rect(pos=(0, -90), size=(800, 50)), 32, CREAM),
         chips_panel("ChipsBG", rect(pos=(-200, -180), size=(360, 100)), "Text"),
         chips_panel("CoinsBG", rect(pos=(200, -180), size=(360, 100)), "Text", "Art/UI/Coin"),
-        chips_panel("OnlyChipsBG", rect(pos=(0, -180), size=(460, 100)), "Text")])
+        chips_panel("OnlyChipsBG", rect(pos=(0, -180), size=(460, 100)), "Text")] + share_buttons(-300))
     return obj("LevelUpPopup", FILL,
                [{"type": "LevelUpUI", "properties": {"screenType": "Popup", "thisScreen": "LevelUp"}}, animator()],
                [obj("Dim", FILL, [image(color="#000000A8", raycast=True)]), holder], active=False)
@@ -327,12 +344,14 @@ def league_up_content(welcome):
         bonus]
     if welcome:
         content.append(button("Start", "START PLAYING", rect((0.5, 0), pos=(0, 44), size=(400, 88))))
+    else:
+        content += share_buttons(-315)
     return content
 
 
 def league_up():
     return popup("LeagueUpPopup", {"type": "LevelUpUI", "properties": {"screenType": "Popup", "thisScreen": "LeagueUp"}},
-                 (1240, 860), "LEAGUE UP!", league_up_content(False))
+                 (1240, 900), "LEAGUE UP!", league_up_content(False))
 
 
 def welcome():

@@ -24,8 +24,11 @@ def centre(pos, size):
     return rect((0.5, 0.5), (0.5, 0.5), pos, size)
 
 
-def text(name, value, r, size=36, color=CREAM, bold=True, align=None, wrap=False):
+def text(name, value, r, size=36, color=CREAM, bold=True, align=None, wrap=False, fit=False):
+    """A text line; with fit, a value too long for its box shrinks until it fits instead of running over."""
     props = {"text": value, "fontSize": size, "color": color, "raycastTarget": False, "bold": bold, "wrap": wrap}
+    if fit:
+        props = {"bestFit": True, **props}
     if align:
         props["alignment"] = align
     return {"name": name, "rect": r, "components": [{"type": "Text", "properties": props}]}
@@ -109,7 +112,8 @@ def link_account():
     content = {"name": "Content", "rect": rect((0, 0), (1, 1), (0, -50), (0, -100)), "children": [
         image("FacebookBadge", centre((0, 120), (150, 150)), "Art/UI/ButtonBlue", sliced=True,
               children=[text("F", "f", full(), 110, "#FFFFFF")]),
-        text("Heading", "Link your account to keep your progress on every device", centre((0, 0), (860, 60)), 28, CREAM),
+        text("Heading", "Link your account to keep your progress on every device", centre((0, 0), (860, 60)), 28, CREAM,
+             fit=True),
         image("GetFreeContainer", centre((0, -80), (620, 80)), "Art/UI/Rounded", "#00000066", sliced=True,
               children=[text("Text", "Get <size=20><b>0</b></size> FREE CHIPS", full(), 40, "#FFE49A")]),
         button("FacebookLink", "CONNECT WITH FACEBOOK", rect((0.5, 0), (0.5, 0), (0, 80), (600, 100)), "Art/UI/ButtonBlue", 36)]}
@@ -121,6 +125,7 @@ def profile(base, lobby):
     scroll = f"{base}/ProfilePopup/PopupBG/Content/ProfilePicContainer/Scroll View"
     name_field = f"{base}/ProfilePopup/PopupBG/Content/PlayerName"
     xp = f"{base}/ProfilePopup/PopupBG/Content/XPBar"
+    # The lobby's totals and level numbers shrink to fit their boxes; the tables' copy keeps its fixed sizes.
     content = {"name": "Content", "rect": rect((0, 0), (1, 1), (0, -50), (0, -100)), "children": [
         {"name": "PlayerIconContainer", "rect": centre((-440, 150), (220, 220)),
          "components": [{"type": "Image", "properties": {"sprite": "Art/UI/Circle", "color": "#C9A24A"}}, {"type": "Button"}],
@@ -141,10 +146,10 @@ def profile(base, lobby):
                 centre((80, 160), (760, 40)), 22, "#FF7A6E", False), "active": lobby and False},
         image("ChipsBg", centre((-60, 100), (300, 70)), "Art/UI/Rounded", "#00000066", sliced=True, children=[
             image("Icon", rect((0, 0.5), (0, 0.5), (36, 0), (56, 56)), "Art/Chips/1K"),
-            text("Text", "0", rect((0, 0), (1, 1), (30, 0), (-70, 0)), 36, "#FFE49A")]),
+            text("Text", "0", rect((0, 0), (1, 1), (30, 0), (-70, 0)), 36, "#FFE49A", fit=lobby)]),
         image("CoinsBG", centre((280, 100), (300, 70)), "Art/UI/Rounded", "#00000066", sliced=True, children=[
             image("Icon", rect((0, 0.5), (0, 0.5), (36, 0), (56, 56)), "Art/UI/Coin"),
-            text("Text", "0", rect((0, 0), (1, 1), (30, 0), (-70, 0)), 36, "#FFE49A")]),
+            text("Text", "0", rect((0, 0), (1, 1), (30, 0), (-70, 0)), 36, "#FFE49A", fit=lobby)]),
         {**image("LeagueIcon", centre((540, 100), (90, 90)), "Art/UI/Circle", "#8C6A2A"), "active": False,
          "children": [text("Text", "", rect((0.5, 0), (0.5, 0), (0, -20), (200, 30)), 22, GOLD)]},
         {"name": "XPBar", "rect": centre((0, -10), (1000, 40)),
@@ -156,9 +161,9 @@ def profile(base, lobby):
                           {"name": "Handle", "rect": centre((0, 0), (1, 1)), "children": [
                               text("Text", "0", centre((0, 44), (200, 36)), 26, "#FFFFFF")]}]},
                       image("PreXp", rect((0, 0.5), (0, 0.5), (-50, 0), (80, 80)), "Art/UI/Circle", "#4CCB7A",
-                            children=[text("Text", "1", full(), 34, "#FFFFFF")]),
+                            children=[text("Text", "1", full(), 34, "#FFFFFF", fit=lobby)]),
                       image("NxtXp", rect((1, 0.5), (1, 0.5), (50, 0), (80, 80)), "Art/UI/Circle", "#C9A24A",
-                            children=[text("Text", "2", full(), 34, "#FFFFFF")]),
+                            children=[text("Text", "2", full(), 34, "#FFFFFF", fit=lobby)]),
                       text("DesText", "", rect((0, 0), (1, 0), (0, -40), (0, 40)), 26, DIM, False)]},
         {"name": "ProfilePicContainer", "rect": centre((0, -175), (1200, 170)), "children": [
             {"name": "Scroll View", "active": False, "rect": full(),
@@ -268,16 +273,37 @@ def author_lobby(path, popups):
     open(path, "w").writelines(lines)
 
 
+def root_start(lines, name):
+    """The line that opens the scene root `name`: its one line, or the "{" above its name when it is spread over
+    several lines (as tools/gen_inbetween_scene.py writes its scene); None when the scene has no such root."""
+    for i, l in enumerate(lines):
+        if l.lstrip().startswith('{"name": "' + name + '"'):
+            return i
+        if l.strip() == '"name": "' + name + '",':
+            return i - 1
+    return None
+
+
+def replace_spread(lines, start, obj):
+    """Replaces the root object spread over several lines from `start` with `obj` laid out the same way."""
+    indent = lines[start][: len(lines[start]) - len(lines[start].lstrip())]
+    end = next(i for i in range(start + 1, len(lines)) if lines[i].rstrip() in (indent + "}", indent + "},"))
+    laid = [indent + l + "\n" for l in json.dumps(obj, indent=1).split("\n")]
+    if lines[end].rstrip().endswith(","):
+        laid[-1] = laid[-1].rstrip("\n") + ",\n"
+    lines[start:end + 1] = laid
+
+
 def author_table(path, popups):
     canvas = {"name": "SocialCanvas", "tag": "Canvas", "rect": full(),
               "components": [{"type": "Canvas", "properties": {"sortOrder": 15}}], "children": popups}
     lines = open(path).readlines()
-    # Before the store's canvas, which closes the root list (one line, or an object opened on its own line).
-    anchor = next(i for i, l in enumerate(lines)
-                  if l.lstrip().startswith('{"name": "StoreCanvas"') or l.strip() == '"name": "StoreCanvas",')
-    if lines[anchor].strip() == '"name": "StoreCanvas",':
-        anchor -= 1
-    replace_or_insert(lines, "SocialCanvas", one_line(canvas), anchor - 1)
+    start = root_start(lines, "SocialCanvas")
+    if start is not None and lines[start].strip() == "{":
+        replace_spread(lines, start, canvas)
+    else:
+        # Before the store's canvas, which closes the root list.
+        replace_or_insert(lines, "SocialCanvas", one_line(canvas), root_start(lines, "StoreCanvas") - 1)
     open(path, "w").writelines(lines)
 
 
