@@ -430,15 +430,16 @@ void SocketCommunicationBase::ReadLoop(std::uint64_t myGeneration)
         if (!socketReady || generation != myGeneration) {
             return;
         }
+        // Posted before it is logged, so whoever reads the line can count on the main thread seeing the end.
         if (count == 0) {
-            eng::Log::Info("Disconnected");
             PostDisconnection(myGeneration);
+            eng::Log::Info("Disconnected");
             ++readCount;
             return;
         }
         if (count < 0) {
-            eng::Log::Info("Exception on DoRead  :" + error);
             PostDisconnection(myGeneration);
+            eng::Log::Info("Exception on DoRead  :" + error);
             ++readCount;
             return;
         }
