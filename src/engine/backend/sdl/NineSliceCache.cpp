@@ -69,22 +69,27 @@ bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pie
 void NineSliceCache::ClassifyTiles(Composed& composition, int width, int height)
 {
     composition.tiles.clear();
-    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
-        return;
-    }
     composition.columns = (width + kTile - 1) / kTile;
     const int rows = (height + kTile - 1) / kTile;
-    composition.tiles.assign(static_cast<std::size_t>(composition.columns * rows), Clear);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Uint32 alpha = pixels[static_cast<std::size_t>(y * width + x)] >> 24;
-            std::uint8_t& tile = composition.tiles[static_cast<std::size_t>((y / kTile) * composition.columns + x / kTile)];
-            const bool first = x % kTile == 0 && y % kTile == 0;
-            const std::uint8_t kind = alpha == 0 ? Clear : alpha == 255 ? Opaque : Mixed;
-            tile = first || tile == kind ? kind : static_cast<std::uint8_t>(Mixed);
+    std::vector<std::uint8_t> tiles(static_cast<std::size_t>(composition.columns * rows), Clear);
+    // Read one row of tiles at a time: a composition as large as the screen is not copied whole.
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * kTile);
+    for (int row = 0; row < rows; ++row) {
+        const SDL_Rect strip{0, row * kTile, width, std::min(kTile, height - row * kTile)};
+        if (SDL_RenderReadPixels(renderer, &strip, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
+            return;
+        }
+        for (int y = 0; y < strip.h; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Uint32 alpha = pixels[static_cast<std::size_t>(y * width + x)] >> 24;
+                std::uint8_t& tile = tiles[static_cast<std::size_t>(row * composition.columns + x / kTile)];
+                const bool first = x % kTile == 0 && y == 0;
+                const std::uint8_t kind = alpha == 0 ? Clear : alpha == 255 ? Opaque : Mixed;
+                tile = first || tile == kind ? kind : static_cast<std::uint8_t>(Mixed);
+            }
         }
     }
+    composition.tiles = std::move(tiles);
 }
 
 void NineSliceCache::DrawTiles(const Composed& composition, int width, int height, SDL_Point at)
