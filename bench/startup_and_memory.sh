@@ -102,7 +102,9 @@ for ((run = 0; run < runs; ++run)); do
     done
 done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "(~: the build never said where it stopped, so that run was timed to its exit)"
+if [[ "${samples[*]}" == *"~"* ]]; then
+    echo "(~: the build never said where it stopped, so that run was timed to its exit)"
+fi
 for ((b = 1; b <= $#; ++b)); do
     echo "${!b}"
     for m in "${measures[@]}"; do
