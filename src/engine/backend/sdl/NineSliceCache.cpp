@@ -8,8 +8,12 @@ namespace eng {
 
 namespace {
 
-// Frames a composition stays after it was last drawn (two seconds at 60 frames a second).
+// Frames a composition stays after it was last drawn (two seconds at 60 frames a second); one of a million
+// pixels or more (a felt seen through a moving camera, a step of a zoom) only to the next frame, so that the
+// steps of an animation of a large picture do not pile up tens of megabytes.
 constexpr std::int64_t kKeptFrames = 120;
+constexpr std::int64_t kKeptFramesLarge = 1;
+constexpr std::int64_t kLargePixels = 1000000;
 constexpr int kLargestSide = 4096;
 constexpr int kTile = 64;
 enum Tile : std::uint8_t { Clear, Opaque, Mixed };
@@ -172,7 +176,10 @@ bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const P
 void NineSliceCache::EndFrame()
 {
     ++frame;
-    DropUnusedTextures(compositions, frame, kKeptFrames);
+    DropUnusedTextures(compositions, frame, [](const auto& entry) {
+        const Key& key = entry.first;
+        return key[1] * key[2] >= kLargePixels ? kKeptFramesLarge : kKeptFrames;
+    });
 }
 
 } // namespace eng
