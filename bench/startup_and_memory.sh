@@ -29,32 +29,9 @@ if [[ $# -eq 0 ]]; then
     echo "usage: $0 [-n RUNS] [-f | -m] CASINO [CASINO...]" >&2
     exit 2
 fi
-for binary in "$@"; do
-    [[ -x "$binary" ]] || { echo "not an executable: $binary" >&2; exit 2; }
-done
-
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup()
-{
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# One Xvfb for the whole run, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-    display="$(head -1 "$work/display" 2>/dev/null || true)"
-    [[ -n "$display" ]] && break
-    sleep 0.1
-done
-[[ -n "$display" ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$display"
+# shellcheck source=bench/run_setup.sh
+source "$(dirname "$0")/run_setup.sh"
+start_run 1920x1080 "$@"
 
 ten_rounds="$work/ten-rounds.script"
 {
@@ -74,20 +51,24 @@ ten_rounds="$work/ten-rounds.script"
 lobby="$work/lobby.script"
 printf '%s\n' 'waitlog "EstablishConnection to MainMenu" 30' 'wait 3' 'quit' >"$lobby"
 
-# Milliseconds from launch until the "Stopped at the frame limit" line of a one-frame run.
+# Milliseconds from launch until the "Stopped at the frame limit" line of a one-frame run; a build that does
+# not print that line is timed to its exit instead (which adds its shutdown), and its figure is marked "~".
 first_frame_ms()
 {
     local binary="$1" mode="$2" data="$work/data-$RANDOM$RANDOM"
-    local start stop=""
+    local start stop="" mark=""
     start=$EPOCHREALTIME
     while IFS= read -r line; do
         if [[ -z "$stop" && "$line" == *"Stopped at the frame limit"* ]]; then
             stop=$EPOCHREALTIME
         fi
     done < <("$binary" $mode --frames 1 --set network=off --data-dir "$data" 2>&1)
+    if [[ -z "$stop" ]]; then
+        stop=$EPOCHREALTIME
+        mark="~"
+    fi
     rm -rf "$data"
-    [[ -n "$stop" ]] || { echo "no first frame from $binary $mode" >&2; return 1; }
-    echo "$(( (${stop/./} - ${start/./}) / 1000 ))"
+    echo "$(( (${stop/./} - ${start/./}) / 1000 ))$mark"
 }
 
 # Peak resident memory in MB of a scripted run.
@@ -99,11 +80,6 @@ peak_mb()
         { echo "scripted run failed: $binary $mode $script" >&2; tail -5 "$work/run.log" >&2; rm -rf "$data"; return 1; }
     rm -rf "$data"
     echo "$(( $(tail -1 "$work/rss") / 1024 ))"
-}
-
-median()
-{
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 measures=(ff_headless ff_window mem_lobby_headless mem_lobby_window mem_rounds_headless mem_rounds_window)
@@ -126,13 +102,16 @@ for ((run = 0; run < runs; ++run)); do
     done
 done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+if [[ "${samples[*]}" == *"~"* ]]; then
+    echo "(~: the build never said where it stopped, so that run was timed to its exit)"
+fi
 for ((b = 1; b <= $#; ++b)); do
     echo "${!b}"
     for m in "${measures[@]}"; do
         [[ -n "${samples[$b,$m]:-}" ]] || continue
         unit="MB"
         [[ "$m" == ff_* ]] && unit="ms"
-        printf '  %-20s %6s %s   (%s)\n' "$m" "$(tr ' ' '\n' <<<"${samples[$b,$m]}" | grep . | median)" "$unit" \
+        printf '  %-20s %6s %s   (%s)\n' "$m" "$(tr ' ' '\n' <<<"${samples[$b,$m]//\~/}" | grep . | median)" "$unit" \
             "${samples[$b,$m]% }"
     done
 done

@@ -551,6 +551,23 @@ std::string SocketCommunicationBase::MaskSecret(std::string_view value)
 
 std::string SocketCommunicationBase::LogCopy(std::string_view line)
 {
+    if (line.size() <= LoggedLineBytes) {
+        return MaskedCopy(line);
+    }
+    // Only the shown start is masked: every mask works field by field from the start of the line, so the
+    // start up to the end of the field that the cut falls in masks exactly as the whole line would.
+    const std::size_t fieldEnd = line.find_first_of(",*", LoggedLineBytes);
+    std::string shown = MaskedCopy(line.substr(0, fieldEnd));
+    std::size_t cut = std::min(shown.size(), LoggedLineBytes);
+    while (cut > 0 && cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    shown.resize(cut);
+    return shown + " ... (" + std::to_string(line.size()) + " bytes)";
+}
+
+std::string SocketCommunicationBase::MaskedCopy(std::string_view line)
+{
     const std::size_t hash = line.find('#');
     if (hash == std::string_view::npos) {
         return std::string(line);

@@ -104,7 +104,9 @@ public:
 
     // The copy of a line that goes to the log: session ids, guest credentials, the purchase token, the
     // push token and the personal data of the Facebook sign-in are masked; the wire line is unchanged.
+    // A line longer than LoggedLineBytes is shown by its start, cut at a character, and its size in bytes.
     static std::string LogCopy(std::string_view line);
+    static constexpr std::size_t LoggedLineBytes = 1000;
     // "***" and the last 4 characters of a secret long enough to keep them; "NA" and "" stay as they are.
     static std::string MaskSecret(std::string_view value);
     // A text from the player or the device made safe to insert into a request line: CR, LF and NUL
@@ -121,6 +123,8 @@ public:
     int reconnectionFailedCount = 0;
 
 private:
+    // The whole line with its secrets masked.
+    static std::string MaskedCopy(std::string_view line);
     void ReadLoop(std::uint64_t generation);
     // Decodes one read, cuts it at line feeds and queues the complete lines. False when the line cap was
     // passed (the disconnection is already posted).

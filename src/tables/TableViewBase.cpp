@@ -613,16 +613,19 @@ void TableViewBase::SetPlayerPosition(const std::string& key)
         child->SetActive(false);
     }
     const int n = seats->GetTablePlayersCount();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && i < SeatCount; ++i) {
         const GameTablePlayerInfo& entry = seats->gameTablePlayers[static_cast<std::size_t>(i)];
-        if (i >= SeatCount) {
-            eng::Log::Warning("No seat for table entry " + std::to_string(i) + " (" + entry.playerName + "); skipped");
-            continue;
-        }
         const int seatIndex = seatingPositions[static_cast<std::size_t>(i)];
         if (seatIndex >= 0 && seatIndex < parent->ChildCount()) {
             FillPlayerDetails(seatIndex, entry);
         }
+    }
+    if (n > SeatCount) {
+        // One line for all the entries a list too long for the table leaves out, however many they are.
+        const std::string more = n - SeatCount > 1 ? " and " + std::to_string(n - SeatCount - 1) + " more" : "";
+        eng::Log::Warning("No seat for table entry " + std::to_string(SeatCount) + " (" +
+                          seats->gameTablePlayers[static_cast<std::size_t>(SeatCount)].playerName + ")" + more +
+                          "; skipped");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "RenderTestSupport.h"
+#include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 #include "engine/backend/sdl/SceneDrawer.h"
@@ -9,6 +10,7 @@
 #include "engine/render/SpriteCatalog.h"
 #include "engine/ui/Image.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -72,6 +74,41 @@ TEST(RenderSpriteCache, OneDrawingAtTwoSizesHasTwoTexturesFoundAgain)
     EXPECT_EQ(textures.Get("Art/Chips/25", 0.5f), small);
     EXPECT_EQ(textures.Get("Art/Chips/25", 3.0f), large);
     EXPECT_EQ(textures.Made(), made);
+}
+
+// A picture no frame showed for a while has its texture dropped; shown again, it is made again and the
+// frame comes out pixel for pixel as before.
+TEST(RenderSpriteCache, APictureNotShownForAWhileIsDroppedAndDrawnAgainTheSame)
+{
+    TempDir dir;
+    OffscreenWorld w({320, 180});
+    ASSERT_TRUE(w.world.LoadSceneFile(testpaths::FixturesDir() + "/render/FixtureScene.json"));
+    eng::Object& chip = eng::Object::Create("Chip", w.world.App().Scenes().Find("Canvas"));
+    chip.Rect().sizeDelta = {64, 64};
+    chip.AddComponent<eng::Image>().SetSprite("Art/Chips/1K");
+    w.world.Advance(0.1);
+    // Compositions of sliced pictures are made from a picture's second frame on: both snapshots come after.
+    auto settle = [&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            w.backend->DrawNow(w.world.App());
+        }
+    };
+    settle();
+    const eng::Picture before = w.Snap(dir / "before.png");
+    eng::TextureCache& textures = w.backend->Drawer().Textures();
+    const std::size_t shown = textures.Size();
+
+    chip.SetActive(false);
+    for (std::int64_t frame = 0; frame <= eng::TextureCache::KeptFrames; ++frame) {
+        w.backend->DrawNow(w.world.App());
+    }
+    EXPECT_LT(textures.Size(), shown) << "the hidden chip's texture was kept";
+    const auto made = textures.Made();
+    chip.SetActive(true);
+    settle();
+    const eng::Picture after = w.Snap(dir / "after.png");
+    EXPECT_GT(textures.Made(), made);
+    EXPECT_EQ(after.rgba, before.rgba);
 }
 
 // The second frame of a scene full of pictures (PNG files, drawing files and drawn cards and chips) reads

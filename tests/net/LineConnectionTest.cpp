@@ -359,6 +359,33 @@ TEST(LineLogCopy, SecretsAreMaskedAndTheRestKept)
                    "age_range_min:21,age_range_max:99,uCode:***678 ");
 }
 
+TEST(LineLogCopy, ALongLineIsShownByItsMaskedStartAndItsSize)
+{
+    constexpr std::size_t shown = SocketCommunicationBase::LoggedLineBytes;
+    std::string seats = "Seats#";
+    while (seats.size() < 5 * shown) {
+        seats += "pos:1,plN:Ann,ch:100$";
+    }
+    EXPECT_EQ(SocketCommunicationBase::LogCopy(seats),
+              seats.substr(0, shown) + " ... (" + std::to_string(seats.size()) + " bytes)");
+
+    // A secret that the cut falls in is masked as the whole line would mask it, then cut.
+    const std::string head = "lobbyInit#type:gps,udid:" + std::string(shown - 30, 'u') + ",sid:";
+    const std::string secret = "S3CR3T" + std::string(60, 'x') + "TAIL";
+    const std::string tail = ",name:" + std::string(2 * shown, 'n');
+    const std::string line = head + secret + tail;
+    const std::string masked = (head + "***TAIL" + tail).substr(0, shown);
+    EXPECT_EQ(SocketCommunicationBase::LogCopy(line), masked + " ... (" + std::to_string(line.size()) + " bytes)");
+
+    // The cut never splits a character.
+    const std::string accented = "chat#" + std::string(shown - 6, 'a') + "\xC3\xA9" + std::string(shown, 'b');
+    EXPECT_EQ(SocketCommunicationBase::LogCopy(accented),
+              accented.substr(0, shown - 1) + " ... (" + std::to_string(accented.size()) + " bytes)");
+    // A line of exactly the shown length is logged whole.
+    const std::string whole = "chat#" + std::string(shown - 5, 'c');
+    EXPECT_EQ(SocketCommunicationBase::LogCopy(whole), whole);
+}
+
 TEST(LineLogCopy, CleanTextBlanksLineBreaksAndNul)
 {
     EXPECT_EQ(SocketCommunicationBase::CleanText(std::string("a\nexit#\r\0b,:", 12)), std::string("a exit#  b,:"));

@@ -76,6 +76,12 @@ TEST_F(TableProtocolTest, SeatingPutsTheUserFirstAndWrapsTheOthers)
     SendSeatsAndWait({{"Fay"}});
     EXPECT_EQ(SeatNames(), (std::vector<std::string>{"Ann", "Dee", "Eve", "Bob", "Cid"}));
     EXPECT_TRUE(world.world.LogContains("No seat for table entry 5 (Fay); skipped"));
+
+    // However many entries have no seat, one line says so with their count.
+    SendSeatsAndWait({{"Gus"}, {"Hal"}, {"Ida"}});
+    EXPECT_EQ(SeatNames(), (std::vector<std::string>{"Ann", "Dee", "Eve", "Bob", "Cid"}));
+    EXPECT_TRUE(world.world.LogContains("No seat for table entry 5 (Fay) and 3 more; skipped"));
+    EXPECT_EQ(world.world.LogCount("No seat for table entry"), 2);
 }
 
 TEST_F(TableProtocolTest, ReservedKeepsSeatsAndFillsTheFirstFreeOne)

@@ -270,11 +270,22 @@ void App::RemoveLateFrameHook(int id)
     }
 }
 
+const std::vector<Component*>& App::FoundInWorld(std::type_index kind, const std::function<std::vector<Component*>()>& find)
+{
+    auto [it, added] = found.try_emplace(kind);
+    if (added || it->second.treeVersion != treeVersion) {
+        it->second.components = find();
+        it->second.treeVersion = treeVersion;
+    }
+    return it->second.components;
+}
+
 void App::RegisterComponent(Component& component)
 {
     if (component.liveIndex >= 0) {
         return;
     }
+    ++treeVersion;
     component.liveIndex = static_cast<int>(live.size());
     live.push_back(&component);
     NoteMayWork(component);
@@ -314,6 +325,7 @@ void App::NoteMayWork(const Component& component)
 
 void App::UnregisterComponent(Component& component)
 {
+    ++treeVersion;
     if (auto slot = LiveSlot(component)) {
         live[*slot] = nullptr;
         firstFrameSlots.Erase(*slot);
@@ -404,6 +416,7 @@ void App::DestroyComponentNow(Component& component)
     }
     UnregisterComponent(component);
     component.ReleaseRefs();
+    component.owner->layoutNode.componentsKnown = false;
     component.owner->MarkLayoutDirty();
     auto& list = component.owner->components;
     auto it = std::find_if(list.begin(), list.end(), [&component](const auto& p) { return p.get() == &component; });

@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace eng {
@@ -118,6 +119,11 @@ public:
     // work of that kind or that got some since they were last looked at, never one that rests.
     std::size_t FrameWalkVisits() const { return frameWalkVisits; }
 
+    // The world's components of one kind in the order a walk of the world finds them, inactive ones too,
+    // as `find` lists them; found again only after the world's tree changed (an object or component added,
+    // removed or moved), so that look-ups made every frame do not walk the tree.
+    const std::vector<Component*>& FoundInWorld(std::type_index kind, const std::function<std::vector<Component*>()>& find);
+
 private:
     friend class Component;
     friend class Object;
@@ -172,6 +178,13 @@ private:
     SlotSet frameSlots;
     SlotSet routineSlots;
     std::size_t frameWalkVisits = 0;
+    // Counts changes of the world's tree; what FoundInWorld found, with the count it was found at.
+    std::uint64_t treeVersion = 0;
+    struct Found {
+        std::uint64_t treeVersion = 0;
+        std::vector<Component*> components;
+    };
+    std::map<std::type_index, Found> found;
     bool liveHoles = false;
     std::vector<Ref<Object>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;

@@ -5,6 +5,8 @@
 
 namespace eng {
 
+class Component;
+
 // What the UI layout remembers of one object between its passes, so that a pass lays out only what changed.
 //
 // Marks: `dirty` is certain (the object is new, moved in the tree, switched on or off, or a component
@@ -31,6 +33,12 @@ struct LayoutNode {
     Vec2 scale{1, 1};
     Rect local{};
     Rect canvasRect{};
+
+    // The object's canvas component and whether it has a layout group, as the pass last looked them up;
+    // forgotten whenever a component is added to or removed from the object.
+    bool componentsKnown = false;
+    bool hasLayoutGroup = false;
+    Component* canvas = nullptr;
 };
 
 } // namespace eng

@@ -191,6 +191,9 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
     }
     MarkLayoutDirty();
     App* newApp = GetApp();
+    if (newApp) {
+        ++newApp->treeVersion;
+    }
     if (newApp && !oldApp) {
         std::vector<Component*> all;
         CollectComponents(all, true);
@@ -235,6 +238,9 @@ void Object::SetSiblingIndex(int index)
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(item));
     MarkLayoutDirty();
+    if (App* app = GetApp()) {
+        ++app->treeVersion;
+    }
 }
 
 void Object::SetAsLastSibling()
@@ -340,6 +346,7 @@ Component& Object::AddComponent(std::unique_ptr<Component> component)
     Component& added = *component;
     added.owner = this;
     components.push_back(std::move(component));
+    layoutNode.componentsKnown = false;
     MarkLayoutDirty();
     if (App* app = GetApp()) {
         app->RegisterComponent(added);
@@ -464,6 +471,7 @@ void Object::DontDestroyOnLoad()
     list.erase(it);
     root.scene = &persistent;
     persistent.roots.push_back(std::move(self));
+    ++app->treeVersion;
 }
 
 Vec3 Object::TransformPoint(Vec3 local) const

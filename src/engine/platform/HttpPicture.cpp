@@ -1,10 +1,10 @@
 #include "engine/platform/HttpPicture.h"
 
 #include "engine/core/App.h"
+#include "engine/platform/CurlCalls.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/RuntimeSprites.h"
 
-#include <curl/curl.h>
 
 #include <algorithm>
 
@@ -39,16 +39,6 @@ bool IsHttpAddress(const std::string& url)
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-// curl_global_init is not thread-safe; do it once before the first worker starts.
-void GlobalInit()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
-
 } // namespace
 
 HttpPicture::HttpPicture(const PictureDecoder& pictureDecoder)
@@ -60,7 +50,6 @@ HttpPicture::HttpPicture(const PictureDecoder& pictureDecoder, Options downloadO
     : decoder(pictureDecoder)
     , options(downloadOptions)
 {
-    GlobalInit();
     worker = std::thread([this] { Work(); });
 }
 
@@ -168,35 +157,36 @@ HttpPicture::Result HttpPicture::Fetch(const std::string& url)
         result.error = "Picture address is not http or https: " + url;
         return result;
     }
-    CURL* curl = curl_easy_init();
+    const CurlCalls& calls = CurlCalls::Get();
+    CURL* curl = calls.Ok() ? calls.EasyInit() : nullptr;
     if (!curl) {
         result.error = "Picture download failed: no HTTP client";
         return result;
     }
     Body body{{}, options.maxBytes};
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutSeconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    CURLcode code = curl_easy_perform(curl);
+    calls.EasySetopt(curl, CURLOPT_URL, url.c_str());
+    calls.EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    calls.EasySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    calls.EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    calls.EasySetopt(curl, CURLOPT_MAXREDIRS, 3L);
+    calls.EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    calls.EasySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
+    calls.EasySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutSeconds * 1000));
+    calls.EasySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    calls.EasySetopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    calls.EasySetopt(curl, CURLOPT_WRITEDATA, &body);
+    calls.EasySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    CURLcode code = calls.EasyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    calls.EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    calls.EasyCleanup(curl);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "Picture download failed: larger than " + std::to_string(options.maxBytes) + " bytes: " + url;
         return result;
     }
     if (code != CURLE_OK) {
-        result.error = "Picture download failed: " + std::string(errorText[0] ? errorText : curl_easy_strerror(code)) +
+        result.error = "Picture download failed: " + std::string(errorText[0] ? errorText : calls.EasyStrerror(code)) +
                        ": " + url;
         return result;
     }

@@ -2,6 +2,8 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
+#include "engine/core/App.h"
+#include "engine/core/Object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,9 +45,21 @@ std::optional<Vec3> Camera::WorldToScreen(Vec3 world, Vec2 screenSize) const
 
 std::vector<Camera*> Camera::AllActive()
 {
-    std::vector<Camera*> cameras = Object::FindObjectsOfType<Camera>();
-    cameras.erase(std::remove_if(cameras.begin(), cameras.end(), [](Camera* c) { return !c->IsActiveAndEnabled(); }),
-                  cameras.end());
+    std::vector<Camera*> cameras;
+    if (App* app = App::Current()) {
+        // Asked for by every world-space picture the layout places, every frame.
+        const auto& all = app->FoundInWorld(typeid(Camera), [] {
+            std::vector<Camera*> inWorld = Object::FindObjectsOfType<Camera>(true);
+            return std::vector<Component*>(inWorld.begin(), inWorld.end());
+        });
+        for (Component* c : all) {
+            if (c->IsActiveAndEnabled()) {
+                cameras.push_back(static_cast<Camera*>(c));
+            }
+        }
+    } else {
+        cameras = Object::FindObjectsOfType<Camera>();
+    }
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return cameras;
 }

@@ -67,6 +67,27 @@ Canvas* LayoutRootOf(const Object& object)
 
 } // namespace
 
+const LayoutNode& UiLayout::KnownComponents(Object& object)
+{
+    LayoutNode& n = object.layoutNode;
+    if (!n.componentsKnown) {
+        n.canvas = object.GetComponent<Canvas>();
+        n.hasLayoutGroup = object.GetComponent<LayoutGroup>() != nullptr;
+        n.componentsKnown = true;
+    }
+    return n;
+}
+
+Canvas* UiLayout::CanvasOn(Object& object)
+{
+    return static_cast<Canvas*>(KnownComponents(object).canvas);
+}
+
+LayoutGroup* UiLayout::EnabledGroupOn(Object& object)
+{
+    return KnownComponents(object).hasLayoutGroup ? EnabledOn<LayoutGroup>(object) : nullptr;
+}
+
 void UiLayout::Run(const SceneManager& scenes, Vec2 screenSize, const Projector& projector)
 {
     laidOut = 0;
@@ -84,7 +105,7 @@ void UiLayout::Run(const SceneManager& scenes, Vec2 screenSize, const Projector&
 
 void UiLayout::VisitOutsideCanvas(Object& object, bool forget, const Projector& projector)
 {
-    if (auto* canvas = object.GetComponent<Canvas>()) {
+    if (auto* canvas = CanvasOn(object)) {
         LayOutTree(object, *canvas, forget, projector);
         return;
     }
@@ -144,7 +165,7 @@ void UiLayout::LayOutTree(Object& root, Canvas& canvas, bool all, const Projecto
             // follows the screen's size and shape, not at one pixel a unit.
             canvas.scaleFactor = root.rect.screenRect.height / n.canvasRect.height;
         }
-        if (LayoutGroup* g = EnabledOn<LayoutGroup>(root)) {
+        if (LayoutGroup* g = EnabledGroupOn(root)) {
             g->Arrange(context.canvasSize);
         }
         n.syncLocal = {root.localPosition.x, root.localPosition.y};
@@ -167,12 +188,12 @@ void UiLayout::Resolve(Object& object, bool all, bool canvasAbove)
     if (!all && !Marked(n)) {
         return;
     }
-    LayoutGroup* group = EnabledOn<LayoutGroup>(object);
+    LayoutGroup* group = EnabledGroupOn(object);
     for (const auto& child : object.Children()) {
         if (!all && !Marked(child->layoutNode)) {
             continue;
         }
-        auto* canvas = child->GetComponent<Canvas>();
+        auto* canvas = CanvasOn(*child);
         if (canvas && !canvasAbove) {
             continue; // the root of a tree of its own
         }
@@ -222,7 +243,7 @@ bool UiLayout::LayOutBranch(Object& object, const LayoutNode& parentNode, const 
     if (!now && !n.below) {
         return false;
     }
-    auto* canvas = object.GetComponent<Canvas>();
+    auto* canvas = CanvasOn(object);
     if (canvas && !canvasAbove) {
         LayOutTree(object, *canvas, context.all, *context.projector);
         return false;
@@ -290,13 +311,13 @@ bool UiLayout::LayOutOne(Object& child, const LayoutNode& parentNode, const Cont
     n.canvasRect = Normalised(origin, scale, local2);
     n.placed = true;
     r.screenRect = ToScreen(n.canvasRect, context);
-    if (auto* nested = child.GetComponent<Canvas>()) {
+    if (auto* nested = CanvasOn(child)) {
         nested->scaleFactor = context.scaleFactor;
         nested->size = size;
     }
 
     arranged = false;
-    if (LayoutGroup* g = EnabledOn<LayoutGroup>(child)) {
+    if (LayoutGroup* g = EnabledGroupOn(child)) {
         g->Arrange(size);
         arranged = true;
     }

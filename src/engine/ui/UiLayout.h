@@ -71,6 +71,11 @@ private:
                    bool& arranged);
     static void FitContent(Object& object, LayoutGroup* group);
     static void FitContentSubtree(Object& object);
+    // The object's canvas (the first, as GetComponent finds it) and its first enabled layout group, looked
+    // up again only after its components changed: a pass asks for both of every object it visits.
+    static const LayoutNode& KnownComponents(Object& object);
+    static Canvas* CanvasOn(Object& object);
+    static LayoutGroup* EnabledGroupOn(Object& object);
     Rect ToScreen(const Rect& canvasRect, const Context& context) const;
 
     Vec2 screen{};

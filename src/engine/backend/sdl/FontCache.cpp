@@ -1,8 +1,8 @@
 #include "engine/backend/sdl/FontCache.h"
 
+#include "engine/backend/sdl/SdlFontCalls.h"
 #include "engine/core/Log.h"
 
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +16,13 @@ constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 } // namespace
 
 FontCache::FontCache()
+    : calls(std::make_unique<SdlFontCalls>())
 {
-    ok = TTF_Init() == 0;
+    if (!calls->library.Ok()) {
+        Log::Error("Fonts unavailable: " + calls->library.Error());
+        return;
+    }
+    ok = calls->Init() == 0;
     if (!ok) {
         Log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
     }
@@ -27,11 +32,11 @@ FontCache::~FontCache()
 {
     for (auto& [key, font] : fonts) {
         if (font) {
-            TTF_CloseFont(font);
+            calls->CloseFont(font);
         }
     }
     if (ok) {
-        TTF_Quit();
+        calls->Quit();
     }
 }
 
@@ -52,7 +57,7 @@ TTF_Font* FontCache::Get(int pixelSize, bool bold, bool italic)
     if (auto it = fonts.find(key); it != fonts.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(FontFile(bold, italic).c_str(), pixelSize);
+    TTF_Font* font = calls->OpenFont(FontFile(bold, italic).c_str(), pixelSize);
     if (!font && !reported) {
         reported = true;
         Log::Error("Font " + FontFile(bold, italic) + " cannot be opened: " + TTF_GetError());

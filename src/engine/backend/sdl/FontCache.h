@@ -1,12 +1,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
+
+struct SdlFontCalls;
 
 // The DejaVu Sans faces (regular and bold) opened at the pixel sizes asked for, kept while the cache lives.
 // Owns the SDL_ttf initialisation of its lifetime.
@@ -21,8 +24,11 @@ public:
     TTF_Font* Get(int pixelSize, bool bold, bool italic = false);
 
     static std::string FontFile(bool bold, bool italic = false);
+    // The SDL2_ttf functions to paint with the cache's fonts.
+    const SdlFontCalls& Calls() const { return *calls; }
 
 private:
+    std::unique_ptr<SdlFontCalls> calls;
     std::map<std::pair<int, int>, TTF_Font*> fonts;
     bool ok = false;
     bool reported = false;

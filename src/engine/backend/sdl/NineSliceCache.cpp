@@ -8,8 +8,12 @@ namespace eng {
 
 namespace {
 
-// Frames a composition stays after it was last drawn (two seconds at 60 frames a second).
+// Frames a composition stays after it was last drawn (two seconds at 60 frames a second); one of a million
+// pixels or more (a felt seen through a moving camera, a step of a zoom) only to the next frame, so that the
+// steps of an animation of a large picture do not pile up tens of megabytes.
 constexpr std::int64_t kKeptFrames = 120;
+constexpr std::int64_t kKeptFramesLarge = 1;
+constexpr std::int64_t kLargePixels = 1000000;
 constexpr int kLargestSide = 4096;
 constexpr int kTile = 64;
 enum Tile : std::uint8_t { Clear, Opaque, Mixed };
@@ -69,22 +73,27 @@ bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pie
 void NineSliceCache::ClassifyTiles(Composed& composition, int width, int height)
 {
     composition.tiles.clear();
-    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
-        return;
-    }
     composition.columns = (width + kTile - 1) / kTile;
     const int rows = (height + kTile - 1) / kTile;
-    composition.tiles.assign(static_cast<std::size_t>(composition.columns * rows), Clear);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Uint32 alpha = pixels[static_cast<std::size_t>(y * width + x)] >> 24;
-            std::uint8_t& tile = composition.tiles[static_cast<std::size_t>((y / kTile) * composition.columns + x / kTile)];
-            const bool first = x % kTile == 0 && y % kTile == 0;
-            const std::uint8_t kind = alpha == 0 ? Clear : alpha == 255 ? Opaque : Mixed;
-            tile = first || tile == kind ? kind : static_cast<std::uint8_t>(Mixed);
+    std::vector<std::uint8_t> tiles(static_cast<std::size_t>(composition.columns * rows), Clear);
+    // Read one row of tiles at a time: a composition as large as the screen is not copied whole.
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * kTile);
+    for (int row = 0; row < rows; ++row) {
+        const SDL_Rect strip{0, row * kTile, width, std::min(kTile, height - row * kTile)};
+        if (SDL_RenderReadPixels(renderer, &strip, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
+            return;
+        }
+        for (int y = 0; y < strip.h; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Uint32 alpha = pixels[static_cast<std::size_t>(y * width + x)] >> 24;
+                std::uint8_t& tile = tiles[static_cast<std::size_t>(row * composition.columns + x / kTile)];
+                const bool first = x % kTile == 0 && y == 0;
+                const std::uint8_t kind = alpha == 0 ? Clear : alpha == 255 ? Opaque : Mixed;
+                tile = first || tile == kind ? kind : static_cast<std::uint8_t>(Mixed);
+            }
         }
     }
+    composition.tiles = std::move(tiles);
 }
 
 void NineSliceCache::DrawTiles(const Composed& composition, int width, int height, SDL_Point at)
@@ -167,7 +176,10 @@ bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const P
 void NineSliceCache::EndFrame()
 {
     ++frame;
-    DropUnusedTextures(compositions, frame, kKeptFrames);
+    DropUnusedTextures(compositions, frame, [](const auto& entry) {
+        const Key& key = entry.first;
+        return key[1] * key[2] >= kLargePixels ? kKeptFramesLarge : kKeptFrames;
+    });
 }
 
 } // namespace eng

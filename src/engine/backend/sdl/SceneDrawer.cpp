@@ -195,6 +195,7 @@ void SceneDrawer::Draw(App& app, Vec2 screenSize)
     SetClip(std::nullopt);
     texts->EndFrame();
     slices->EndFrame();
+    textures->EndFrame();
 }
 
 void SceneDrawer::DrawCameras(float beforeSortOrder, bool all)
@@ -348,8 +349,10 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
         // The turning copy is far slower in the software renderer, even for no turn; and an opaque picture
         // is copied without blending.
         if (angle == 0) {
+            // Composed at its shown size, even opaque: stretching a large picture (a felt seen through a
+            // camera) every frame costs far more than copying it.
             const bool opaque = entry->opaque && color.a >= 1.0f;
-            if (!opaque && slices->Software() && DrawComposed(*entry, dst, color)) {
+            if (slices->Software() && DrawComposed(*entry, dst, color)) {
                 return;
             }
             SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

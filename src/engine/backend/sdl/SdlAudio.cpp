@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/SdlAudio.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/backend/sdl/SdlMixerCalls.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 namespace eng {
 
@@ -16,21 +16,23 @@ constexpr int kChannels = 16;
 } // namespace
 
 struct SdlAudio::Chunk {
+    const SdlMixerCalls& mix;
     Mix_Chunk* chunk = nullptr;
     ~Chunk()
     {
         if (chunk) {
-            Mix_FreeChunk(chunk);
+            mix.FreeChunk(chunk);
         }
     }
 };
 
 struct SdlAudio::Music {
+    const SdlMixerCalls& mix;
     Mix_Music* music = nullptr;
     ~Music()
     {
         if (music) {
-            Mix_FreeMusic(music);
+            mix.FreeMusic(music);
         }
     }
 };
@@ -42,25 +44,30 @@ SdlAudio::SdlAudio()
         return;
     }
     subsystem = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        // The subsystem stays up until this object goes: see the class comment.
-        Log::Warning(std::string("Sound is off: ") + Mix_GetError());
+    mix = std::make_unique<SdlMixerCalls>();
+    if (!mix->library.Ok()) {
+        Log::Warning("Sound is off: " + mix->library.Error());
         return;
     }
-    Mix_AllocateChannels(kChannels);
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // The subsystem stays up until this object goes: see the class comment.
+        Log::Warning(std::string("Sound is off: ") + SDL_GetError());
+        return;
+    }
+    mix->AllocateChannels(kChannels);
     // Channel 0 is never handed out for one-shots.
-    Mix_ReserveChannels(1);
+    mix->ReserveChannels(1);
     open = true;
 }
 
 SdlAudio::~SdlAudio()
 {
     if (open) {
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
+        mix->HaltMusic();
+        mix->HaltChannel(-1);
         music.reset();
         chunks.clear();
-        Mix_CloseAudio();
+        mix->CloseAudio();
     }
     if (subsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -74,8 +81,8 @@ SdlAudio::Chunk* SdlAudio::LoadChunk(std::string_view clipPath)
     }
     std::unique_ptr<Chunk> loaded;
     if (auto file = Resources::FindFile(clipPath, true)) {
-        if (Mix_Chunk* c = Mix_LoadWAV(file->string().c_str())) {
-            loaded = std::make_unique<Chunk>();
+        if (Mix_Chunk* c = mix->LoadWAV(file->string().c_str())) {
+            loaded = std::make_unique<Chunk>(Chunk{*mix});
             loaded->chunk = c;
         }
     }
@@ -90,26 +97,26 @@ bool SdlAudio::PlayMusic(std::string_view clipPath)
         return false;
     }
     if (music && musicPath == clipPath) {
-        if (!Mix_PlayingMusic()) {
-            Mix_PlayMusic(music->music, -1);
+        if (!mix->PlayingMusic()) {
+            mix->PlayMusic(music->music, -1);
         }
         return true;
     }
     auto file = Resources::FindFile(clipPath, true);
-    Mix_Music* m = file ? Mix_LoadMUS(file->string().c_str()) : nullptr;
+    Mix_Music* m = file ? mix->LoadMUS(file->string().c_str()) : nullptr;
     if (!m) {
         return false;
     }
-    Mix_HaltMusic();
-    music = std::make_unique<Music>();
+    mix->HaltMusic();
+    music = std::make_unique<Music>(Music{*mix});
     music->music = m;
     musicPath = std::string(clipPath);
-    Mix_VolumeMusic(MIX_MAX_VOLUME * 3 / 5);
-    if (Mix_PlayMusic(m, -1) != 0) {
+    mix->VolumeMusic(MIX_MAX_VOLUME * 3 / 5);
+    if (mix->PlayMusic(m, -1) != 0) {
         return false;
     }
     if (paused) {
-        Mix_PauseMusic();
+        mix->PauseMusic();
     }
     return true;
 }
@@ -117,13 +124,13 @@ bool SdlAudio::PlayMusic(std::string_view clipPath)
 void SdlAudio::StopMusic()
 {
     if (open) {
-        Mix_HaltMusic();
+        mix->HaltMusic();
     }
 }
 
 bool SdlAudio::IsMusicPlaying() const
 {
-    return open && Mix_PlayingMusic() != 0;
+    return open && mix->PlayingMusic() != 0;
 }
 
 bool SdlAudio::PlayLoop(std::string_view clipPath, double delaySeconds)
@@ -135,7 +142,7 @@ bool SdlAudio::PlayLoop(std::string_view clipPath, double delaySeconds)
     if (!c) {
         return false;
     }
-    Mix_HaltChannel(kLoopChannel);
+    mix->HaltChannel(kLoopChannel);
     pendingLoop = nullptr;
     loopDelay = 0;
     if (delaySeconds > 0) {
@@ -143,9 +150,9 @@ bool SdlAudio::PlayLoop(std::string_view clipPath, double delaySeconds)
         loopDelay = delaySeconds;
         return true;
     }
-    Mix_PlayChannel(kLoopChannel, c->chunk, -1);
+    mix->PlayChannel(kLoopChannel, c->chunk, -1);
     if (paused) {
-        Mix_Pause(kLoopChannel);
+        mix->Pause(kLoopChannel);
     }
     return true;
 }
@@ -155,13 +162,13 @@ void SdlAudio::StopLoop()
     pendingLoop = nullptr;
     loopDelay = 0;
     if (open) {
-        Mix_HaltChannel(kLoopChannel);
+        mix->HaltChannel(kLoopChannel);
     }
 }
 
 bool SdlAudio::IsLoopPlaying() const
 {
-    return open && (pendingLoop != nullptr || Mix_Playing(kLoopChannel) != 0);
+    return open && (pendingLoop != nullptr || mix->Playing(kLoopChannel) != 0);
 }
 
 bool SdlAudio::PlayOneShot(std::string_view clipPath)
@@ -174,7 +181,7 @@ bool SdlAudio::PlayOneShot(std::string_view clipPath)
         return false;
     }
     // -1 picks a free unreserved channel; when all are busy the effect is dropped rather than cutting one.
-    return Mix_PlayChannel(-1, c->chunk, 0) >= 0;
+    return mix->PlayChannel(-1, c->chunk, 0) >= 0;
 }
 
 void SdlAudio::StopOneShots()
@@ -183,7 +190,7 @@ void SdlAudio::StopOneShots()
         return;
     }
     for (int channel = kLoopChannel + 1; channel < kChannels; ++channel) {
-        Mix_HaltChannel(channel);
+        mix->HaltChannel(channel);
     }
 }
 
@@ -194,11 +201,11 @@ void SdlAudio::SetPaused(bool value)
         return;
     }
     if (value) {
-        Mix_PauseMusic();
-        Mix_Pause(-1);
+        mix->PauseMusic();
+        mix->Pause(-1);
     } else {
-        Mix_ResumeMusic();
-        Mix_Resume(-1);
+        mix->ResumeMusic();
+        mix->Resume(-1);
     }
 }
 
@@ -209,7 +216,7 @@ void SdlAudio::Step(float deltaSeconds)
     }
     loopDelay -= deltaSeconds;
     if (loopDelay <= 0) {
-        Mix_PlayChannel(kLoopChannel, pendingLoop->chunk, -1);
+        mix->PlayChannel(kLoopChannel, pendingLoop->chunk, -1);
         pendingLoop = nullptr;
         loopDelay = 0;
     }

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+struct SdlMixerCalls;
+
 // The sound output on SDL2_mixer: music on the mixer's music stream, channel 0 reserved for the looping
 // effect, the other channels for one-shots. When no audio device can be opened it stays silent and says
 // so once in the log (Ok() is then false), and keeps SDL's audio subsystem up until it is destroyed: shutting
@@ -45,6 +47,8 @@ private:
     Chunk* LoadChunk(std::string_view clipPath);
 
     bool subsystem = false;
+    // Opened with the audio device; null when SDL's audio could not start.
+    std::unique_ptr<SdlMixerCalls> mix;
     bool open = false;
     bool paused = false;
     std::map<std::string, std::unique_ptr<Chunk>, std::less<>> chunks;

@@ -1,11 +1,19 @@
 #include "engine/backend/sdl/SdlPictureDecoder.h"
 
+#include "engine/backend/sdl/SdlImageCalls.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 
 namespace eng {
+
+SdlPictureDecoder::SdlPictureDecoder()
+    : pictureFiles(std::make_unique<LazySdlImage>())
+{
+}
+
+SdlPictureDecoder::~SdlPictureDecoder() = default;
 
 std::optional<Picture> SdlPictureDecoder::Decode(std::string_view bytes, std::string& error) const
 {
@@ -25,12 +33,17 @@ std::optional<Picture> SdlPictureDecoder::Decode(std::string_view bytes, std::st
             return std::nullopt;
         }
     }
+    const SdlImageCalls& image = pictureFiles->Get();
+    if (!image.Ok()) {
+        error = "no picture decoder (" + image.library.Error() + ")";
+        return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();
         return std::nullopt;
     }
-    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    SDL_Surface* decoded = image.LoadRW(rw, 1);
     if (!decoded) {
         error = std::string("not a picture (") + IMG_GetError() + ")";
         return std::nullopt;

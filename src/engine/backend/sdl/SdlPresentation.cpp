@@ -32,10 +32,7 @@ SdlPresentation::SdlPresentation(App& owner, Options options)
             error = "cannot open a window (" + error + ")";
         }
     } else {
-        backend = SdlRenderBackend::CreateOffscreen(app.GetOptions().screenSize, error);
-        if (!backend) {
-            error = "cannot make the offscreen renderer (" + error + ")";
-        }
+        backend = SdlRenderBackend::CreateOffscreenWhenDrawn(app.GetOptions().screenSize);
     }
     if (backend) {
         renderer = backend.get();

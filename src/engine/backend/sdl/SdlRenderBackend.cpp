@@ -3,12 +3,12 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/FontCache.h"
 #include "engine/backend/sdl/SceneDrawer.h"
+#include "engine/backend/sdl/SdlImageCalls.h"
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_syswm.h>
 
 #include <algorithm>
@@ -89,10 +89,6 @@ bool SdlRenderBackend::InitCommon(std::string& error)
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    int flags = IMG_INIT_PNG;
-    if ((IMG_Init(flags) & flags) != flags) {
-        Log::Warning(std::string("PNG support incomplete: ") + IMG_GetError());
-    }
     fonts = std::make_unique<FontCache>();
     drawer = std::make_unique<SceneDrawer>(renderer, *fonts);
     return true;
@@ -100,19 +96,47 @@ bool SdlRenderBackend::InitCommon(std::string& error)
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(Vec2 size, std::string& error)
 {
-    std::unique_ptr<SdlRenderBackend> backend(new SdlRenderBackend());
-    int w = std::clamp(static_cast<int>(size.x), 16, 8192), h = std::clamp(static_cast<int>(size.y), 16, 8192);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    backend->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!backend->surface) {
-        error = std::string("no offscreen surface: ") + SDL_GetError();
-        return nullptr;
-    }
-    backend->renderer = SDL_CreateSoftwareRenderer(backend->surface);
-    if (!backend->InitCommon(error)) {
+    std::unique_ptr<SdlRenderBackend> backend = CreateOffscreenWhenDrawn(size);
+    if (!backend->MakeOffscreenTarget(error)) {
         return nullptr;
     }
     return backend;
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreenWhenDrawn(Vec2 size)
+{
+    std::unique_ptr<SdlRenderBackend> backend(new SdlRenderBackend());
+    backend->offscreenWidth = std::clamp(static_cast<int>(size.x), 16, 8192);
+    backend->offscreenHeight = std::clamp(static_cast<int>(size.y), 16, 8192);
+    return backend;
+}
+
+bool SdlRenderBackend::MakeOffscreenTarget(std::string& error)
+{
+    if (renderer) {
+        return true;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    surface = SDL_CreateRGBSurfaceWithFormat(0, offscreenWidth, offscreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        error = std::string("no offscreen surface: ") + SDL_GetError();
+        return false;
+    }
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    return InitCommon(error);
+}
+
+bool SdlRenderBackend::HasTarget()
+{
+    if (renderer || window) {
+        return renderer != nullptr;
+    }
+    std::string error;
+    if (!MakeOffscreenTarget(error)) {
+        Log::Error("Cannot make the offscreen renderer (" + error + ")");
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(Vec2 size, const std::string& title, std::string& error)
@@ -156,6 +180,11 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateWindowed(Vec2 size, co
     return backend;
 }
 
+SdlRenderBackend::SdlRenderBackend()
+    : pictureFiles(std::make_unique<LazySdlImage>())
+{
+}
+
 SdlRenderBackend::~SdlRenderBackend()
 {
     drawer.reset();
@@ -183,6 +212,9 @@ Vec2 SdlRenderBackend::ScreenSize() const
     }
     if (surface) {
         return {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    }
+    if (!window) {
+        return {static_cast<float>(offscreenWidth), static_cast<float>(offscreenHeight)};
     }
     return {1280, 720};
 }
@@ -281,8 +313,17 @@ void SdlRenderBackend::PollEvents(Input& input)
     }
 }
 
+SceneDrawer& SdlRenderBackend::Drawer()
+{
+    HasTarget();
+    return *drawer;
+}
+
 void SdlRenderBackend::DrawNow(App& app)
 {
+    if (!HasTarget()) {
+        return;
+    }
     drawer->Draw(app, ScreenSize());
     drawnOnce = true;
 }
@@ -310,6 +351,10 @@ bool SdlRenderBackend::Snapshot(const std::filesystem::path& pngFile)
         Log::Error("Snapshot " + pngFile.string() + " failed: no running app");
         return false;
     }
+    if (!HasTarget()) {
+        Log::Error("Snapshot " + pngFile.string() + " failed: no renderer");
+        return false;
+    }
     // Drawn again so that the picture is the current frame, also after a window's present.
     DrawNow(*app);
     SDL_Surface* picture = nullptr;
@@ -335,7 +380,8 @@ bool SdlRenderBackend::Snapshot(const std::filesystem::path& pngFile)
     }
     // The picture is opaque: the alpha channel of the target means nothing.
     SDL_Surface* opaque = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB24, 0);
-    int result = opaque ? IMG_SavePNG(opaque, pngFile.string().c_str()) : -1;
+    const SdlImageCalls& image = pictureFiles->Get();
+    int result = opaque && image.Ok() ? image.SavePNG(opaque, pngFile.string().c_str()) : -1;
     if (opaque) {
         SDL_FreeSurface(opaque);
     }

@@ -12,6 +12,7 @@ struct SDL_Window;
 namespace eng {
 
 class FontCache;
+class LazySdlImage;
 class SceneDrawer;
 
 // The SDL2 renderer: either a resizable window (mouse and touch as the pointer, Escape as the back key,
@@ -27,6 +28,9 @@ public:
     static std::unique_ptr<SdlRenderBackend> CreateWindowed(Vec2 size, const std::string& title, std::string& error);
     // An offscreen surface of that size in pixels.
     static std::unique_ptr<SdlRenderBackend> CreateOffscreen(Vec2 size, std::string& error);
+    // The same, with the surface, its renderer and the fonts made when a frame is first drawn (most headless
+    // runs never draw one).
+    static std::unique_ptr<SdlRenderBackend> CreateOffscreenWhenDrawn(Vec2 size);
 
     ~SdlRenderBackend() override;
     SdlRenderBackend(const SdlRenderBackend&) = delete;
@@ -45,19 +49,24 @@ public:
     void DrawNow(App& app);
     // The drawing target's pixels after the last draw (offscreen only; null windowed).
     SDL_Surface* Surface() const { return surface; }
-    SceneDrawer& Drawer() { return *drawer; }
+    SceneDrawer& Drawer();
     // Moves the window's pointer to a point (screen pixels) and queues a left press and release there, as
     // the window system would deliver them; they are read at the next PollEvents. Windowed only.
     bool SimulateClick(Vec2 screenPoint);
 
 private:
-    SdlRenderBackend() = default;
+    SdlRenderBackend();
     bool InitCommon(std::string& error);
+    bool MakeOffscreenTarget(std::string& error);
+    // Whether there is something to draw into, making the offscreen one now if it is still to be made.
+    bool HasTarget();
     Vec2 PointerScale() const;
 
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
+    int offscreenWidth = 0;
+    int offscreenHeight = 0;
     std::unique_ptr<FontCache> fonts;
     std::unique_ptr<SceneDrawer> drawer;
     bool videoInit = false;
@@ -65,6 +74,7 @@ private:
     bool drawEveryFrame = false;
     bool drawnOnce = false;
     bool minimised = false;
+    std::unique_ptr<LazySdlImage> pictureFiles;
 };
 
 } // namespace eng

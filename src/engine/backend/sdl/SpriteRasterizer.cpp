@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/SpriteRasterizer.h"
 
 #include "engine/backend/sdl/FontCache.h"
+#include "engine/backend/sdl/SdlFontCalls.h"
 #include "engine/render/DrawingGeometry.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -238,7 +238,7 @@ TextMasks RenderText(const Drawing::Layer& l, float scale, FontCache& fonts)
         return out;
     }
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, l.text.c_str(), white);
+    SDL_Surface* glyphs = fonts.Calls().RenderUTF8Blended(font, l.text.c_str(), white);
     if (!glyphs) {
         return out;
     }
@@ -255,12 +255,12 @@ TextMasks RenderText(const Drawing::Layer& l, float scale, FontCache& fonts)
     };
     if (l.outline && l.outlineWidth > 0) {
         int ow = std::max(1, static_cast<int>(std::lround(l.outlineWidth * scale)));
-        TTF_SetFontOutline(font, ow);
-        if (SDL_Surface* outline = TTF_RenderUTF8_Blended(font, l.text.c_str(), white)) {
+        fonts.Calls().SetFontOutline(font, ow);
+        if (SDL_Surface* outline = fonts.Calls().RenderUTF8Blended(font, l.text.c_str(), white)) {
             add(outline, ox - ow, oy - ow, *l.outline, false);
             SDL_FreeSurface(outline);
         }
-        TTF_SetFontOutline(font, 0);
+        fonts.Calls().SetFontOutline(font, 0);
     }
     add(glyphs, ox, oy, l.fill, l.gradient.has_value());
     SDL_FreeSurface(glyphs);

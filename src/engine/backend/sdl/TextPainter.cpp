@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/TextPainter.h"
 
 #include "engine/backend/sdl/FontCache.h"
+#include "engine/backend/sdl/SdlFontCalls.h"
 #include "engine/backend/sdl/UnusedTextures.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,10 +85,10 @@ TextPainter::Layout TextPainter::LayOut(const std::vector<RichText::Run>& runs, 
             return;
         }
         if (!s.empty()) {
-            TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
+            fonts.Calls().SizeUTF8(font, s.c_str(), &w, nullptr);
         }
-        h = TTF_FontLineSkip(font);
-        ascent = TTF_FontAscent(font);
+        h = fonts.Calls().FontLineSkip(font);
+        ascent = fonts.Calls().FontAscent(font);
     };
     for (const Token& t : tokens) {
         Line* line = &lines.back();
@@ -177,7 +177,7 @@ TextPainter::Cached* TextPainter::Piece(const std::string& text, int pixelSize, 
         Cached c;
         if (TTF_Font* font = fonts.Get(pixelSize, bold, italic)) {
             SDL_Color white{255, 255, 255, 255};
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white)) {
+            if (SDL_Surface* s = fonts.Calls().RenderUTF8Blended(font, text.c_str(), white)) {
                 c.texture = SDL_CreateTextureFromSurface(renderer, s);
                 c.w = s->w;
                 c.h = s->h;

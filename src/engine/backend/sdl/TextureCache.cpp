@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/TextureCache.h"
 
+#include "engine/backend/sdl/SdlImageCalls.h"
 #include "engine/backend/sdl/SpriteRasterizer.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,7 @@ constexpr int kBuckets[] = {1, 2, 4, 6, 8, 12, 16};
 TextureCache::TextureCache(SDL_Renderer* target, FontCache& fontCache)
     : renderer(target)
     , fonts(fontCache)
+    , pictureFiles(std::make_unique<LazySdlImage>())
 {
     static_assert(std::size(kBuckets) == kBucketCount);
 }
@@ -67,6 +68,25 @@ void TextureCache::Release(Sprite& sprite)
         entry = Entry{};
     }
     sprite.tried = {};
+}
+
+void TextureCache::EndFrame()
+{
+    ++frame;
+    for (SpriteMap* map : {&sprites, &privateDrawings}) {
+        for (auto& [name, sprite] : *map) {
+            for (std::size_t bucket = 0; bucket < kBucketCount; ++bucket) {
+                Entry& entry = sprite.textures[bucket];
+                if (sprite.tried[bucket] && frame - entry.lastUsed > KeptFrames) {
+                    if (entry.texture) {
+                        SDL_DestroyTexture(entry.texture);
+                    }
+                    entry = Entry{};
+                    sprite.tried[bucket] = false;
+                }
+            }
+        }
+    }
 }
 
 TextureCache::Sprite& TextureCache::SpriteNamed(SpriteMap& map, std::string_view name)
@@ -126,7 +146,8 @@ void TextureCache::MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t
 
 void TextureCache::MakePng(Entry& entry, std::string_view name, const SpriteCatalog::Source& source)
 {
-    if (SDL_Surface* surface = IMG_Load(source.file.string().c_str())) {
+    const SdlImageCalls& image = pictureFiles->Get();
+    if (SDL_Surface* surface = image.Ok() ? image.Load(source.file.string().c_str()) : nullptr) {
         Upload(entry, surface);
         SDL_FreeSurface(surface);
     } else {
@@ -143,6 +164,7 @@ const TextureCache::Entry* TextureCache::GetDrawing(std::string_view key, const 
         sprite.tried[bucket] = true;
         MakeDrawing(entry, make(), bucket);
     }
+    entry.lastUsed = frame;
     return entry.texture ? &entry : nullptr;
 }
 
@@ -174,6 +196,7 @@ const TextureCache::Entry* TextureCache::Get(std::string_view name, float shownS
             entry.nativeSize = source->nativeSize;
         }
     }
+    entry.lastUsed = frame;
     return entry.texture ? &entry : nullptr;
 }
 

@@ -18,6 +18,7 @@ struct SDL_Surface;
 namespace eng {
 
 class FontCache;
+class LazySdlImage;
 struct Drawing;
 
 // The textures of sprites for one SDL renderer, made on first use from the sprite catalogue (PNG files
@@ -37,6 +38,8 @@ public:
         bool opaque = false;
         // Names this texture among all that the cache has made.
         std::uint64_t id = 0;
+        // The frame (count of EndFrame calls) it was last asked for in.
+        std::int64_t lastUsed = 0;
     };
 
     TextureCache(SDL_Renderer* renderer, FontCache& fonts);
@@ -50,6 +53,12 @@ public:
     // A drawing under a private key (cube faces); make is called only when the key has no texture of that
     // size yet.
     const Entry* GetDrawing(std::string_view key, const std::function<Drawing()>& make, float shownScale);
+
+    // Marks the end of a drawn frame: textures not asked for in the last KeptFrames frames are destroyed
+    // (made again, the same, if they are shown again), so that what a screen no longer shows does not stay
+    // in memory.
+    void EndFrame();
+    static constexpr std::int64_t KeptFrames = 300;
 
     // Textures held, and textures made since the cache was created (made again after a change included).
     std::size_t Size() const;
@@ -76,9 +85,11 @@ private:
 
     SDL_Renderer* renderer;
     FontCache& fonts;
+    std::unique_ptr<LazySdlImage> pictureFiles;
     SpriteMap sprites;
     SpriteMap privateDrawings;
     std::uint64_t made = 0;
+    std::int64_t frame = 0;
 };
 
 } // namespace eng

@@ -9,12 +9,12 @@ namespace eng {
 // The caches of textures made for what a frame showed (composed nine-slices, painted text) keep each entry
 // with its texture (or null) and the frame it was last drawn in; these end such entries.
 
-// Removes the entries not drawn within `kept` frames of `frame`, destroying their textures.
-template <class Map>
-void DropUnusedTextures(Map& entries, std::int64_t frame, std::int64_t kept)
+// Removes the entries not drawn within keptFor(entry) frames of `frame`, destroying their textures.
+template <class Map, class KeptFor>
+void DropUnusedTextures(Map& entries, std::int64_t frame, KeptFor keptFor)
 {
     for (auto it = entries.begin(); it != entries.end();) {
-        if (frame - it->second.lastUsed > kept) {
+        if (frame - it->second.lastUsed > keptFor(*it)) {
             if (it->second.texture) {
                 SDL_DestroyTexture(it->second.texture);
             }
@@ -23,6 +23,13 @@ void DropUnusedTextures(Map& entries, std::int64_t frame, std::int64_t kept)
             ++it;
         }
     }
+}
+
+// Removes the entries not drawn within `kept` frames of `frame`, destroying their textures.
+template <class Map>
+void DropUnusedTextures(Map& entries, std::int64_t frame, std::int64_t kept)
+{
+    DropUnusedTextures(entries, frame, [kept](const auto&) { return kept; });
 }
 
 // Destroys the textures of all entries (the cache's end).
