@@ -8,12 +8,14 @@ namespace eng {
 
 // A shared library opened by its run-time name when a run first needs it, rather than by the dynamic loader
 // at start, so that runs which never need it (headless runs and sound, pictures that are all drawings, no
-// download) do not pay for loading it and everything it depends on. Closed when its holder goes (the loader
-// counts opens, so every holder may open its own).
+// download) do not pay for loading it and everything it depends on. Once opened it stays mapped to the end
+// of the process, as a library linked at start would: what it keeps (SDL's state, a decoder's tables) still
+// has a name in a leak report, and nothing it registered can be called after its code is gone. The loader
+// counts opens, so every holder may open its own.
 class SharedLibrary {
 public:
     explicit SharedLibrary(const char* soname)
-        : handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL))
+        : handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
     {
         if (!handle) {
             const char* why = dlerror();
