@@ -30,6 +30,9 @@ constexpr const char* Store = "IAPProductIds#chips_1,chips_2\n"
                               "CartData#Chips@chips_1:10000:0:12000:0,chips_2:50000:10:65000:0";
 constexpr const char* Shop = "Canvas/Popups/ShopPopup/PopupBG/Content/ChipsScroll/View/Content/";
 constexpr const char* ClientArguments = "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on";
+// Signs in, opens the shop from the header's "+" and waits for its prices.
+constexpr const char* ToTheShop = "waitlog \"Login to MainMenu\" 300\nwait 2\nclick Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\n"
+                                  "wait 1\nwaittext \"INR 80.00\" 5\n";
 
 int Count(const std::string& text, const std::string& what)
 {
@@ -74,8 +77,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, AReceiptWithoutItsTokenLeavesThePackBuyableThe
     ScriptedServer lobby{ScriptedServer::LobbyPort};
     AnswerStartUp(lobby, StartUpAnswers());
     lobby.Reply("iapUpdate#.*", "iapUpdateAck#success:chips_1");
-    const std::string toShop = "waitlog \"Login to MainMenu\" 300\nwait 2\nclick Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\n"
-                               "wait 1\nwaittext \"INR 80.00\" 5\n";
+    const std::string toShop = ToTheShop;
     {
         const std::string script = toShop +
             "click " + Shop + "0/0\n"
@@ -114,9 +116,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, TwoPurchasesWaitingAfterAReconnectionAreBothCr
     TempDir dir;
     ScriptedServer lobby{ScriptedServer::LobbyPort};
     lobby.AllowUnread();
-    const std::string script = std::string() +
-        "waitlog \"Login to MainMenu\" 300\nwait 2\nclick Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\n"
-        "wait 1\nwaittext \"INR 80.00\" 5\n"
+    const std::string script = std::string(ToTheShop) +
         "click " + Shop + "0/0\n"
         "waittext \"Purchase Failed\" 10\n"
         "clicktext OK\n"
