@@ -1,11 +1,10 @@
-#include "core/GameManager.h"
-#include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
 #include "core/ScreenManager.h"
 #include "net/SocketManager.h"
 #include "support/DesktopServicesStand.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessWorld.h"
+#include "support/LaunchedGame.h"
 
 #include "engine/core/Object.h"
 #include "engine/platform/Prefs.h"
@@ -24,15 +23,8 @@ namespace {
 TEST(SettingsSwitchesOnAFullDisk, EveryTapTurnsTheSwitchAndOneWarningIsLogged)
 {
     HeadlessWorld world;
-    GameManager::ResetSharedObjects();
-    GameModelFactory::ResetInstance();
-    SocketManager::ResetInstance();
     DesktopServicesStand services;
-    ASSERT_TRUE(world.LoadScene("GameLaunch"));
-    for (int frame = 0; frame < 10; ++frame) {
-        services.Pump();
-        world.Step();
-    }
+    ASSERT_TRUE(LaunchGame(world, services));
     ASSERT_TRUE(world.LoadScene("Lobby"));
     world.Advance(0.5);
     ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Settings);

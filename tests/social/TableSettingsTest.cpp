@@ -1,10 +1,10 @@
 #include "core/GameManager.h"
-#include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
 #include "core/ScreenManager.h"
 #include "net/SocketManager.h"
 #include "support/DesktopServicesStand.h"
 #include "support/HeadlessWorld.h"
+#include "support/LaunchedGame.h"
 
 #include "engine/core/Object.h"
 #include "engine/ui/UiSystem.h"
@@ -31,15 +31,8 @@ TEST(TableSettings, SwitchesAreStoredAndOnlySixDiceAndInBetweenReportThem)
                           Case{"DicePoker", GameManager::GameType::DicePoker, nullptr}}) {
         SCOPED_TRACE(c.scene);
         HeadlessWorld world;
-        GameManager::ResetSharedObjects();
-        GameModelFactory::ResetInstance();
-        SocketManager::ResetInstance();
         DesktopServicesStand services;
-        ASSERT_TRUE(world.LoadScene("GameLaunch"));
-        for (int frame = 0; frame < 10; ++frame) {
-            services.Pump();
-            world.Step();
-        }
+        ASSERT_TRUE(LaunchGame(world, services));
         GameManager::Existing()->CurrentGameType(c.game);
         ASSERT_TRUE(world.LoadScene(c.scene));
         world.Step(2);
