@@ -34,6 +34,18 @@ TEST(Math, EulerAnglesRoundTrip)
     }
 }
 
+TEST(Math, AngleBetweenRotationsIsExactNearZeroAndRightFarFromIt)
+{
+    for (int x = 0; x < 360; x += 7) {
+        for (int y = 0; y < 360; y += 11) {
+            eng::Quat q = eng::Quat::Euler(static_cast<float>(x), static_cast<float>(y), 123.0f);
+            ASSERT_LT(eng::Quat::Angle(q, q), 0.001f) << x << "," << y;
+            EXPECT_NEAR(eng::Quat::Angle(q, q * eng::Quat::AngleAxis(0.5f, eng::Vec3::Up())), 0.5f, 0.001f);
+            EXPECT_NEAR(eng::Quat::Angle(q, q * eng::Quat::AngleAxis(170, eng::Vec3::Right())), 170, 0.01f);
+        }
+    }
+}
+
 // Scene files and the palette both read their colours through this one parser.
 TEST(Math, HexColoursParseOnlyTheirTwoForms)
 {

@@ -127,10 +127,13 @@ struct Quat {
         return n > 0 ? Quat{x / n, y / n, z / n, w / n} : Identity();
     }
     static float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    // Measured on the difference rotation's half-angle sine and cosine: acos of a dot product cannot tell
+    // apart angles below about 0.04 degrees in float, so two equal rotations could read as apart.
     static float Angle(Quat a, Quat b)
     {
-        float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
-        return 2.0f * std::acos(d) * Rad2Deg;
+        Quat d = a.Normalized().Conjugate() * b.Normalized();
+        float sine = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        return 2.0f * std::atan2(sine, std::fabs(d.w)) * Rad2Deg;
     }
     static Quat Slerp(Quat a, Quat b, float t)
     {
