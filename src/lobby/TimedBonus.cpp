@@ -214,6 +214,14 @@ void TimedBonus::SetInteractable(bool value)
 
 eng::Button* TimedBonus::Control() const
 {
-    eng::Object* button = bonusButton.Get();
-    return button != nullptr ? button->GetComponent<eng::Button>() : nullptr;
+    eng::Object* object = bonusButton.Get();
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (eng::Button* cached = control.Get(); cached != nullptr && &cached->GetObject() == object) {
+        return cached;
+    }
+    eng::Button* found = object->GetComponent<eng::Button>();
+    control = found;
+    return found;
 }

@@ -81,6 +81,9 @@ private:
     void BindTap();
 
     eng::Ref<eng::Text> label;
+    // The Button last found on bonusButton: the offline label is refreshed every frame, and finding the
+    // component each time walked the object's components. Found again when the button object changes.
+    mutable eng::Ref<eng::Button> control;
     bool listening = false;
     // Game seconds the collect request still waits for its answer; 0 when none is on its way.
     float requestSecondsLeft = 0.0f;
