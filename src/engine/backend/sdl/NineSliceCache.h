@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class DrawList;
+
 // Nine-slice pictures composed once at the size and in the tint they are shown in, so that a frame copies
 // one unscaled, untinted texture instead of stretching and tinting nine pieces of the sprite (which SDL's
 // software renderer does slowly, through a scratch surface per piece and a per-pixel tint). A size or a
@@ -25,7 +27,7 @@ public:
         int height = 0;
     };
 
-    explicit NineSliceCache(SDL_Renderer* renderer);
+    NineSliceCache(SDL_Renderer* renderer, DrawList& draws);
     ~NineSliceCache();
     NineSliceCache(const NineSliceCache&) = delete;
     NineSliceCache& operator=(const NineSliceCache&) = delete;
@@ -60,6 +62,7 @@ private:
     void DrawTiles(const Composed& composition, int width, int height, SDL_Point at);
 
     SDL_Renderer* renderer;
+    DrawList& draws;
     std::map<Key, Composed> compositions;
     std::int64_t frame = 0;
     bool targets = false;
