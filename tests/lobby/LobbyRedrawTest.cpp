@@ -29,15 +29,18 @@ protected:
     LobbyRedrawTest()
     {
         EXPECT_TRUE(screen.world.LoadScene("Lobby"));
-        // The greyed Dice Poker tile shares its glow's composition with the others in another tint, so that
-        // the two are drawn composed and stretched by turns, which a second drawing of one frame (the whole
-        // picture compared with) would not repeat; without it every picture holds still.
-        eng::Object* diceTile = screen.world.Find("Canvas/Lobby/GameList/Content/WidgetFour");
-        EXPECT_NE(diceTile, nullptr);
-        if (diceTile != nullptr) {
-            diceTile->SetActive(false);
-        }
         screen.backend->SetDrawEveryFrame(true);
+        screen.world.Step(30);
+    }
+
+    // The greyed Dice Poker tile shares its glow's composition with the others in another tint, so that the
+    // two are drawn composed and stretched by turns, which a second drawing of one frame (the whole picture
+    // compared with) would not repeat; without it every picture holds still.
+    void HideTheGreyedTile()
+    {
+        eng::Object* diceTile = screen.world.Find("Canvas/Lobby/GameList/Content/WidgetFour");
+        ASSERT_NE(diceTile, nullptr);
+        diceTile->SetActive(false);
         screen.world.Step(30);
     }
 
@@ -62,6 +65,7 @@ protected:
 // picture shown, a tint) draws that place only, and the picture is the whole redraw's, pixel for pixel.
 TEST_F(LobbyRedrawTest, AFrameDrawsOnlyWhatChangedAndTheResultIsTheWholePicture)
 {
+    HideTheGreyedTile();
     screen.world.Step(1);
     const float resting = Area(Drawn());
     EXPECT_EQ(resting, 0) << "a frame in which nothing changed drew " << resting << " pixels";
@@ -85,6 +89,17 @@ TEST_F(LobbyRedrawTest, AFrameDrawsOnlyWhatChangedAndTheResultIsTheWholePicture)
     offline->SetActive(true);
     screen.world.Step(1);
     ExpectTheWholePicture("panel-shown");
+}
+
+// A picture shown in two tints (the glow of the greyed tile and of the others) keeps its composition in
+// both, so that no frame composes one again over what an earlier tile of that frame drew from it: a resting
+// frame draws only the two tiles drawn by turns composed and stretched, not the whole screen.
+TEST_F(LobbyRedrawTest, APictureShownInTwoTintsIsNotComposedAgainEveryFrame)
+{
+    for (int frame = 0; frame < 4; ++frame) {
+        screen.world.Step(1);
+        EXPECT_LT(Area(Drawn()), screenArea / 2) << "frame " << frame;
+    }
 }
 
 } // namespace

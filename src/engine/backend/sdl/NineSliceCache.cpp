@@ -127,6 +127,26 @@ void NineSliceCache::DrawTiles(const Composed& composition, int width, int heigh
 
 bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
 {
+    if (composition.texture && static_cast<std::int64_t>(pieces.width) * pieces.height < kLargePixels) {
+        // Composed again, a tint is the same pixels: the one before is kept to go back to.
+        SDL_Texture* current = composition.texture;
+        if (composition.spare && SameColour(composition.spareTint, tint)) {
+            composition.texture = composition.spare.release();
+            composition.spare.reset(current);
+            std::swap(composition.spareTiles, composition.tiles);
+            composition.spareTint = composition.composed;
+            composition.composed = tint;
+            return true;
+        }
+        if (composition.spare) {
+            draws.Changed(composition.spare.get());
+        }
+        composition.spare.reset(current);
+        composition.spareTint = composition.composed;
+        composition.spareTiles = std::move(composition.tiles);
+        composition.tiles.clear();
+        composition.texture = nullptr;
+    }
     if (!composition.texture) {
         composition.texture =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pieces.width, pieces.height);

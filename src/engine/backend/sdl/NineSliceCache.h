@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -56,6 +57,11 @@ private:
         // opaque or mixed, so that clear tiles are skipped and opaque ones copied without blending.
         std::vector<std::uint8_t> tiles;
         int columns = 0;
+        // The composition in the tint composed before (a picture shown in two tints in one frame, a tile and
+        // its greyed twin), kept so that going back to it needs no composing.
+        std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> spare{nullptr, SDL_DestroyTexture};
+        SDL_Color spareTint{};
+        std::vector<std::uint8_t> spareTiles;
     };
     bool Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
     void ClassifyTiles(Composed& composition, int width, int height);
