@@ -373,6 +373,8 @@ bool SdlRenderBackend::Snapshot(const std::filesystem::path& pngFile)
     // Drawn again, whole, so that the picture is the current frame, also after a window's present.
     drawer->Invalidate();
     DrawNow(*app);
+    // The window's pixels were drawn over: handed to it again at the next frame.
+    presentPending = window != nullptr;
     return SaveShown(pngFile);
 }
 
