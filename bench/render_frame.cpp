@@ -107,6 +107,8 @@ void TimeFrames(benchmark::State& state, eng::App& app, eng::SdlRenderBackend& r
         between();
         state.ResumeTiming();
         app.Step();
+        // Whole, as a snapshot draws it (a running game draws only what changed).
+        renderer.Drawer().Invalidate();
         renderer.DrawNow(app);
     }
     state.counters["textures_made"] = madeBefore < 0 ? -1 : TexturesMade(renderer.Drawer().Textures()) - madeBefore;

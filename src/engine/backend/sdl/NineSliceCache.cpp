@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/NineSliceCache.h"
 
+#include "engine/backend/sdl/DrawList.h"
 #include "engine/backend/sdl/UnusedTextures.h"
 
 #include <algorithm>
@@ -25,8 +26,9 @@ bool SameColour(SDL_Color a, SDL_Color b)
 
 } // namespace
 
-NineSliceCache::NineSliceCache(SDL_Renderer* target)
+NineSliceCache::NineSliceCache(SDL_Renderer* target, DrawList& drawList)
     : renderer(target)
+    , draws(drawList)
     , targets(SDL_RenderTargetSupported(target) == SDL_TRUE)
 {
     SDL_RendererInfo info;
@@ -62,8 +64,9 @@ bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pie
         }
     }
     if (composition.tiles.empty()) {
-        const SDL_Rect to{at.x, at.y, pieces.width, pieces.height};
-        SDL_RenderCopy(renderer, composition.texture, nullptr, &to);
+        const SDL_FRect to{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(pieces.width),
+                           static_cast<float>(pieces.height)};
+        draws.Copy(composition.texture, nullptr, to);
     } else {
         DrawTiles(composition, pieces.width, pieces.height, at);
     }
@@ -111,9 +114,10 @@ void NineSliceCache::DrawTiles(const Composed& composition, int width, int heigh
             if (kind != Clear) {
                 const SDL_Rect from{column * kTile, row * kTile, std::min(width, end * kTile) - column * kTile,
                                     std::min(height, (row + 1) * kTile) - row * kTile};
-                const SDL_Rect to{at.x + from.x, at.y + from.y, from.w, from.h};
+                const SDL_FRect to{static_cast<float>(at.x + from.x), static_cast<float>(at.y + from.y),
+                                   static_cast<float>(from.w), static_cast<float>(from.h)};
                 SDL_SetTextureBlendMode(composition.texture, kind == Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_RenderCopy(renderer, composition.texture, &from, &to);
+                draws.Copy(composition.texture, &from, to);
             }
             column = end;
         }
@@ -123,6 +127,26 @@ void NineSliceCache::DrawTiles(const Composed& composition, int width, int heigh
 
 bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
 {
+    if (composition.texture && static_cast<std::int64_t>(pieces.width) * pieces.height < kLargePixels) {
+        // Composed again, a tint is the same pixels: the one before is kept to go back to.
+        SDL_Texture* current = composition.texture;
+        if (composition.spare && SameColour(composition.spareTint, tint)) {
+            composition.texture = composition.spare.release();
+            composition.spare.reset(current);
+            std::swap(composition.spareTiles, composition.tiles);
+            composition.spareTint = composition.composed;
+            composition.composed = tint;
+            return true;
+        }
+        if (composition.spare) {
+            draws.Changed(composition.spare.get());
+        }
+        composition.spare.reset(current);
+        composition.spareTint = composition.composed;
+        composition.spareTiles = std::move(composition.tiles);
+        composition.tiles.clear();
+        composition.texture = nullptr;
+    }
     if (!composition.texture) {
         composition.texture =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pieces.width, pieces.height);
@@ -131,6 +155,8 @@ bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const P
         }
         SDL_SetTextureBlendMode(composition.texture, SDL_BLENDMODE_BLEND);
     }
+    // What this frame drew from it so far is drawn before its pixels change.
+    draws.Changed(composition.texture);
     // The pieces are copied tinted, alpha included, and blended only when the composition is drawn: the
     // same pixels as stretching each tinted piece onto the screen.
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);

@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace eng {
+
+class DrawList;
 
 // Nine-slice pictures composed once at the size and in the tint they are shown in, so that a frame copies
 // one unscaled, untinted texture instead of stretching and tinting nine pieces of the sprite (which SDL's
@@ -25,7 +28,7 @@ public:
         int height = 0;
     };
 
-    explicit NineSliceCache(SDL_Renderer* renderer);
+    NineSliceCache(SDL_Renderer* renderer, DrawList& draws);
     ~NineSliceCache();
     NineSliceCache(const NineSliceCache&) = delete;
     NineSliceCache& operator=(const NineSliceCache&) = delete;
@@ -54,12 +57,18 @@ private:
         // opaque or mixed, so that clear tiles are skipped and opaque ones copied without blending.
         std::vector<std::uint8_t> tiles;
         int columns = 0;
+        // The composition in the tint composed before (a picture shown in two tints in one frame, a tile and
+        // its greyed twin), kept so that going back to it needs no composing.
+        std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> spare{nullptr, SDL_DestroyTexture};
+        SDL_Color spareTint{};
+        std::vector<std::uint8_t> spareTiles;
     };
     bool Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
     void ClassifyTiles(Composed& composition, int width, int height);
     void DrawTiles(const Composed& composition, int width, int height, SDL_Point at);
 
     SDL_Renderer* renderer;
+    DrawList& draws;
     std::map<Key, Composed> compositions;
     std::int64_t frame = 0;
     bool targets = false;

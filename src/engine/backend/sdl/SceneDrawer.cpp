@@ -2,6 +2,7 @@
 
 #include "engine/anim/ParticleEffect.h"
 #include "engine/anim/TrailRenderer.h"
+#include "engine/backend/sdl/DrawList.h"
 #include "engine/backend/sdl/NineSliceCache.h"
 #include "engine/backend/sdl/TextPainter.h"
 #include "engine/backend/sdl/TextureCache.h"
@@ -118,9 +119,10 @@ Vec2 RayToRectEdge(const Rect& r, Vec2 centre, float a)
 
 SceneDrawer::SceneDrawer(SDL_Renderer* target, FontCache& fonts)
     : renderer(target)
-    , textures(std::make_unique<TextureCache>(target, fonts))
-    , texts(std::make_unique<TextPainter>(target, fonts))
-    , slices(std::make_unique<NineSliceCache>(target))
+    , draws(std::make_unique<DrawList>(target))
+    , textures(std::make_unique<TextureCache>(target, fonts, *draws))
+    , texts(std::make_unique<TextPainter>(target, fonts, *draws))
+    , slices(std::make_unique<NineSliceCache>(target, *draws))
 {
 }
 
@@ -157,7 +159,7 @@ void SceneDrawer::SetClip(const std::optional<Rect>& clip)
     }
     currentClip = clip;
     if (!clip) {
-        SDL_RenderSetClipRect(renderer, nullptr);
+        draws->SetClip(std::nullopt);
         return;
     }
     SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
@@ -166,10 +168,10 @@ void SceneDrawer::SetClip(const std::optional<Rect>& clip)
         // An empty clip would mean "no clip" to SDL: clip to a pixel off screen instead.
         r = {-2, -2, 1, 1};
     }
-    SDL_RenderSetClipRect(renderer, &r);
+    draws->SetClip(r);
 }
 
-void SceneDrawer::Draw(App& app, Vec2 screenSize)
+bool SceneDrawer::Draw(App& app, Vec2 screenSize)
 {
     screen = screenSize;
     Hook(app);
@@ -177,11 +179,8 @@ void SceneDrawer::Draw(App& app, Vec2 screenSize)
     ui.UpdateLayout();
 
     Color clear = Palette::Get()("panelDark", {0.05f, 0.06f, 0.08f, 1});
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
-    SDL_RenderSetClipRect(renderer, nullptr);
+    draws->Begin({static_cast<int>(screenSize.x), static_cast<int>(screenSize.y)}, {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255});
     currentClip.reset();
-    SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     pendingCameras = Camera::AllActive();
@@ -193,9 +192,25 @@ void SceneDrawer::Draw(App& app, Vec2 screenSize)
     }
     DrawCameras(0, true);
     SetClip(std::nullopt);
+    const bool drawn = !draws->Finish().empty();
     texts->EndFrame();
     slices->EndFrame();
     textures->EndFrame();
+    return drawn;
+}
+
+void SceneDrawer::Invalidate()
+{
+    draws->Invalidate();
+}
+
+std::vector<Rect> SceneDrawer::LastDrawn() const
+{
+    std::vector<Rect> areas;
+    for (const SDL_Rect& r : draws->Drawn()) {
+        areas.push_back({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)});
+    }
+    return areas;
 }
 
 void SceneDrawer::DrawCameras(float beforeSortOrder, bool all)
@@ -266,7 +281,7 @@ void SceneDrawer::DrawObject(Object& object, float scale)
                 }
                 SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
                 SDL_FRect caret{x, top + h * 0.1f, std::max(2.0f, 2.0f * scale), h * 0.8f};
-                SDL_RenderFillRectF(renderer, &caret);
+                draws->Fill(caret);
             }
         } else if (auto* particles = dynamic_cast<ParticleEffect*>(c)) {
             DrawParticles(*particles, object, scale);
@@ -333,7 +348,7 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
     if (!entry) {
         // No picture: a plain rectangle of the image's colour.
         SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-        SDL_RenderFillRectF(renderer, &dst);
+        draws->Fill(dst);
         return;
     }
     SDL_Texture* t = entry->texture;
@@ -356,10 +371,10 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
                 return;
             }
             SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyF(renderer, t, nullptr, &dst);
+            draws->Copy(t, nullptr, dst);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         } else {
-            SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+            draws->CopyTurned(t, dst, angle);
         }
         return;
     }
@@ -410,7 +425,7 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
         out.x += at.x;
         out.y += at.y;
         if (pieces.from[i].w > 0 && pieces.from[i].h > 0 && out.w > 0 && out.h > 0) {
-            SDL_RenderCopy(renderer, t, &pieces.from[i], &out);
+            draws->Copy(t, &pieces.from[i], SDL_FRect{static_cast<float>(out.x), static_cast<float>(out.y), static_cast<float>(out.w), static_cast<float>(out.h)});
         }
     }
 }
@@ -497,7 +512,7 @@ void SceneDrawer::DrawFilled(const Image& image, const Rect& r, Color color, flo
         }
     }
     if (!v.empty()) {
-        SDL_RenderGeometry(renderer, t, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        draws->Geometry(t, v.data(), static_cast<int>(v.size()));
     }
 }
 
@@ -533,10 +548,10 @@ void SceneDrawer::DrawParticles(const ParticleEffect& effect, const Object& obje
         if (entry) {
             SDL_SetTextureColorMod(entry->texture, Byte(base.r), Byte(base.g), Byte(base.b));
             SDL_SetTextureAlphaMod(entry->texture, Byte(alpha));
-            SDL_RenderCopyF(renderer, entry->texture, nullptr, &dst);
+            draws->Copy(entry->texture, nullptr, dst);
         } else {
             SDL_SetRenderDrawColor(renderer, Byte(base.r), Byte(base.g), Byte(base.b), Byte(alpha));
-            SDL_RenderFillRectF(renderer, &dst);
+            draws->Fill(dst);
         }
     }
     if (entry) {
@@ -586,7 +601,7 @@ void SceneDrawer::DrawTrail(const TrailRenderer& trail, const Object& object, fl
         AddVertex(v, a1, ca);
     }
     if (!v.empty()) {
-        SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        draws->Geometry(nullptr, v.data(), static_cast<int>(v.size()));
     }
 }
 
@@ -637,7 +652,7 @@ void SceneDrawer::DrawTexturedGrid(SDL_Texture* texture, const std::array<Vec2, 
             }
         }
     }
-    SDL_RenderGeometry(renderer, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    draws->Geometry(texture, v.data(), static_cast<int>(v.size()));
 }
 
 void SceneDrawer::DrawCubes(const Camera& camera)

@@ -18,6 +18,7 @@ namespace eng {
 class App;
 class Camera;
 class Canvas;
+class DrawList;
 class FontCache;
 class Image;
 class NineSliceCache;
@@ -37,11 +38,16 @@ public:
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
-    // Lays out the UI for the screen size and draws everything into the renderer's target.
-    void Draw(App& app, Vec2 screenSize);
+    // Lays out the UI for the screen size and draws the frame into the renderer's target: where the target
+    // keeps its pixels, only what changed since the last frame. False when nothing needed drawing.
+    bool Draw(App& app, Vec2 screenSize);
+    // The next frame is drawn whole: the target's pixels are new, or were drawn over by someone else.
+    void Invalidate();
 
     TextureCache& Textures() { return *textures; }
     TextPainter& Texts() { return *texts; }
+    // The screen areas the last frame drew.
+    std::vector<Rect> LastDrawn() const;
 
 private:
     void Hook(App& app);
@@ -66,6 +72,7 @@ private:
     void SetClip(const std::optional<Rect>& clip);
 
     SDL_Renderer* renderer;
+    std::unique_ptr<DrawList> draws;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextPainter> texts;
     std::unique_ptr<NineSliceCache> slices;

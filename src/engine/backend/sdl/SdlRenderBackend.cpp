@@ -287,6 +287,17 @@ void SdlRenderBackend::PollEvents(Input& input)
             input.FeedText(e.text.text);
             break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                presentPending = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                // The window's pixels may be new: the next frame is drawn whole.
+                if (drawer) {
+                    drawer->Invalidate();
+                }
+                presentPending = true;
+            }
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
                 minimised = true;
                 Pause(true);
@@ -319,13 +330,14 @@ SceneDrawer& SdlRenderBackend::Drawer()
     return *drawer;
 }
 
-void SdlRenderBackend::DrawNow(App& app)
+bool SdlRenderBackend::DrawNow(App& app)
 {
     if (!HasTarget()) {
-        return;
+        return false;
     }
-    drawer->Draw(app, ScreenSize());
+    const bool drawn = drawer->Draw(app, ScreenSize());
     drawnOnce = true;
+    return drawn;
 }
 
 void SdlRenderBackend::Render(App& app)
@@ -334,9 +346,12 @@ void SdlRenderBackend::Render(App& app)
         if (minimised) {
             return;
         }
-        DrawNow(app);
-        // With vsync the present waits for the display; App::WaitForNextFrame sleeps otherwise.
-        SDL_RenderPresent(renderer);
+        // A frame that draws nothing new leaves the window as it is. With vsync the present waits for the
+        // display; App::WaitForNextFrame sleeps otherwise.
+        if (DrawNow(app) || presentPending) {
+            SDL_RenderPresent(renderer);
+            presentPending = false;
+        }
         return;
     }
     if (drawEveryFrame) {
@@ -355,8 +370,20 @@ bool SdlRenderBackend::Snapshot(const std::filesystem::path& pngFile)
         Log::Error("Snapshot " + pngFile.string() + " failed: no renderer");
         return false;
     }
-    // Drawn again so that the picture is the current frame, also after a window's present.
+    // Drawn again, whole, so that the picture is the current frame, also after a window's present.
+    drawer->Invalidate();
     DrawNow(*app);
+    // The window's pixels were drawn over: handed to it again at the next frame.
+    presentPending = window != nullptr;
+    return SaveShown(pngFile);
+}
+
+bool SdlRenderBackend::SaveShown(const std::filesystem::path& pngFile)
+{
+    if (!renderer) {
+        Log::Error("Snapshot " + pngFile.string() + " failed: nothing drawn");
+        return false;
+    }
     SDL_Surface* picture = nullptr;
     bool owned = false;
     if (surface) {

@@ -42,11 +42,14 @@ public:
     Vec2 ScreenSize() const override;
     void Render(App& app) override;
     bool Snapshot(const std::filesystem::path& pngFile) override;
+    // Writes the target's pixels as the last drawn frame left them, without drawing.
+    bool SaveShown(const std::filesystem::path& pngFile);
 
     bool IsWindowed() const { return window != nullptr; }
     void SetDrawEveryFrame(bool value) { drawEveryFrame = value; }
-    // Draws the running world now into the target (offscreen: the surface; windowed: the back buffer).
-    void DrawNow(App& app);
+    // Draws the running world now into the target (offscreen: the surface; windowed: the back buffer): what
+    // changed since the last drawn frame, where the target keeps its pixels. False when nothing needed drawing.
+    bool DrawNow(App& app);
     // The drawing target's pixels after the last draw (offscreen only; null windowed).
     SDL_Surface* Surface() const { return surface; }
     SceneDrawer& Drawer();
@@ -74,6 +77,8 @@ private:
     bool drawEveryFrame = false;
     bool drawnOnce = false;
     bool minimised = false;
+    // The window was uncovered: what it shows must be handed to it again, changed or not.
+    bool presentPending = false;
     std::unique_ptr<LazySdlImage> pictureFiles;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/TextPainter.h"
 
+#include "engine/backend/sdl/DrawList.h"
 #include "engine/backend/sdl/FontCache.h"
 #include "engine/backend/sdl/SdlFontCalls.h"
 #include "engine/backend/sdl/UnusedTextures.h"
@@ -27,9 +28,10 @@ struct Token {
 
 } // namespace
 
-TextPainter::TextPainter(SDL_Renderer* target, FontCache& fontCache)
+TextPainter::TextPainter(SDL_Renderer* target, FontCache& fontCache, DrawList& drawList)
     : renderer(target)
     , fonts(fontCache)
+    , draws(drawList)
 {
 }
 
@@ -182,6 +184,7 @@ TextPainter::Cached* TextPainter::Piece(const std::string& text, int pixelSize, 
                 c.w = s->w;
                 c.h = s->h;
                 if (c.texture) {
+                    draws.Changed(c.texture);
                     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
                 }
                 SDL_FreeSurface(s);
@@ -210,7 +213,7 @@ void TextPainter::DrawLayout(const Layout& layout, Vec2 origin, Color color)
         SDL_SetTextureAlphaMod(c->texture, byte(alpha));
         SDL_FRect dst{std::round(origin.x + piece.x), std::round(origin.y + piece.y), static_cast<float>(c->w),
                       static_cast<float>(c->h)};
-        SDL_RenderCopyF(renderer, c->texture, nullptr, &dst);
+        draws.Copy(c->texture, nullptr, dst);
     }
 }
 

@@ -14,6 +14,7 @@ struct SDL_Texture;
 
 namespace eng {
 
+class DrawList;
 class FontCache;
 
 // Lays out and draws UI texts with SDL2_ttf: rich-text runs (bold, italic, size, colour), word wrapping
@@ -39,7 +40,7 @@ public:
         float endHeight = 0;
     };
 
-    TextPainter(SDL_Renderer* renderer, FontCache& fonts);
+    TextPainter(SDL_Renderer* renderer, FontCache& fonts, DrawList& draws);
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
@@ -66,6 +67,7 @@ private:
 
     SDL_Renderer* renderer;
     FontCache& fonts;
+    DrawList& draws;
     std::unordered_map<std::string, Cached> cache;
     std::int64_t frame = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/TextureCache.h"
 
+#include "engine/backend/sdl/DrawList.h"
 #include "engine/backend/sdl/SdlImageCalls.h"
 #include "engine/backend/sdl/SpriteRasterizer.h"
 #include "engine/core/Log.h"
@@ -19,9 +20,10 @@ constexpr int kBuckets[] = {1, 2, 4, 6, 8, 12, 16};
 
 } // namespace
 
-TextureCache::TextureCache(SDL_Renderer* target, FontCache& fontCache)
+TextureCache::TextureCache(SDL_Renderer* target, FontCache& fontCache, DrawList& drawList)
     : renderer(target)
     , fonts(fontCache)
+    , draws(drawList)
     , pictureFiles(std::make_unique<LazySdlImage>())
 {
     static_assert(std::size(kBuckets) == kBucketCount);
@@ -63,6 +65,7 @@ void TextureCache::Release(Sprite& sprite)
 {
     for (Entry& entry : sprite.textures) {
         if (entry.texture) {
+            draws.Changed(entry.texture);
             SDL_DestroyTexture(entry.texture);
         }
         entry = Entry{};
@@ -102,6 +105,7 @@ void TextureCache::Keep(Entry& entry, SDL_Texture* texture)
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     entry.texture = texture;
     entry.id = ++made;
+    draws.Changed(texture);
 }
 
 void TextureCache::Upload(Entry& entry, SDL_Surface* surface)

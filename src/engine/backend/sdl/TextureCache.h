@@ -17,6 +17,7 @@ struct SDL_Surface;
 
 namespace eng {
 
+class DrawList;
 class FontCache;
 class LazySdlImage;
 struct Drawing;
@@ -42,7 +43,7 @@ public:
         std::int64_t lastUsed = 0;
     };
 
-    TextureCache(SDL_Renderer* renderer, FontCache& fonts);
+    TextureCache(SDL_Renderer* renderer, FontCache& fonts, DrawList& draws);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -75,7 +76,7 @@ private:
     using SpriteMap = StringMap<Sprite>;
 
     static std::size_t Bucket(float shownScale);
-    static void Release(Sprite& sprite);
+    void Release(Sprite& sprite);
     Sprite& SpriteNamed(SpriteMap& map, std::string_view name);
     void MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t bucket);
     void MakePicture(Entry& entry, int width, int height, const std::uint8_t* rgba);
@@ -85,6 +86,7 @@ private:
 
     SDL_Renderer* renderer;
     FontCache& fonts;
+    DrawList& draws;
     std::unique_ptr<LazySdlImage> pictureFiles;
     SpriteMap sprites;
     SpriteMap privateDrawings;
