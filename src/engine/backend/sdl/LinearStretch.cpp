@@ -64,12 +64,6 @@ std::uint64_t Odd(std::uint32_t p)
     return ((p >> 8) & 0xFFu) | (static_cast<std::uint64_t>(p >> 24) << 32);
 }
 
-// One channel's weighted sum (in the low 32 bits of `sum`), rounded down and put at `shift`.
-std::uint32_t Channel(std::uint64_t sum, int shift)
-{
-    return static_cast<std::uint32_t>(((sum & 0xFFFFFFFFu) >> (2 * kPrecision)) & 0xFFu) << shift;
-}
-
 } // namespace
 
 bool LinearStretch::Handles(int sourceWidth, int sourceHeight, int width, int height)
@@ -86,31 +80,40 @@ void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0
     // The source columns the part reads: from the first tap's pixel to the one after the last tap's.
     const int first = across[static_cast<std::size_t>(x0)].index;
     const int last = across[static_cast<std::size_t>(x0 + columns - 1)].index + 1;
+    std::vector<int> from(static_cast<std::size_t>(columns));
+    std::vector<std::uint64_t> lefts(from.size());
+    std::vector<std::uint64_t> rights(from.size());
+    for (int x = 0; x < columns; ++x) {
+        const Tap& column = across[static_cast<std::size_t>(x0 + x)];
+        from[static_cast<std::size_t>(x)] = column.index - first;
+        rights[static_cast<std::size_t>(x)] = static_cast<std::uint64_t>(column.weight);
+        lefts[static_cast<std::size_t>(x)] = static_cast<std::uint64_t>(kOne - column.weight);
+    }
     // Each output row mixes its two source rows first, unrounded, then each pixel the two columns of that
     // mix: the same sum of the four weighted pixels, rounded down once, as mixing them in one go.
     std::vector<std::uint64_t> even(static_cast<std::size_t>(last - first + 1));
     std::vector<std::uint64_t> odd(even.size());
     for (int y = 0; y < rows; ++y) {
         const Tap& row = down[static_cast<std::size_t>(y0 + y)];
-        const std::uint32_t* top = source.pixels + static_cast<std::ptrdiff_t>(row.index) * source.pitch;
+        const std::uint32_t* top = source.pixels + static_cast<std::ptrdiff_t>(row.index) * source.pitch + first;
         const std::uint32_t* bottom = row.same ? top : top + source.pitch;
         const auto lower = static_cast<std::uint64_t>(row.weight);
         const std::uint64_t upper = kOne - lower;
-        for (int c = first; c <= last; ++c) {
-            const auto i = static_cast<std::size_t>(c - first);
-            even[i] = Even(top[c]) * upper + Even(bottom[c]) * lower;
-            odd[i] = Odd(top[c]) * upper + Odd(bottom[c]) * lower;
+        for (std::size_t c = 0; c < even.size(); ++c) {
+            even[c] = Even(top[c]) * upper + Even(bottom[c]) * lower;
+            odd[c] = Odd(top[c]) * upper + Odd(bottom[c]) * lower;
         }
         std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * outPitch;
-        for (int x = 0; x < columns; ++x) {
-            const Tap& column = across[static_cast<std::size_t>(x0 + x)];
-            const auto right = static_cast<std::uint64_t>(column.weight);
-            const std::uint64_t left = kOne - right;
-            const auto i = static_cast<std::size_t>(column.index - first);
-            // 255 times the largest weight product fits in the 32 bits a channel has.
-            const std::uint64_t e = even[i] * left + even[i + 1] * right;
-            const std::uint64_t o = odd[i] * left + odd[i + 1] * right;
-            to[x] = Channel(e, 0) | Channel(o, 8) | Channel(e >> 32, 16) | Channel(o >> 32, 24);
+        for (std::size_t x = 0; x < from.size(); ++x) {
+            const auto i = static_cast<std::size_t>(from[x]);
+            // 255 times the largest weight product fits in the 32 bits a channel has, so the two channels of
+            // a word never spill into each other.
+            const std::uint64_t e = even[i] * lefts[x] + even[i + 1] * rights[x];
+            const std::uint64_t o = odd[i] * lefts[x] + odd[i + 1] * rights[x];
+            constexpr int low = 2 * kPrecision;
+            constexpr int high = 32 + 2 * kPrecision;
+            to[x] = static_cast<std::uint32_t>(((e >> low) & 0xFFu) | (((o >> low) & 0xFFu) << 8) | (((e >> high) & 0xFFu) << 16) |
+                                               (((o >> high) & 0xFFu) << 24));
         }
     }
 }
