@@ -20,6 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <string>
 #include <string_view>
@@ -203,10 +206,26 @@ int Fail(const std::string& line, int status)
     return status;
 }
 
+// Pixel buffers of several megabytes (a large picture's compositions and the renderer's scratch copies, made
+// anew at each step of a zoom) are mapped on their own and handed back to the system when freed. Left to
+// glibc's sliding threshold they come from the heap once the first such buffer has been freed, and the heap
+// keeps its high-water mark for the rest of the run. The heap's top is kept up to the same size as it would
+// be otherwise, so that buffers freed and made again every frame do not fault their pages in each time.
+void HandBackLargeBuffers()
+{
+#if defined(__GLIBC__)
+    constexpr int kMappedFrom = 4 << 20;
+    constexpr int kTopKept = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    mallopt(M_TRIM_THRESHOLD, kTopKept);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    HandBackLargeBuffers();
     CommandLine line;
     if (auto error = Parse(argc, argv, line)) {
         return Fail(*error, 2);

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/NineSliceCache.h"
 
 #include "engine/backend/sdl/DrawList.h"
+#include "engine/backend/sdl/LinearStretch.h"
 #include "engine/backend/sdl/UnusedTextures.h"
 
 #include <algorithm>
@@ -24,7 +25,24 @@ bool SameColour(SDL_Color a, SDL_Color b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+constexpr SDL_Color kUntinted{255, 255, 255, 255};
+
+bool Large(std::int64_t width, std::int64_t height)
+{
+    return width * height >= kLargePixels;
+}
+
 } // namespace
+
+bool NineSliceCache::Pieces::Single() const
+{
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i != 4 && from[i].w > 0 && from[i].h > 0 && to[i].w > 0 && to[i].h > 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 NineSliceCache::NineSliceCache(SDL_Renderer* target, DrawList& drawList)
     : renderer(target)
@@ -40,36 +58,163 @@ NineSliceCache::~NineSliceCache()
     DestroyTextures(compositions);
 }
 
-bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at)
+bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at,
+                          const SDL_Rect& shown)
 {
     if (!targets || pieces.width <= 0 || pieces.height <= 0 || pieces.width > kLargestSide || pieces.height > kLargestSide) {
         return false;
     }
+    const std::optional<SDL_Rect> part = PartShown(source, pieces, tint, at, shown);
+    if (part && (part->w <= 0 || part->h <= 0)) {
+        return true; // none of it on screen
+    }
+    const SDL_Rect made = part.value_or(SDL_Rect{0, 0, 0, 0});
     const Key key{static_cast<std::int64_t>(sourceId), pieces.width, pieces.height, pieces.to[4].x, pieces.to[4].y,
-                  pieces.to[4].w, pieces.to[4].h};
+                  pieces.to[4].w, pieces.to[4].h, made.x, made.y, made.w, made.h};
+    // A single picture's part is made at once: drawn directly, SDL would stretch the whole of it.
+    const bool atOnce = part && pieces.Single();
     auto it = compositions.find(key);
     if (it == compositions.end()) {
         // A size seen for the first time may be a step of an animation: composed when it is seen again.
-        compositions.emplace(key, Composed{nullptr, frame, frame, {}, tint, {}, 0});
-        return false;
+        it = compositions.emplace(key, Composed{nullptr, frame, frame, {}, tint, {}, 0}).first;
+        if (!atOnce) {
+            return false;
+        }
     }
     Composed& composition = it->second;
     composition.lastUsed = frame;
     if (!composition.texture || !SameColour(composition.composed, tint)) {
         // A tint asked for twice in a row, in a later frame than the size was first seen in, holds still.
-        const bool held = SameColour(composition.asked, tint) && frame > composition.firstSeen;
+        const bool held = atOnce || (SameColour(composition.asked, tint) && frame > composition.firstSeen);
         composition.asked = tint;
-        if (!held || !Compose(composition, source, pieces, tint)) {
+        if (!held) {
+            return false;
+        }
+        if (Large(pieces.width, pieces.height)) {
+            SDL_Texture* spare = DropLargeNotDrawn(key, made.w, made.h);
+            if (part && !composition.texture) {
+                composition.texture = spare;
+            } else if (spare) {
+                SDL_DestroyTexture(spare);
+            }
+        }
+        if (!(part ? ComposePart(composition, source, pieces, *part) : Compose(composition, source, pieces, tint))) {
             return false;
         }
     }
+    const SDL_Point origin{at.x + made.x, at.y + made.y};
+    const int width = part ? part->w : pieces.width;
+    const int height = part ? part->h : pieces.height;
     if (composition.tiles.empty()) {
-        const SDL_FRect to{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(pieces.width),
-                           static_cast<float>(pieces.height)};
+        const SDL_FRect to{static_cast<float>(origin.x), static_cast<float>(origin.y), static_cast<float>(width),
+                           static_cast<float>(height)};
         draws.Copy(composition.texture, nullptr, to);
     } else {
-        DrawTiles(composition, pieces.width, pieces.height, at);
+        DrawTiles(composition, width, height, origin);
     }
+    return true;
+}
+
+std::optional<SDL_Rect> NineSliceCache::PartShown(SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at,
+                                                  const SDL_Rect& shown) const
+{
+    // Untinted, the pieces are copied as they are, which is what LinearStretch reproduces; the source's own
+    // pixels are read through a lock, which SDL's software renderer hands out for a streaming texture.
+    Uint32 format = 0;
+    int access = 0;
+    if (!software || !Large(pieces.width, pieces.height) || !SameColour(tint, kUntinted) ||
+        SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < pieces.from.size(); ++i) {
+        const SDL_Rect& from = pieces.from[i];
+        const SDL_Rect& to = pieces.to[i];
+        if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0 && !LinearStretch::Handles(from.w, from.h, to.w, to.h)) {
+            return std::nullopt;
+        }
+    }
+    const SDL_Rect whole{at.x, at.y, pieces.width, pieces.height};
+    SDL_Rect inside{};
+    if (SDL_IntersectRect(&whole, &shown, &inside) != SDL_TRUE) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return SDL_Rect{inside.x - at.x, inside.y - at.y, inside.w, inside.h};
+}
+
+SDL_Texture* NineSliceCache::DropLargeNotDrawn(const Key& keep, int width, int height)
+{
+    // The other sizes of a large picture go before a new one is made rather than at the end of the frame, so
+    // that the steps of a zoom never hold two of them at once; a part of the new part's size (the screen,
+    // for a picture that covers it) is handed on instead of being made again every step.
+    SDL_Texture* spare = nullptr;
+    for (auto it = compositions.begin(); it != compositions.end();) {
+        const Key& key = it->first;
+        if (key == keep || key[0] != keep[0] || !Large(key[1], key[2]) || it->second.lastUsed >= frame) {
+            ++it;
+            continue;
+        }
+        if (SDL_Texture* texture = it->second.texture) {
+            int access = 0, w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, &access, &w, &h);
+            if (!spare && access == SDL_TEXTUREACCESS_STREAMING && w == width && h == height) {
+                spare = texture;
+            } else {
+                SDL_DestroyTexture(texture);
+            }
+        }
+        it = compositions.erase(it);
+    }
+    return spare;
+}
+
+bool NineSliceCache::ComposePart(Composed& composition, SDL_Texture* source, const Pieces& pieces, const SDL_Rect& part)
+{
+    if (!composition.texture) {
+        composition.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
+        if (!composition.texture) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(composition.texture, SDL_BLENDMODE_BLEND);
+    }
+    // A new texture, or one handed on from another size: either way its pixels are about to be new.
+    draws.Changed(composition.texture);
+    void* sourcePixels = nullptr;
+    void* partPixels = nullptr;
+    int sourcePitch = 0;
+    int partPitch = 0;
+    if (SDL_LockTexture(source, nullptr, &sourcePixels, &sourcePitch) != 0) {
+        return false;
+    }
+    if (SDL_LockTexture(composition.texture, nullptr, &partPixels, &partPitch) != 0) {
+        SDL_UnlockTexture(source);
+        return false;
+    }
+    const auto* from = static_cast<const std::uint32_t*>(sourcePixels);
+    auto* out = static_cast<std::uint32_t*>(partPixels);
+    const int fromPitch = sourcePitch / 4;
+    const int outPitch = partPitch / 4;
+    // Cleared first, then each piece where it meets the part, in the order the whole is composed in.
+    for (int y = 0; y < part.h; ++y) {
+        std::fill_n(out + static_cast<std::ptrdiff_t>(y) * outPitch, part.w, 0u);
+    }
+    for (std::size_t i = 0; i < pieces.from.size(); ++i) {
+        const SDL_Rect& piece = pieces.from[i];
+        const SDL_Rect& to = pieces.to[i];
+        SDL_Rect inside{};
+        if (piece.w <= 0 || piece.h <= 0 || to.w <= 0 || to.h <= 0 || SDL_IntersectRect(&to, &part, &inside) != SDL_TRUE) {
+            continue;
+        }
+        const PixelView view{from + static_cast<std::ptrdiff_t>(piece.y) * fromPitch + piece.x, piece.w, piece.h, fromPitch};
+        LinearStretch::Part(view, to.w, to.h, inside.x - to.x, inside.y - to.y, inside.w, inside.h,
+                            out + static_cast<std::ptrdiff_t>(inside.y - part.y) * outPitch + (inside.x - part.x), outPitch);
+    }
+    composition.columns = (part.w + kTile - 1) / kTile;
+    composition.tiles.assign(static_cast<std::size_t>(composition.columns * ((part.h + kTile - 1) / kTile)), Clear);
+    ClassifyRows(composition.tiles, composition.columns, out, outPitch, part.w, 0, part.h);
+    SDL_UnlockTexture(composition.texture);
+    SDL_UnlockTexture(source);
+    composition.composed = kUntinted;
     return true;
 }
 
@@ -86,17 +231,32 @@ void NineSliceCache::ClassifyTiles(Composed& composition, int width, int height)
         if (SDL_RenderReadPixels(renderer, &strip, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
             return;
         }
-        for (int y = 0; y < strip.h; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const Uint32 alpha = pixels[static_cast<std::size_t>(y * width + x)] >> 24;
-                std::uint8_t& tile = tiles[static_cast<std::size_t>(row * composition.columns + x / kTile)];
-                const bool first = x % kTile == 0 && y == 0;
-                const std::uint8_t kind = alpha == 0 ? Clear : alpha == 255 ? Opaque : Mixed;
-                tile = first || tile == kind ? kind : static_cast<std::uint8_t>(Mixed);
-            }
-        }
+        ClassifyRows(tiles, composition.columns, pixels.data(), width, width, strip.y, strip.h);
     }
     composition.tiles = std::move(tiles);
+}
+
+void NineSliceCache::ClassifyRows(std::vector<std::uint8_t>& tiles, int columns, const Uint32* pixels, int pitch, int width,
+                                  int top, int rows)
+{
+    for (int y = 0; y < rows; ++y) {
+        const int row = (top + y) / kTile;
+        const bool firstRow = (top + y) % kTile == 0;
+        const Uint32* line = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int column = 0; column < columns; ++column) {
+            // A tile's stretch of the line is opaque when every alpha is full, clear when every one is nought.
+            Uint32 all = 0xFFFFFFFFu;
+            Uint32 any = 0;
+            const int end = std::min(width, (column + 1) * kTile);
+            for (int x = column * kTile; x < end; ++x) {
+                all &= line[x];
+                any |= line[x];
+            }
+            const std::uint8_t kind = (any >> 24) == 0 ? Clear : (all >> 24) == 255 ? Opaque : Mixed;
+            std::uint8_t& tile = tiles[static_cast<std::size_t>(row * columns + column)];
+            tile = firstRow || tile == kind ? kind : static_cast<std::uint8_t>(Mixed);
+        }
+    }
 }
 
 void NineSliceCache::DrawTiles(const Composed& composition, int width, int height, SDL_Point at)
@@ -197,6 +357,18 @@ bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const P
     }
     composition.composed = tint;
     return true;
+}
+
+std::int64_t NineSliceCache::PixelsHeld() const
+{
+    std::int64_t pixels = 0;
+    for (const auto& [key, composition] : compositions) {
+        int w = 0, h = 0;
+        if (composition.texture && SDL_QueryTexture(composition.texture, nullptr, nullptr, &w, &h) == 0) {
+            pixels += static_cast<std::int64_t>(w) * h;
+        }
+    }
+    return pixels;
 }
 
 void NineSliceCache::EndFrame()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace eng {
@@ -16,7 +17,9 @@ class DrawList;
 // one unscaled, untinted texture instead of stretching and tinting nine pieces of the sprite (which SDL's
 // software renderer does slowly, through a scratch surface per piece and a per-pixel tint). A size or a
 // tint that changes from frame to frame (a pulse, a fade) is not composed until it holds still, and a
-// composition not drawn for a while is dropped: animations would otherwise pile textures up.
+// composition not drawn for a while is dropped: animations would otherwise pile textures up. Of a very
+// large untinted composition (a felt seen through a camera) only the part on screen is made, in software,
+// the same pixels as that part of the whole.
 class NineSliceCache {
 public:
     // The pieces of one composition: source rectangles in the sprite's texture and where they land, from the
@@ -26,6 +29,8 @@ public:
         std::array<SDL_Rect, 9> to{};
         int width = 0;
         int height = 0;
+        // Only the centre piece: one picture stretched whole.
+        bool Single() const;
     };
 
     NineSliceCache(SDL_Renderer* renderer, DrawList& draws);
@@ -34,18 +39,22 @@ public:
     NineSliceCache& operator=(const NineSliceCache&) = delete;
 
     // Draws the composition of the pieces of a sprite texture in a tint (sourceId names that texture for as
-    // long as it lives) with its top-left at `at`; false when it is not composed (the renderer cannot, or the
-    // size or tint is still changing), and the caller draws the pieces itself.
-    bool Draw(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at);
+    // long as it lives) with its top-left at `at`, where it falls inside `shown` (the pixels the frame may
+    // touch); false when it is not composed (the renderer cannot, or the size or tint is still changing), and
+    // the caller draws the pieces itself.
+    bool Draw(std::uint64_t sourceId, SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at,
+              const SDL_Rect& shown);
     // Marks the end of a frame: drops compositions not drawn for a while.
     void EndFrame();
     std::size_t Size() const { return compositions.size(); }
+    // Pixels of all the compositions held.
+    std::int64_t PixelsHeld() const;
     // Whether the renderer draws in software, where compositions pay for plain scaled pictures too.
     bool Software() const { return software; }
 
 private:
-    // The texture's id and the composition's size and inner edges.
-    using Key = std::array<std::int64_t, 7>;
+    // The texture's id, the composition's size and inner edges, and the part of it made (all of it: zeros).
+    using Key = std::array<std::int64_t, 11>;
     struct Composed {
         SDL_Texture* texture = nullptr;
         std::int64_t firstSeen = 0;
@@ -64,7 +73,19 @@ private:
         std::vector<std::uint8_t> spareTiles;
     };
     bool Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
+    // The part of a large untinted composition inside `shown`, from the composition's top-left; nullopt
+    // when the whole is made.
+    std::optional<SDL_Rect> PartShown(SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at,
+                                      const SDL_Rect& shown) const;
+    bool ComposePart(Composed& composition, SDL_Texture* source, const Pieces& pieces, const SDL_Rect& part);
     void ClassifyTiles(Composed& composition, int width, int height);
+    // Marks the tiles (rows of `columns`) that rows [top, top + rows) of a composition `width` wide fall in,
+    // read from `pixels` (pitch in pixels; its first line is row `top`).
+    static void ClassifyRows(std::vector<std::uint8_t>& tiles, int columns, const Uint32* pixels, int pitch, int width,
+                             int top, int rows);
+    // Ends the other compositions of a large picture that this frame has not drawn; the texture of one of
+    // them that is a part of width x height is kept and returned (null when there is none).
+    SDL_Texture* DropLargeNotDrawn(const Key& keep, int width, int height);
     void DrawTiles(const Composed& composition, int width, int height, SDL_Point at);
 
     SDL_Renderer* renderer;

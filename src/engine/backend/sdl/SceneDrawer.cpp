@@ -115,6 +115,13 @@ Vec2 RayToRectEdge(const Rect& r, Vec2 centre, float a)
     return {centre.x + dx * t, centre.y + dy * t};
 }
 
+// The pixels a clip rectangle lets through.
+SDL_Rect ClipPixels(const Rect& clip)
+{
+    return {static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+            std::max(0, static_cast<int>(std::ceil(clip.width))), std::max(0, static_cast<int>(std::ceil(clip.height)))};
+}
+
 } // namespace
 
 SceneDrawer::SceneDrawer(SDL_Renderer* target, FontCache& fonts)
@@ -162,8 +169,7 @@ void SceneDrawer::SetClip(const std::optional<Rect>& clip)
         draws->SetClip(std::nullopt);
         return;
     }
-    SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-               std::max(0, static_cast<int>(std::ceil(clip->width))), std::max(0, static_cast<int>(std::ceil(clip->height)))};
+    SDL_Rect r = ClipPixels(*clip);
     if (r.w == 0 || r.h == 0) {
         // An empty clip would mean "no clip" to SDL: clip to a pixel off screen instead.
         r = {-2, -2, 1, 1};
@@ -417,7 +423,7 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
         }
     }
     const SDL_Point at{static_cast<int>(dx[0]), static_cast<int>(dy[0])};
-    if (slices->Draw(entry->id, t, pieces, ToSdl(color), at)) {
+    if (slices->Draw(entry->id, t, pieces, ToSdl(color), at, Shown())) {
         return;
     }
     for (std::size_t i = 0; i < pieces.from.size(); ++i) {
@@ -444,7 +450,21 @@ bool SceneDrawer::DrawComposed(const TextureCache::Entry& entry, const SDL_FRect
     }
     whole.from[4] = {0, 0, width, height};
     whole.to[4] = {0, 0, whole.width, whole.height};
-    return slices->Draw(entry.id, entry.texture, whole, ToSdl(color), {static_cast<int>(dst.x), static_cast<int>(dst.y)});
+    return slices->Draw(entry.id, entry.texture, whole, ToSdl(color), {static_cast<int>(dst.x), static_cast<int>(dst.y)},
+                        Shown());
+}
+
+SDL_Rect SceneDrawer::Shown() const
+{
+    SDL_Rect shown{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(renderer, &shown.w, &shown.h);
+    if (currentClip) {
+        const SDL_Rect clip = ClipPixels(*currentClip);
+        if (SDL_IntersectRect(&shown, &clip, &shown) != SDL_TRUE) {
+            return SDL_Rect{0, 0, 0, 0};
+        }
+    }
+    return shown;
 }
 
 void SceneDrawer::DrawFilled(const Image& image, const Rect& r, Color color, float scale)

@@ -12,6 +12,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Color;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -48,6 +49,7 @@ public:
     TextPainter& Texts() { return *texts; }
     // The screen areas the last frame drew.
     std::vector<Rect> LastDrawn() const;
+    NineSliceCache& Slices() { return *slices; }
 
 private:
     void Hook(App& app);
@@ -70,6 +72,8 @@ private:
     // A world position under a canvas -> screen pixels, through the object's own rect.
     std::optional<Vec2> CanvasWorldToScreen(const Object& reference, Vec3 world, float scale) const;
     void SetClip(const std::optional<Rect>& clip);
+    // The pixels of the target the current clip lets a picture touch.
+    SDL_Rect Shown() const;
 
     SDL_Renderer* renderer;
     std::unique_ptr<DrawList> draws;

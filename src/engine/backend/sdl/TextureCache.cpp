@@ -27,6 +27,8 @@ TextureCache::TextureCache(SDL_Renderer* target, FontCache& fontCache, DrawList&
     , pictureFiles(std::make_unique<LazySdlImage>())
 {
     static_assert(std::size(kBuckets) == kBucketCount);
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 TextureCache::~TextureCache()
@@ -139,8 +141,11 @@ void TextureCache::MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t
     auto pixels = rasterizer.Rasterize(drawing, scale);
     entry.scale = static_cast<float>(pixels.width) / drawing.size.x;
     entry.opaque = pixels.opaque;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    // In software a streaming texture is drawn as fast as a static one and lets its pixels be read, so that
+    // the part of a large stretched drawing on screen can be composed from them.
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32,
+                                             software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                             pixels.width, pixels.height);
     if (texture && SDL_UpdateTexture(texture, nullptr, pixels.bgra.data(), pixels.width * 4) == 0) {
         Keep(entry, texture);
     } else if (texture) {

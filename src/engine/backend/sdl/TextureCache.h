@@ -92,6 +92,7 @@ private:
     SpriteMap privateDrawings;
     std::uint64_t made = 0;
     std::int64_t frame = 0;
+    bool software = false;
 };
 
 } // namespace eng

@@ -1,0 +1,121 @@
+#include "engine/backend/sdl/LinearStretch.h"
+
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+// Weights have this many bits; a source position is 16.16 fixed point.
+constexpr int kPrecision = 7;
+constexpr int kOne = 1 << kPrecision;
+constexpr int kLargestSide = 32767;
+
+// Where one stretched row or column reads the source: the first of the two source pixels it mixes, and
+// the weight of the second.
+struct Tap {
+    int index = 0;
+    int weight = 0;
+    // The second pixel is the first one again (a clamped edge row).
+    bool same = false;
+};
+
+// The taps of every output pixel along one side: the centre of output pixel i sits at source position
+// start + i * step, and the pixels before the first source pixel's centre or past the last one's are
+// clamped to the edge.
+std::vector<Tap> Taps(int source, int shown, bool clampSame)
+{
+    const int step = static_cast<int>((static_cast<std::uint32_t>(source) << 16) / static_cast<std::uint32_t>(shown));
+    const std::int64_t half = 1 << 15;
+    const int start = static_cast<int>((static_cast<std::int64_t>(step) * half + 0x8000) >> 16) - (1 << 15);
+    std::vector<Tap> taps(static_cast<std::size_t>(shown));
+    int before = 0;
+    while (before < shown && start + static_cast<std::int64_t>(before) * step < 0) {
+        ++before;
+    }
+    int after = 0;
+    while (after < shown - before &&
+           ((start + static_cast<std::int64_t>(shown - 1 - after) * step) >> 16) >= source - 1) {
+        ++after;
+    }
+    for (int i = 0; i < shown; ++i) {
+        Tap& tap = taps[static_cast<std::size_t>(i)];
+        if (i < before) {
+            tap = {0, 0, clampSame};
+        } else if (i >= shown - after) {
+            // Columns past the end mix the last two pixels wholly towards the last; rows take the last row.
+            tap = clampSame ? Tap{source - 1, 0, true} : Tap{source - 2, kOne, false};
+        } else {
+            const auto position = static_cast<std::uint32_t>(start + i * step);
+            tap = {static_cast<int>(position >> 16), static_cast<int>((position >> (16 - kPrecision)) & (kOne - 1)), false};
+        }
+    }
+    return taps;
+}
+
+// The four channels of a pixel, two to a 64-bit word with room for their weighted sums.
+std::uint64_t Even(std::uint32_t p)
+{
+    return (p & 0xFFu) | (static_cast<std::uint64_t>((p >> 16) & 0xFFu) << 32);
+}
+
+std::uint64_t Odd(std::uint32_t p)
+{
+    return ((p >> 8) & 0xFFu) | (static_cast<std::uint64_t>(p >> 24) << 32);
+}
+
+} // namespace
+
+bool LinearStretch::Handles(int sourceWidth, int sourceHeight, int width, int height)
+{
+    return sourceWidth >= 2 && sourceHeight >= 2 && width >= 1 && height >= 1 && sourceWidth <= kLargestSide &&
+           sourceHeight <= kLargestSide && width <= kLargestSide && height <= kLargestSide;
+}
+
+void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0, int columns, int rows,
+                         std::uint32_t* out, int outPitch)
+{
+    const std::vector<Tap> across = Taps(source.width, width, false);
+    const std::vector<Tap> down = Taps(source.height, height, true);
+    // The source columns the part reads: from the first tap's pixel to the one after the last tap's.
+    const int first = across[static_cast<std::size_t>(x0)].index;
+    const int last = across[static_cast<std::size_t>(x0 + columns - 1)].index + 1;
+    std::vector<int> from(static_cast<std::size_t>(columns));
+    std::vector<std::uint64_t> lefts(from.size());
+    std::vector<std::uint64_t> rights(from.size());
+    for (int x = 0; x < columns; ++x) {
+        const Tap& column = across[static_cast<std::size_t>(x0 + x)];
+        from[static_cast<std::size_t>(x)] = column.index - first;
+        rights[static_cast<std::size_t>(x)] = static_cast<std::uint64_t>(column.weight);
+        lefts[static_cast<std::size_t>(x)] = static_cast<std::uint64_t>(kOne - column.weight);
+    }
+    // Each output row mixes its two source rows first, unrounded, then each pixel the two columns of that
+    // mix: the same sum of the four weighted pixels, rounded down once, as mixing them in one go.
+    std::vector<std::uint64_t> even(static_cast<std::size_t>(last - first + 1));
+    std::vector<std::uint64_t> odd(even.size());
+    for (int y = 0; y < rows; ++y) {
+        const Tap& row = down[static_cast<std::size_t>(y0 + y)];
+        const std::uint32_t* top = source.pixels + static_cast<std::ptrdiff_t>(row.index) * source.pitch + first;
+        const std::uint32_t* bottom = row.same ? top : top + source.pitch;
+        const auto lower = static_cast<std::uint64_t>(row.weight);
+        const std::uint64_t upper = kOne - lower;
+        for (std::size_t c = 0; c < even.size(); ++c) {
+            even[c] = Even(top[c]) * upper + Even(bottom[c]) * lower;
+            odd[c] = Odd(top[c]) * upper + Odd(bottom[c]) * lower;
+        }
+        std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * outPitch;
+        for (std::size_t x = 0; x < from.size(); ++x) {
+            const auto i = static_cast<std::size_t>(from[x]);
+            // 255 times the largest weight product fits in the 32 bits a channel has, so the two channels of
+            // a word never spill into each other.
+            const std::uint64_t e = even[i] * lefts[x] + even[i + 1] * rights[x];
+            const std::uint64_t o = odd[i] * lefts[x] + odd[i + 1] * rights[x];
+            constexpr int low = 2 * kPrecision;
+            constexpr int high = 32 + 2 * kPrecision;
+            to[x] = static_cast<std::uint32_t>(((e >> low) & 0xFFu) | (((o >> low) & 0xFFu) << 8) | (((e >> high) & 0xFFu) << 16) |
+                                               (((o >> high) & 0xFFu) << 24));
+        }
+    }
+}
+
+} // namespace eng

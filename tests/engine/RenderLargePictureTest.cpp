@@ -1,0 +1,150 @@
+#include "RenderTestSupport.h"
+#include "support/TempDir.h"
+
+#include "engine/backend/sdl/LinearStretch.h"
+#include "engine/backend/sdl/NineSliceCache.h"
+#include "engine/backend/sdl/SceneDrawer.h"
+#include "engine/backend/sdl/TextureCache.h"
+#include "engine/core/Object.h"
+#include "engine/render/SpriteCatalog.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Surface MakeSurface(int width, int height)
+{
+    return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+std::uint32_t PixelOf(const SDL_Surface& s, int x, int y)
+{
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch)[x];
+}
+
+// SDL's own linear stretch of the whole picture, as its software renderer copies a stretched texture.
+Surface WholeStretch(SDL_Surface& source, int width, int height)
+{
+    Surface whole = MakeSurface(width, height);
+    SDL_SetSurfaceBlendMode(&source, SDL_BLENDMODE_NONE);
+    EXPECT_EQ(SDL_SoftStretchLinear(&source, nullptr, whole.get(), nullptr), 0) << SDL_GetError();
+    return whole;
+}
+
+// Any rectangle of a stretched picture made on its own has the pixels of that rectangle of SDL's stretch
+// of the whole: up and down, one side only, not at all, and at the felt's and the table's real sizes.
+TEST(RenderLargePicture, AnyPartOfAStretchIsThatPartOfTheWholeStretch)
+{
+    struct Case {
+        int sourceWidth, sourceHeight, width, height;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2953, 2615}, {1920, 1080, 1919, 1700}, {480, 480, 1600, 720}, {37, 23, 101, 77},
+        {101, 77, 37, 23},        {50, 40, 50, 90},         {50, 50, 50, 50},      {2, 2, 9, 9},
+        {3, 5, 1000, 7},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " -> " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_TRUE(eng::LinearStretch::Handles(c.sourceWidth, c.sourceHeight, c.width, c.height));
+        Surface source = MakeSurface(c.sourceWidth, c.sourceHeight);
+        for (int y = 0; y < c.sourceHeight; ++y) {
+            for (int x = 0; x < c.sourceWidth; ++x) {
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(source->pixels) + y * source->pitch)[x] = random();
+            }
+        }
+        Surface whole = WholeStretch(*source, c.width, c.height);
+        const eng::PixelView view{static_cast<const std::uint32_t*>(source->pixels), c.sourceWidth, c.sourceHeight,
+                                  source->pitch / 4};
+        const int w = c.width, h = c.height;
+        const SDL_Rect parts[] = {{0, 0, w, h},
+                                  {0, 0, std::max(1, w / 3), std::max(1, h / 3)},
+                                  {w / 2, h / 2, w - w / 2, h - h / 2},
+                                  {w / 4, h / 5, std::max(1, w / 2), std::max(1, h / 2)},
+                                  {0, h - 1, w, 1},
+                                  {w - 1, 0, 1, h}};
+        for (const SDL_Rect& part : parts) {
+            std::vector<std::uint32_t> made(static_cast<std::size_t>(part.w * part.h));
+            eng::LinearStretch::Part(view, w, h, part.x, part.y, part.w, part.h, made.data(), part.w);
+            long wrong = 0;
+            for (int y = 0; y < part.h; ++y) {
+                for (int x = 0; x < part.w; ++x) {
+                    wrong += made[static_cast<std::size_t>(y * part.w + x)] != PixelOf(*whole, part.x + x, part.y + y);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h;
+        }
+    }
+}
+
+// A felt far larger than the screen, moved across it and partly off it frame by frame as a camera would
+// move it, shows in every frame exactly the pixels of SDL's stretch of the whole felt; what is held for it
+// is no larger than the screen.
+TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItIs)
+{
+    TempDir dir;
+    const int screenWidth = 640, screenHeight = 360;
+    OffscreenWorld w({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
+    eng::Object* canvas = &eng::Object::Create("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    eng::Object& felt = eng::Object::Create("Felt", canvas);
+    felt.AddComponent<eng::Image>().SetSprite("Art/UI/Felt");
+    w.world.Advance(0.1);
+    const float scale = canvas->GetComponent<eng::Canvas>()->ScaleFactor();
+    ASSERT_GT(scale, 0);
+    felt.Rect().sizeDelta = {1500 / scale, 860 / scale};
+    const eng::Vec2 places[] = {{0, 0}, {-300, 120}, {-310, 125}, {280, -190}, {0, 0}, {500, 300}};
+    for (const eng::Vec2 place : places) {
+        SCOPED_TRACE("felt at " + std::to_string(place.x) + "," + std::to_string(place.y));
+        felt.Rect().anchoredPosition = {place.x / scale, place.y / scale};
+        w.world.Advance(0.02);
+        const eng::Picture frame = w.Snap(dir / "frame.png");
+        EXPECT_LE(w.backend->Drawer().Slices().PixelsHeld(), screenWidth * screenHeight)
+            << "more than the screen's worth is held for the felt";
+
+        const eng::Rect& r = felt.Rect().screenRect;
+        const eng::Vec2 native = eng::SpriteCatalog::NativeSize("Art/UI/Felt");
+        const eng::TextureCache::Entry* entry =
+            w.backend->Drawer().Textures().Get("Art/UI/Felt", std::max(r.width / native.x, r.height / native.y));
+        ASSERT_NE(entry, nullptr);
+        void* pixels = nullptr;
+        int pitch = 0, textureWidth = 0, textureHeight = 0;
+        SDL_QueryTexture(entry->texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        ASSERT_EQ(SDL_LockTexture(entry->texture, nullptr, &pixels, &pitch), 0) << SDL_GetError();
+        Surface source(SDL_CreateRGBSurfaceWithFormatFrom(pixels, textureWidth, textureHeight, 32, pitch,
+                                                          SDL_PIXELFORMAT_ARGB8888));
+        // Where the software renderer puts a copy: the corner and the size cut to whole pixels.
+        const int left = static_cast<int>(r.x), top = static_cast<int>(r.y);
+        Surface whole = WholeStretch(*source, static_cast<int>(r.width), static_cast<int>(r.height));
+        SDL_UnlockTexture(entry->texture);
+        long wrong = 0, seen = 0;
+        for (int y = std::max(0, top); y < std::min(screenHeight, top + whole->h); ++y) {
+            for (int x = std::max(0, left); x < std::min(screenWidth, left + whole->w); ++x) {
+                const std::uint32_t expected = PixelOf(*whole, x - left, y - top);
+                const std::uint8_t* shown = PixelAt(frame, x, y);
+                wrong += shown[0] != ((expected >> 16) & 0xFF) || shown[1] != ((expected >> 8) & 0xFF) ||
+                         shown[2] != (expected & 0xFF);
+                ++seen;
+            }
+        }
+        EXPECT_GT(seen, screenWidth * screenHeight / 4);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+} // namespace
