@@ -75,7 +75,6 @@ public:
     void Changed(SDL_Texture* texture);
     // The areas the last finished frame drew.
     const std::vector<SDL_Rect>& Drawn() const { return drawn; }
-    bool KeepsPixels() const { return keepsPixels; }
 
 private:
     void Add(Command command);

@@ -287,7 +287,7 @@ void NineSliceCache::DrawTiles(const Composed& composition, int width, int heigh
 
 bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
 {
-    if (composition.texture && static_cast<std::int64_t>(pieces.width) * pieces.height < kLargePixels) {
+    if (composition.texture && !Large(pieces.width, pieces.height)) {
         // Composed again, a tint is the same pixels: the one before is kept to go back to.
         SDL_Texture* current = composition.texture;
         if (composition.spare && SameColour(composition.spareTint, tint)) {
@@ -376,7 +376,7 @@ void NineSliceCache::EndFrame()
     ++frame;
     DropUnusedTextures(compositions, frame, [](const auto& entry) {
         const Key& key = entry.first;
-        return key[1] * key[2] >= kLargePixels ? kKeptFramesLarge : kKeptFrames;
+        return Large(key[1], key[2]) ? kKeptFramesLarge : kKeptFrames;
     });
 }
 
