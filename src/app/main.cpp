@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/PrefsStart.h"
@@ -16,6 +17,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,14 +223,34 @@ void HandBackLargeBuffers()
 #endif
 }
 
+// A setting of the command line as the stand-ins read it (the last one given wins), before the App that
+// holds the settings exists.
+std::string CommandLineSetting(const CommandLine& line, std::string_view key, std::string_view fallback)
+{
+    for (auto given = line.settings.rbegin(); given != line.settings.rend(); ++given) {
+        if (given->first == key) {
+            return given->second;
+        }
+    }
+    return std::string(fallback);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit fails like a write to a full disk, which the settings store already
+    // survives; the signal would end the game with no word instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     HandBackLargeBuffers();
     CommandLine line;
     if (auto error = Parse(argc, argv, line)) {
         return Fail(*error, 2);
+    }
+    if (std::string problems = eng::Services::DesktopSettingProblems(
+            [&line](std::string_view key, std::string_view fallback) { return CommandLineSetting(line, key, fallback); });
+        !problems.empty()) {
+        return Fail(problems, 2);
     }
     if (!line.logFile.empty() && !eng::Log::OpenFile(line.logFile)) {
         return Fail("cannot open log file " + line.logFile, 2);
@@ -247,6 +269,11 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(line.dataDir, ec);
     if (!std::filesystem::is_directory(line.dataDir, ec)) {
         return Fail("cannot create data folder " + line.dataDir.string(), 2);
+    }
+    // Held until the end of main, before anything in the folder is read or changed.
+    const eng::DataFolderLock folderLock(line.dataDir);
+    if (!folderLock.Held()) {
+        return Fail(folderLock.Refusal(), 2);
     }
 
     eng::App::Options options;

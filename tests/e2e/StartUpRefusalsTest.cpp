@@ -218,6 +218,13 @@ TEST(StartUpRefusals, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo)
         {{"--set", "lobby.hots=1.2.3.4"}, "--set lobby.hots: no such setting; the closest known: lobby.host"},
         {{"--set", "store.prise=1.00"}, "the closest known: store.price"},
         {{"--scene", "NoSuchScene"}, "no scene NoSuchScene"},
+        {{"--set", "lobby.host="}, "lobby.host= is not valid; expected a host name or address"},
+        {{"--set", "store.result=bogus"}, "store.result=bogus is not valid"},
+        {{"--set", "video.result=bogus"}, "video.result=bogus is not valid"},
+        {{"--set", "facebook.init=bogus"}, "facebook.init=bogus is not valid"},
+        {{"--set", "share.result=bogus"}, "share.result=bogus is not valid"},
+        {{"--set", "store.price=cheap"}, "store.price=cheap is not valid"},
+        {{"--set", "analytics.ready=maybe"}, "analytics.ready=maybe is not valid"},
     };
     for (const BadCommandLine& bad : cases) {
         SCOPED_TRACE(bad.arguments.back());
@@ -229,7 +236,7 @@ TEST(StartUpRefusals, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo)
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_NE(lines[0].find(bad.says), std::string::npos) << lines[0];
         EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.sqlite")) << "a refused run leaves no settings";
+        EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "a refused run leaves no data folder";
     }
 
     TempDir dir;

@@ -4,8 +4,9 @@
 #include <sys/resource.h>
 
 // While it lives, no file of this process can grow past `bytes`: the writes that would fail as on a full
-// disk (and SIGXFSZ, which would end the process, is ignored). Unprivileged and unaffected by running as
-// root; the previous limit and signal handling come back at the end.
+// disk. SIGXFSZ, which would end the process, is ignored here as the game's main ignores it; a child
+// process is never started under it (ProcessRun sets a limit of the child's own). Unprivileged and
+// unaffected by running as root; the previous limit and signal handling come back at the end.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) : previousHandler(std::signal(SIGXFSZ, SIG_IGN))

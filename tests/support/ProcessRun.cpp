@@ -28,9 +28,10 @@ bool Drain(int fd, std::string& into)
 {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    // The program starts with the signal's default action, as from a shell: an ignored signal would stay
+    // ignored across exec and do for the program what it must do for itself.
+    std::signal(SIGXFSZ, SIG_DFL);
     if (options.fileSizeLimit) {
-        // An ignored signal stays ignored across exec, so the program sees the failed write itself.
-        std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);
@@ -99,6 +100,7 @@ ProcessRun ProcessRun::Run(const std::vector<std::string>& arguments, const Opti
     rusage usage{};
     if (child > 0 && ::wait4(child, &raw, 0, &usage) == child) {
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
         run.voluntarySwitches = usage.ru_nvcsw;
     }
     return run;

@@ -10,8 +10,8 @@
 // run prints where and the status it ends with.
 struct ProcessRun {
     struct Options {
-        // The largest file the program may write (RLIMIT_FSIZE), as a full disk would stop it; writes past
-        // it fail instead of raising SIGXFSZ.
+        // The largest file the program may write (RLIMIT_FSIZE), as a full disk would stop it. SIGXFSZ keeps
+        // its default action (ending the program) unless the program ignores it itself.
         std::optional<long> fileSizeLimit;
         // Runs in the child before the program starts; false ends the child with SkipStatus.
         std::function<bool()> beforeStart;
@@ -24,6 +24,8 @@ struct ProcessRun {
     static constexpr int SkipStatus = 77;
 
     int status = -1;
+    // The signal that ended the program, 0 when it exited.
+    int signal = 0;
     bool hung = false;
     std::string out;
     std::string err;

@@ -37,27 +37,49 @@ Services::~Services()
     currentServices.compare_exchange_strong(self, nullptr);
 }
 
+namespace {
+
+// The desktop stand-ins before they are handed to a bundle.
+struct DesktopStandIns {
+    std::unique_ptr<DesktopAnalytics> analytics = std::make_unique<DesktopAnalytics>();
+    std::unique_ptr<DesktopStore> store = std::make_unique<DesktopStore>();
+    std::unique_ptr<DesktopRewardedVideo> video = std::make_unique<DesktopRewardedVideo>();
+    std::unique_ptr<DesktopFacebook> facebook = std::make_unique<DesktopFacebook>();
+    std::unique_ptr<DesktopShareSheet> share = std::make_unique<DesktopShareSheet>();
+
+    // Every stand-in's settings problems, joined; empty when all settings were valid.
+    std::string Configure(const SettingLookup& setting)
+    {
+        std::string problems;
+        for (const std::string& problem : {analytics->Configure(setting), store->Configure(setting),
+                                           video->Configure(setting), facebook->Configure(setting),
+                                           share->Configure(setting)}) {
+            if (!problem.empty()) {
+                problems += problems.empty() ? problem : "; " + problem;
+            }
+        }
+        return problems;
+    }
+};
+
+} // namespace
+
 std::unique_ptr<Services> Services::MakeDesktop(const SettingLookup& setting, std::string& problems,
                                                const std::filesystem::path& dataDir)
 {
-    auto analytics = std::make_unique<DesktopAnalytics>();
-    auto store = std::make_unique<DesktopStore>();
-    auto video = std::make_unique<DesktopRewardedVideo>();
-    auto facebook = std::make_unique<DesktopFacebook>();
-    auto share = std::make_unique<DesktopShareSheet>();
-    problems.clear();
-    for (const std::string& problem : {analytics->Configure(setting), store->Configure(setting),
-                                       video->Configure(setting), facebook->Configure(setting),
-                                       share->Configure(setting)}) {
-        if (!problem.empty()) {
-            problems += problems.empty() ? problem : "; " + problem;
-        }
-    }
+    DesktopStandIns standIns;
+    problems = standIns.Configure(setting);
     if (!dataDir.empty()) {
-        store->SetTransactionFile(dataDir / StoreTransactionFileName);
+        standIns.store->SetTransactionFile(dataDir / StoreTransactionFileName);
     }
-    return std::make_unique<Services>(std::move(analytics), std::move(store), std::move(video), std::move(facebook),
-                                      std::move(share));
+    return std::make_unique<Services>(std::move(standIns.analytics), std::move(standIns.store),
+                                      std::move(standIns.video), std::move(standIns.facebook),
+                                      std::move(standIns.share));
+}
+
+std::string Services::DesktopSettingProblems(const SettingLookup& setting)
+{
+    return DesktopStandIns().Configure(setting);
 }
 
 void Services::Pump()

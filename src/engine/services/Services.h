@@ -31,6 +31,9 @@ public:
     static std::unique_ptr<Services> MakeDesktop(const SettingLookup& setting, std::string& problems,
                                                  const std::filesystem::path& dataDir = {});
     static constexpr const char* StoreTransactionFileName = "store-sandbox.json";
+    // What MakeDesktop would list as problems, found without touching a data folder: a run checks its
+    // settings before it opens one.
+    static std::string DesktopSettingProblems(const SettingLookup& setting);
 
     AnalyticsService& Analytics() { return *analytics; }
     StoreService& Store() { return *store; }

@@ -14,6 +14,9 @@ constexpr std::size_t kMostSuggestions = 3;
 // Switches that take exactly "on" or "off".
 constexpr std::string_view kOnOffKeys[] = {"network", "developer.tools"};
 
+// Addresses a run connects to: an empty one would quietly stand for this machine.
+constexpr std::string_view kAddressKeys[] = {"lobby.host"};
+
 // Letters to add, remove or change to turn one text into the other.
 std::size_t EditDistance(std::string_view a, std::string_view b)
 {
@@ -87,6 +90,10 @@ std::optional<std::string> SettingCatalogue::Refusal(std::string_view key, std::
     const bool onOff = std::find(std::begin(kOnOffKeys), std::end(kOnOffKeys), key) != std::end(kOnOffKeys);
     if (onOff && !ParseOnOff(value)) {
         return BadSettingMessage(key, value, "on or off");
+    }
+    const bool address = std::find(std::begin(kAddressKeys), std::end(kAddressKeys), key) != std::end(kAddressKeys);
+    if (address && value.empty()) {
+        return BadSettingMessage(key, value, "a host name or address");
     }
     return std::nullopt;
 }

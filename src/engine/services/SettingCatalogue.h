@@ -16,8 +16,8 @@ public:
 
     static const std::vector<std::string_view>& Keys();
     // The one line that refuses KEY=VALUE (an unknown key with the known keys closest to it, or a switch
-    // that is neither on nor off); nullopt when the setting is accepted. Values of the stand-ins' own
-    // settings are checked by the stand-ins.
+    // that is neither on nor off, an empty lobby host); nullopt when the setting is accepted. Values of the
+    // stand-ins' own settings are checked by the stand-ins (Services::DesktopSettingProblems).
     static std::optional<std::string> Refusal(std::string_view key, std::string_view value);
     // The known keys nearest to `key` in spelling (fewest letters added, removed or changed), at most three;
     // within its group ("store." keys for "store.prise") when the group is known.

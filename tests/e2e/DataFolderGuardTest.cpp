@@ -1,0 +1,115 @@
+// The casino binary keeps its data folder to itself and survives the limits of the system it runs on: a
+// second copy on the same folder is refused before it changes anything, and a file-size limit takes the
+// roads of a full disk instead of ending the game with SIGXFSZ.
+#include "support/CasinoRun.h"
+#include "support/ProcessRun.h"
+#include "support/ScriptedLobby.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+
+#include "engine/platform/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Command(const std::filesystem::path& dataDir, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> arguments = {testpaths::CasinoBinary(), "--headless", "--fixed-step", "0.02",
+                                          "--set", "network=off", "--data-dir", dataDir.string()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+}
+
+// Every file of a folder with its contents; the store's journal files by name only, as the running copy
+// that holds the folder may write them at any frame.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::ostringstream text;
+        const std::string name = entry.path().filename().string();
+        const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+        if (entry.is_regular_file() && !journal) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            text << in.rdbuf();
+        }
+        files[std::filesystem::relative(entry.path(), folder).string()] = text.str();
+    }
+    return files;
+}
+
+// The first copy holds the folder from its start to its end: the second is refused while the first is
+// signing in, with one line and status 2, and the folder keeps the first copy's account; once the first
+// has ended the folder is free again.
+TEST(DataFolderGuardLobbyPort, ASecondCopyOnTheSameFolderIsRefusedBeforeItChangesAnything)
+{
+    TempDir dir;
+    const std::filesystem::path data = dir / "data";
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
+    CasinoRun first(dir, "waitlog \"Login to MainMenu\" 90\nwait 1\nquit\n",
+                    "--fixed-step 0.02 --set lobby.host=127.0.0.1");
+    running = &first;
+    ASSERT_TRUE(lobby.SignInWithoutLeague());
+    const std::map<std::string, std::string> before = Snapshot(data);
+    ASSERT_TRUE(before.count("prefs.sqlite") == 1 && before.count("device-id") == 1);
+
+    const ProcessRun second = ProcessRun::Run(Command(data, {"--frames", "3"}));
+    ASSERT_FALSE(second.hung);
+    EXPECT_EQ(second.status, 2) << second.out << second.err;
+    EXPECT_EQ(second.err, "another copy of the game is using " + data.string() + "\n");
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(Snapshot(data), before) << "the refused copy changed the folder";
+
+    lobby.LetTimePass(2);
+    lobby.Send("LRDAck#");
+    lobby.Serve();
+    const RunResult ended = first.Wait();
+    ASSERT_EQ(ended.status, 0) << ended.output;
+    EXPECT_EQ(eng::Prefs(data / "prefs.sqlite").GetString("userCode"), "UC42") << "the first copy's account is kept";
+
+    const ProcessRun later = ProcessRun::Run(Command(data, {"--frames", "3"}));
+    EXPECT_EQ(later.status, 0) << later.out << later.err;
+    EXPECT_EQ(later.err, "");
+}
+
+// Runs of the real binary with SIGXFSZ at its default action, as a shell starts it. At start a limit of 0
+// refuses the folder as a full disk does; in play the Sound switch keeps turning once the journal reaches
+// the limit, with one warning, and the run ends normally.
+TEST(DataFolderGuard, AFileSizeLimitInPlayIsAFullDiskNotASignal)
+{
+    TempDir dir;
+    const std::filesystem::path data = dir / "data";
+    const std::string button = "Canvas/Popups/SettingsPopup/BG/Sound";
+    std::string script = "waitlog \"EstablishConnection to MainMenu\" 30\nwait 1\n"
+                         "click Canvas/Lobby/Hud/HudBG/SettingButton\nwait 1\n";
+    for (int tap = 1; tap <= 40; ++tap) {
+        script += "click " + button + "\nwaittext \"" + std::string(tap % 2 == 1 ? "SOUND OFF" : "SOUND ON") + "\" 2\n";
+    }
+    script += "quit\n";
+    const std::filesystem::path scriptFile = dir / "taps.txt";
+    std::ofstream(scriptFile) << script;
+    ProcessRun::Options limited;
+    // Room for the store the start leaves, not for the journal of every tap after it.
+    limited.fileSizeLimit = 32 * 1024;
+
+    const ProcessRun run = ProcessRun::Run(Command(data, {"--script", scriptFile.string()}), limited);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.out;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::size_t warnings = 0;
+    for (const std::string& line : ProcessRun::Lines(run.out)) {
+        warnings += line.find("Prefs: cannot save settings") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, 1u) << run.out;
+}
+
+} // namespace
