@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CustomEventManager.h"
+#include "core/SignInStallWatch.h"
 #include "core/UIScreen.h"
 
 #include "engine/core/Ref.h"
@@ -17,7 +18,8 @@ class Text;
 // Contract: the bundle loading and the bar routine start at most once per loader life, and the end of
 // loading (LoadNextScene) runs at most once, whatever order the connection, the Login state and the
 // bundles arrive in. All arithmetic of the bar is single precision, so a part that is done shows exactly
-// its share ("65%", "85%", "100%").
+// its share ("65%", "85%", "100%"). A sign-in that makes no progress for SignInStallWatch::StallSeconds
+// closes the lobby connection, which brings the NETWORK dialog (RETRY / PLAY OFFLINE).
 class LoaderUI : public UIScreen {
 public:
     void ReadProperties(eng::Properties& properties) override;
@@ -51,6 +53,8 @@ public:
 private:
     eng::Routine EstablishConnection(double delay);
     eng::Routine LoadingBarProgress();
+    eng::Routine WatchSignIn();
+    void GiveUpStalledSignIn();
     void SetBar(float value);
 
     eng::Ref<eng::Text> percentageText;
@@ -58,4 +62,5 @@ private:
     float barWithoutSlider = 0.0f;
     bool contentLoadStarted = false;
     bool nextSceneLoaded = false;
+    SignInStallWatch signInWatch;
 };

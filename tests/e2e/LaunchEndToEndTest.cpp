@@ -182,3 +182,93 @@ TEST_F(LaunchEndToEndLobbyPort, ATapSkipsTheSplash)
 }
 
 } // namespace
+
+namespace {
+
+// How a lobby leaves the sign-in hanging after the client's "lobbyInit#"; it answers heartbeats throughout.
+struct StalledSignIn {
+    const char* name;
+    void (*stall)(ScriptedLobby& lobby);
+};
+
+const StalledSignIn kStalledSignIns[] = {
+    {"heartbeats only", [](ScriptedLobby&) {}},
+    {"other lines, never the version answer", [](ScriptedLobby& lobby) { lobby.Send("SplashSwitch#False"); }},
+    {"an empty version answer", [](ScriptedLobby& lobby) { lobby.Send("verUpgrade#"); }},
+    {"no answer to the guest sign-in",
+     [](ScriptedLobby& lobby) {
+         lobby.Send("verUpgrade#NO");
+         EXPECT_EQ(lobby.Next().value_or("").rfind("gstSignIn#", 0), 0u);
+     }},
+};
+
+// A lobby that keeps the connection alive but never signs the guest in: 30 s after the last step of the
+// sign-in the client closes the connection and shows the NETWORK dialog, whose PLAY OFFLINE leads on.
+TEST_F(LaunchEndToEndLobbyPort, AStalledSignInEndsInTheNetworkDialog)
+{
+    for (const StalledSignIn& stalled : kStalledSignIns) {
+        SCOPED_TRACE(stalled.name);
+        TempDir runDir;
+        CasinoRun* running = nullptr;
+        ScriptedLobby lobby(running);
+        CasinoRun run(runDir,
+                      "waittext NETWORK 90\n"
+                      "waittext \"Disconnected from server\" 1\n"
+                      "clicktext \"PLAY OFFLINE\"\n"
+                      "wait 1\n"
+                      "expect //MainMenu active\n"
+                      "quit\n", Options(""));
+        running = &run;
+        ASSERT_TRUE(lobby.Connected());
+        ASSERT_EQ(lobby.Next().value_or("").rfind("lobbyInit#", 0), 0u);
+        stalled.stall(lobby);
+        lobby.Serve();
+        const RunResult result = run.Wait();
+        ASSERT_EQ(result.status, 0) << result.output;
+        const std::string& out = result.output;
+        std::size_t at = 0;
+        for (const char* line : {"Sign-in made no progress for 30 s. Disconnecting..", "Closing socket: Lobby",
+                                 "to Disconnected", "Game state is >>>>>>>>>>>>Disconnected to MainMenu"}) {
+            at = Find(out, line, at);
+            ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+        }
+    }
+}
+
+// RETRY after a stalled sign-in connects again and a lobby that answers this time signs the guest in; and
+// a sign-in whose every step takes 21 s, a minute in all, is never cut short.
+TEST_F(LaunchEndToEndLobbyPort, RetryAfterAStalledSignInAndASlowSignInBothReachTheLobby)
+{
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
+    CasinoRun run(dir,
+                  "waittext NETWORK 90\n"
+                  "clicktext RETRY\n"
+                  "waitlog \"Login to MainMenu\" 200\n"
+                  "wait 1\n"
+                  "expect //MainMenu active\n"
+                  "quit\n", Options(""));
+    running = &run;
+    ASSERT_TRUE(lobby.Connected());
+    ASSERT_EQ(lobby.Next().value_or("").rfind("lobbyInit#", 0), 0u);
+    ASSERT_TRUE(lobby.Connected()) << "RETRY connects again";
+    ASSERT_EQ(lobby.Next().value_or("").rfind("lobbyInit#", 0), 0u);
+    lobby.LetTimePass(7);
+    lobby.Send("verUpgrade#NO");
+    ASSERT_EQ(lobby.Next().value_or("").rfind("gstSignIn#", 0), 0u);
+    lobby.LetTimePass(7);
+    lobby.Send(GuestSignInAnswer());
+    EXPECT_EQ(lobby.Next(), std::optional<std::string>("loginAck#"));
+    EXPECT_EQ(lobby.Next(), std::optional<std::string>("LRData#NA"));
+    lobby.LetTimePass(7);
+    lobby.Send("LRDAck#");
+    lobby.Serve();
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::size_t stall = Find(result.output, "Sign-in made no progress");
+    ASSERT_NE(stall, std::string::npos) << result.output;
+    EXPECT_EQ(Find(result.output, "Sign-in made no progress", stall + 1), std::string::npos)
+        << "the slow sign-in after RETRY was cut short\n" << result.output;
+}
+
+} // namespace
