@@ -111,7 +111,12 @@ void LoaderUI::OnGameStateChanged(const CustomEventManager::Args& args)
         signInWatch.Progress();
         break;
     case GameManager::GameState::Login:
-        signInWatch.Progress();
+        // A resumed session sends no sign-in of its own to wait for.
+        if (manager->isLoggingInWithSID) {
+            signInWatch.Stop();
+        } else {
+            signInWatch.Progress();
+        }
         gameDataProgress = gameDataProgressWeightage;
         if (BarValue() == 0.0f) {
             LoadContent(true);
@@ -132,7 +137,6 @@ void LoaderUI::ResponseReceivedFromServer(const CustomEventManager::Args& args)
     const std::string command = CommandWord(args);
     if (command == ServerResponseBase::LeagueData) {
         loginProgress = loginProgressWeightage;
-        signInWatch.Stop();
     } else if (command == ServerResponseBase::VersionUpgrade) {
         // An update dialog waits for the player, not for the server; its answer enters Login.
         const GameManager* manager = GameManager::Existing();
@@ -141,10 +145,9 @@ void LoaderUI::ResponseReceivedFromServer(const CustomEventManager::Args& args)
         if (!login && popups != nullptr && !popups->Dialogs().empty()) {
             signInWatch.Stop();
         }
-    } else if (signInWatch.Watching() &&
-               (command == ServerResponseBase::GuestLoginSuccess || command == ServerResponseBase::FBSignIn ||
-                command == ServerResponseBase::LoginAck)) {
-        signInWatch.Progress();
+    } else if (command == ServerResponseBase::GuestLoginSuccess || command == ServerResponseBase::FBSignIn) {
+        // Signed in: the league answer that completes the bar may take its time.
+        signInWatch.Stop();
     }
 }
 

@@ -18,8 +18,9 @@ class Text;
 // Contract: the bundle loading and the bar routine start at most once per loader life, and the end of
 // loading (LoadNextScene) runs at most once, whatever order the connection, the Login state and the
 // bundles arrive in. All arithmetic of the bar is single precision, so a part that is done shows exactly
-// its share ("65%", "85%", "100%"). A sign-in that makes no progress for SignInStallWatch::StallSeconds
-// closes the lobby connection, which brings the NETWORK dialog (RETRY / PLAY OFFLINE).
+// its share ("65%", "85%", "100%"). From the connection to the sign-in's answer, a step of the
+// sign-in that does not come within SignInStallWatch::StallSeconds closes the lobby connection, which brings
+// the NETWORK dialog (RETRY / PLAY OFFLINE); the league answer after it is waited for as long as it takes.
 class LoaderUI : public UIScreen {
 public:
     void ReadProperties(eng::Properties& properties) override;
