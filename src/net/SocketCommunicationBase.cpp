@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SecretMask.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
 
@@ -157,6 +158,25 @@ std::string MaskPositional(std::string_view line, std::size_t payloadStart, std:
     }
     out.append(line.substr(sectionEnd));
     return out;
+}
+
+// "iapInit#product:USERCODE_stamp:..." with the user code masked: the second ':' field up to its last '_',
+// which starts the time stamp.
+std::string MaskPurchaseUserCode(std::string_view line, std::size_t payloadStart)
+{
+    const std::size_t codeStart = line.find(':', payloadStart);
+    if (codeStart == std::string_view::npos) {
+        return std::string(line);
+    }
+    std::size_t fieldEnd = line.find(':', codeStart + 1);
+    if (fieldEnd == std::string_view::npos) {
+        fieldEnd = line.size();
+    }
+    const std::size_t stamp = line.rfind('_', fieldEnd - 1);
+    const std::size_t codeEnd = stamp != std::string_view::npos && stamp > codeStart ? stamp : fieldEnd;
+    return std::string(line.substr(0, codeStart + 1)) +
+           SocketCommunicationBase::MaskSecret(line.substr(codeStart + 1, codeEnd - codeStart - 1)) +
+           std::string(line.substr(codeEnd));
 }
 
 } // namespace
@@ -526,27 +546,7 @@ void SocketCommunicationBase::PostDisconnection(std::uint64_t myGeneration)
 
 std::string SocketCommunicationBase::MaskSecret(std::string_view value)
 {
-    if (value.empty() || value == "NA") {
-        return std::string(value);
-    }
-    // Keep the last 4 characters (not bytes) only when the rest still hides most of the value.
-    std::size_t characters = 0;
-    for (unsigned char c : value) {
-        if ((c & 0xC0) != 0x80) {
-            ++characters;
-        }
-    }
-    if (characters < 8) {
-        return "***";
-    }
-    std::size_t cut = value.size();
-    for (int kept = 0; kept < 4 && cut > 0;) {
-        --cut;
-        if ((static_cast<unsigned char>(value[cut]) & 0xC0) != 0x80) {
-            ++kept;
-        }
-    }
-    return "***" + std::string(value.substr(cut));
+    return eng::MaskSecret(value);
 }
 
 std::string SocketCommunicationBase::LogCopy(std::string_view line)
@@ -576,6 +576,14 @@ std::string SocketCommunicationBase::MaskedCopy(std::string_view line)
     const std::size_t payload = hash + 1;
     if (command == "iapUpdate" || command == "pntoken" || command == "RefreshTokenAck") {
         return std::string(line.substr(0, payload));
+    }
+    if (command == "LRData" || command == "grabBonus" || command == "CLMB" || command == "iapCart" ||
+        command == "VideoReward" || command == "AVR") {
+        // The payload is the guest's user code, one of the account's two credentials.
+        return std::string(line.substr(0, payload)) + MaskSecret(line.substr(payload));
+    }
+    if (command == "iapInit") {
+        return MaskPurchaseUserCode(line, payload);
     }
     if (command == "gstSignIn") {
         return MaskKeyed(line, payload, {"sid", "osid", "uCode", "gstId"});

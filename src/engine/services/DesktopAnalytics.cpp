@@ -1,6 +1,7 @@
 #include "engine/services/DesktopAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SecretMask.h"
 #include "engine/services/ServiceOutcome.h"
 
 namespace eng {
@@ -64,7 +65,8 @@ void DesktopAnalytics::SetUserId(std::string_view id)
         return;
     }
     userId = id;
-    Log::Info("Analytics sandbox: user id " + userId);
+    // The user id is the guest's user code: logged masked.
+    Log::Info("Analytics sandbox: user id " + MaskSecret(userId));
 }
 
 void DesktopAnalytics::SubscribePush(TokenCallback onToken, MessageCallback onMessage)
