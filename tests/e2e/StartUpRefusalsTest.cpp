@@ -92,6 +92,16 @@ const BadFile kBadFiles[] = {
     {"a folder",
      [](const std::filesystem::path& database) { std::filesystem::create_directories(database / "inside"); },
      ".foreign"},
+    {"a link to nothing",
+     [](const std::filesystem::path& database) {
+         std::filesystem::create_symlink(database.parent_path() / "gone" / "prefs.sqlite", database);
+     },
+     ".foreign"},
+    {"a prefs table with our columns but no primary key",
+     [](const std::filesystem::path& database) {
+         Execute(database, "CREATE TABLE prefs (key TEXT, type INTEGER, value); INSERT INTO prefs VALUES ('a', 1, 2)");
+     },
+     ".foreign"},
 };
 
 TEST(StartUpRefusals, AnUnusableSettingsFileIsSetAsideAndTheGameStartsWithDefaults)
@@ -122,7 +132,7 @@ TEST(StartUpRefusals, AnUnusableSettingsFileIsSetAsideAndTheGameStartsWithDefaul
             prefsLines += line.find("Prefs:") != std::string::npos ? 1 : 0;
         }
         EXPECT_EQ(prefsLines, 1) << run.out;
-        ASSERT_TRUE(std::filesystem::exists(aside));
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
         if (isFile) {
             EXPECT_TRUE(Contents(aside) == original) << "the set-aside file is kept as it was";
         }
@@ -143,6 +153,58 @@ TEST(StartUpRefusals, ASecondBadFileIsSetAsideBesideTheFirst)
     }
     EXPECT_NE(Contents(data / "prefs.sqlite.damaged").find("run 0"), std::string::npos);
     EXPECT_NE(Contents(data / "prefs.sqlite.damaged.2").find("run 1"), std::string::npos);
+}
+
+// A journal file of the store that is no file is set aside by itself: the store keeps its settings.
+TEST(StartUpRefusals, AJournalThatIsNoFileIsSetAsideAndTheSettingsAreKept)
+{
+    for (const char* journal : {"-wal", "-shm"}) {
+        for (const bool folder : {true, false}) {
+            SCOPED_TRACE(std::string(journal) + (folder ? " as a folder" : " as a link to nothing"));
+            TempDir dir;
+            const std::filesystem::path data = dir / "data";
+            const std::filesystem::path database = data / "prefs.sqlite";
+            WriteStore(database, 7);
+            const std::filesystem::path bad = database.string() + journal;
+            if (folder) {
+                std::filesystem::create_directories(bad / "inside");
+            } else {
+                std::filesystem::create_symlink(data / "gone" / "journal", bad);
+            }
+
+            const ProcessRun run = ProcessRun::Run(Command(data));
+            ASSERT_FALSE(run.hung);
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(run.err, "");
+            const std::filesystem::path aside = bad.string() + ".foreign";
+            EXPECT_NE(run.out.find("Prefs: the settings journal " + bad.string() + " is not a file; moved it to " +
+                                   aside.string()),
+                      std::string::npos)
+                << run.out;
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+            EXPECT_EQ(eng::Prefs(database).GetInt("AppLaunchCount"), 8) << "the store kept its settings";
+        }
+    }
+}
+
+// A folder in the place of the device identifier is set aside, so the identifier made then is kept.
+TEST(StartUpRefusals, AFolderInPlaceOfTheDeviceIdentifierIsSetAsideAndTheNewOneKept)
+{
+    TempDir dir;
+    const std::filesystem::path data = dir / "data";
+    std::filesystem::create_directories(data / "device-id" / "inside");
+    const ProcessRun first = ProcessRun::Run(Command(data));
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("Device: " + (data / "device-id").string() + " is not a file; moved it to " +
+                             (data / "device-id.foreign").string()),
+              std::string::npos)
+        << first.out;
+    ASSERT_TRUE(std::filesystem::is_regular_file(data / "device-id"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "device-id.foreign" / "inside"));
+    const std::string identifier = Contents(data / "device-id");
+    const ProcessRun second = ProcessRun::Run(Command(data));
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(Contents(data / "device-id"), identifier) << "each start made a new device";
 }
 
 // What an unwritable folder prints: one line on standard error that names the folder, and nothing logged.

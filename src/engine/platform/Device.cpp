@@ -1,10 +1,12 @@
 #include "engine/platform/Device.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SetAsideName.h"
 
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sys/utsname.h>
 #include <system_error>
@@ -45,11 +47,31 @@ std::string NewIdentifier()
     return text;
 }
 
+// Something other than a file in the identifier's place (a folder) would take every new identifier's
+// rename, so each start would be a new device: it is moved aside, as a settings store that is no file is.
+void SetAsideWhenNoFile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!IsThereButNoFile(file)) {
+        return;
+    }
+    const std::optional<std::filesystem::path> aside = SetAsideName(file, "foreign");
+    if (aside) {
+        std::filesystem::rename(file, *aside, ec);
+    }
+    if (!aside || ec) {
+        Log::Warning("Device: " + file.string() + " is not a file and cannot be moved aside");
+        return;
+    }
+    Log::Warning("Device: " + file.string() + " is not a file; moved it to " + aside->string());
+}
+
 // The identifier lives in its own small file so that clearing the settings store keeps the device's
 // identity, as a phone's identifier survives clearing the application's preferences.
 std::string LoadOrCreateIdentifier(const std::filesystem::path& dataFolder)
 {
     std::filesystem::path file = dataFolder / Device::IdentifierFileName;
+    SetAsideWhenNoFile(file);
     {
         std::ifstream in(file);
         std::string stored;

@@ -1,6 +1,7 @@
 #include "engine/platform/Prefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SetAsideName.h"
 
 #include <sqlite3.h>
 
@@ -103,11 +104,11 @@ Prefs::Problem ProblemOf(int rc)
 // with wider permissions is narrowed. SQLite gives its journal files the database file's permissions.
 void CreateOwnerOnlyFile(const std::filesystem::path& file)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    // A link to nowhere counts too: the store would be made wherever it points, or fail there.
+    if (IsThereButNoFile(file)) {
         throw Prefs::OpenError(Prefs::Problem::Foreign, "settings database " + file.string() + " is not a file");
     }
+    std::error_code ec;
     if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
@@ -210,19 +211,29 @@ struct Prefs::Impl {
     }
 
     // A table of this name made by something else would be read as settings: only ours is accepted (or
-    // none yet, in a new file).
+    // none yet, in a new file). Its key must be the primary key, which every write relies on.
     void CheckLayout()
     {
         Statement columns;
-        Prepare(columns, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid");
+        Prepare(columns, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid");
         std::string names;
+        bool keyIsPrimary = false;
+        int primaryColumns = 0;
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(columns.stmt)) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.stmt, 0));
-            names += std::string(name != nullptr ? name : "") + ",";
+            const std::string column = name != nullptr ? name : "";
+            names += column + ",";
+            const bool inPrimaryKey = sqlite3_column_int(columns.stmt, 1) > 0;
+            primaryColumns += inPrimaryKey ? 1 : 0;
+            keyIsPrimary = keyIsPrimary || (column == "key" && inPrimaryKey);
         }
         if (rc != SQLITE_DONE) {
             Fail(rc, "reading the table layout");
+        }
+        if (names == "key,type,value," && (!keyIsPrimary || primaryColumns != 1)) {
+            throw OpenError(Problem::Foreign, "settings database " + file.string() +
+                                                  " holds a table \"prefs\" of another program (its key is no primary key)");
         }
         if (!names.empty() && names != "key,type,value,") {
             throw OpenError(Problem::Foreign, "settings database " + file.string() +

@@ -1,14 +1,13 @@
 #include "engine/platform/PrefsStart.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SetAsideName.h"
 
 #include <optional>
 
 namespace eng {
 
 namespace {
-
-constexpr int kMostSetAside = 100;
 
 std::string FolderProblem(const std::filesystem::path& databaseFile, const std::string& reason)
 {
@@ -29,18 +28,12 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file,
                                               std::string& error)
 {
     std::error_code ec;
-    std::filesystem::path aside;
-    for (int n = 1; n <= kMostSetAside; ++n) {
-        const std::filesystem::path candidate = WithSuffix(file, "." + why + (n == 1 ? "" : "." + std::to_string(n)));
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
-            aside = candidate;
-            break;
-        }
-    }
-    if (aside.empty()) {
+    const std::optional<std::filesystem::path> free = SetAsideName(file, why);
+    if (!free) {
         error = "too many set-aside settings files next to " + file.string();
         return std::nullopt;
     }
+    const std::filesystem::path& aside = *free;
     for (const char* journal : {"-wal", "-shm", "-journal"}) {
         const std::filesystem::path from = WithSuffix(file, journal);
         if (std::filesystem::exists(std::filesystem::symlink_status(from, ec))) {
@@ -59,11 +52,41 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file,
     return aside;
 }
 
+// A journal file of the store that is not a file (a folder, a dangling link) makes every open fail,
+// although the store itself may be sound: it alone is moved aside, and the store keeps its settings.
+bool SetAsideJournalsThatAreNoFiles(const std::filesystem::path& databaseFile, std::string& error)
+{
+    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path file = WithSuffix(databaseFile, journal);
+        std::error_code ec;
+        if (!IsThereButNoFile(file)) {
+            continue;
+        }
+        const std::optional<std::filesystem::path> aside = SetAsideName(file, "foreign");
+        if (!aside) {
+            error = "too many set-aside settings files next to " + file.string();
+            return false;
+        }
+        std::filesystem::rename(file, *aside, ec);
+        if (ec) {
+            error = "cannot move " + file.string() + " aside: " + ec.message();
+            return false;
+        }
+        Log::Warning("Prefs: the settings journal " + file.string() + " is not a file; moved it to " +
+                     aside->string());
+    }
+    return true;
+}
+
 } // namespace
 
 PrefsStart StartPrefs(const std::filesystem::path& databaseFile)
 {
     PrefsStart start;
+    if (std::string error; !SetAsideJournalsThatAreNoFiles(databaseFile, error)) {
+        start.error = FolderProblem(databaseFile, error);
+        return start;
+    }
     try {
         start.prefs = std::make_unique<Prefs>(databaseFile);
         return start;
