@@ -272,8 +272,11 @@ int main(int argc, char** argv)
     }
     // Held until the end of main, before anything in the folder is read or changed.
     const eng::DataFolderLock folderLock(line.dataDir);
-    if (!folderLock.Held()) {
-        return Fail(folderLock.Refusal(), 2);
+    if (folderLock.InUseElsewhere()) {
+        return Fail(folderLock.Problem(), 2);
+    }
+    if (!folderLock.Problem().empty()) {
+        eng::Log::Warning(folderLock.Problem() + "; this run goes on without guarding it");
     }
 
     eng::App::Options options;

@@ -12,14 +12,15 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        refusal = "cannot open the data folder " + folder.string() + ": " + std::strerror(errno);
+        problem = "cannot lock the data folder " + folder.string() + ": " + std::strerror(errno);
         return;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        refusal = error == EWOULDBLOCK ? "another copy of the game is using " + folder.string()
-                                       : "cannot lock the data folder " + folder.string() + ": " + std::strerror(error);
+        inUseElsewhere = error == EWOULDBLOCK;
+        problem = inUseElsewhere ? "another copy of the game is using " + folder.string()
+                                 : "cannot lock the data folder " + folder.string() + ": " + std::strerror(error);
         return;
     }
     descriptor = fd;

@@ -16,13 +16,16 @@ public:
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
-    bool Held() const { return descriptor >= 0; }
-    // Why the folder is not held: another process holds it, or it cannot be opened.
-    const std::string& Refusal() const { return refusal; }
+    // Another process holds the folder: this one must not use it.
+    bool InUseElsewhere() const { return inUseElsewhere; }
+    // One line: why the folder is refused, or why it could not be locked at all (a file system without
+    // locks), which leaves the run unguarded but does not stop it; empty when the folder is held.
+    const std::string& Problem() const { return problem; }
 
 private:
     int descriptor = -1;
-    std::string refusal;
+    bool inUseElsewhere = false;
+    std::string problem;
 };
 
 } // namespace eng
