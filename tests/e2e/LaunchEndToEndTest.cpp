@@ -235,6 +235,36 @@ TEST_F(LaunchEndToEndLobbyPort, AStalledSignInEndsInTheNetworkDialog)
     }
 }
 
+// The update dialog waits for the player, however long: only the sign-in that its "Remind Me Later" starts is
+// timed, and when the lobby never answers it the NETWORK dialog follows.
+TEST_F(LaunchEndToEndLobbyPort, TheUpdateDialogIsNotTimedButTheSignInAfterItIs)
+{
+    CasinoRun* running = nullptr;
+    ScriptedLobby lobby(running);
+    CasinoRun run(dir,
+                  "waittext \"UPDATE AVAILABLE\" 60\n"
+                  "wait 45\n"
+                  "clicktext \"Remind Me Later\"\n"
+                  "waittext NETWORK 60\n"
+                  "clicktext \"PLAY OFFLINE\"\n"
+                  "wait 1\n"
+                  "expect //MainMenu active\n"
+                  "quit\n", Options(""));
+    running = &run;
+    ASSERT_TRUE(lobby.Connected());
+    ASSERT_EQ(lobby.Next().value_or("").rfind("lobbyInit#", 0), 0u);
+    lobby.Send("verUpgrade#YES:FALSE:A new version~is out");
+    EXPECT_EQ(lobby.Next().value_or("").rfind("gstSignIn#", 0), 0u);
+    lobby.Serve();
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::size_t signIn = Find(result.output, "Request URL is    : gstSignIn#");
+    ASSERT_NE(signIn, std::string::npos) << result.output;
+    EXPECT_NE(Find(result.output, "Sign-in made no progress for 30 s", signIn), std::string::npos) << result.output;
+    EXPECT_EQ(Find(result.output, "Sign-in made no progress"), Find(result.output, "Sign-in made no progress", signIn))
+        << "the update dialog was timed\n" << result.output;
+}
+
 // RETRY after a stalled sign-in connects again and a lobby that answers this time signs the guest in; and
 // a sign-in whose every step takes 21 s, a minute in all, is never cut short.
 TEST_F(LaunchEndToEndLobbyPort, RetryAfterAStalledSignInAndASlowSignInBothReachTheLobby)
