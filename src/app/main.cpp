@@ -247,9 +247,10 @@ int main(int argc, char** argv)
     if (auto error = Parse(argc, argv, line)) {
         return Fail(*error, 2);
     }
-    if (std::string problems = eng::Services::DesktopSettingProblems(
-            [&line](std::string_view key, std::string_view fallback) { return CommandLineSetting(line, key, fallback); });
-        !problems.empty()) {
+    const auto commandLineSetting = [&line](std::string_view key, std::string_view fallback) {
+        return CommandLineSetting(line, key, fallback);
+    };
+    if (std::string problems = eng::Services::DesktopSettingProblems(commandLineSetting); !problems.empty()) {
         return Fail(problems, 2);
     }
     if (!line.logFile.empty() && !eng::Log::OpenFile(line.logFile)) {

@@ -1,5 +1,6 @@
-// The log of a returning guest's session never shows the account's two credentials, its user code and
-// its guest id: every line that carries one shows it as the session id is shown, "***" and the last four.
+// The log of a returning guest's session (sign-in, leaderboard, video, purchase, referral bonus) never shows
+// the account's two credentials, its user code and its guest id: every line that carries one shows it as the
+// session id is shown, "***" and the last four.
 #include "support/CasinoRun.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
@@ -67,6 +68,11 @@ TEST(LoggedCredentialsLobbyPort, AReturningGuestsSessionLogsNeitherTheUserCodeNo
     const std::string script = std::string() +
         "waitlog \"Login to MainMenu\" 300\n"
         "wait 2\n"
+        "click Canvas/Lobby/Hud/Footer/Layout/Leaderboard\n"
+        "waitlog \"Request URL is    : AVR#\" 10\n"
+        "wait 1\n"
+        "back\n"
+        "wait 1\n"
         "click Canvas/Lobby/Hud/Footer/Layout/VideoAd\n"
         "wait 1\n"
         "back\n"
@@ -89,8 +95,8 @@ TEST(LoggedCredentialsLobbyPort, AReturningGuestsSessionLogsNeitherTheUserCodeNo
     const std::string& log = result.log;
     // The roads that carry the credentials were all taken, each logged with its mask.
     for (const char* masked : {"gstSignIn#name:Player7,uCode:***1XYZ,gstId:***0077", "LRData#***1XYZ",
-                               "VideoReward#***1XYZ", "iapCart#***1XYZ", "iapInit#chips_1:***1XYZ_", "CLMB#***1XYZ",
-                               "Analytics sandbox: user id ***1XYZ"}) {
+                               "AVR#***1XYZ", "VideoReward#***1XYZ", "iapCart#***1XYZ", "iapInit#chips_1:***1XYZ_",
+                               "CLMB#***1XYZ", "Analytics sandbox: user id ***1XYZ"}) {
         EXPECT_NE(log.find(masked), std::string::npos) << masked << "\n" << log;
     }
     EXPECT_EQ(LinesHolding(log, kUserCode), "") << "the user code was logged";

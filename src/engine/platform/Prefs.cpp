@@ -233,7 +233,7 @@ struct Prefs::Impl {
         }
         if (names == "key,type,value," && (!keyIsPrimary || primaryColumns != 1)) {
             throw OpenError(Problem::Foreign, "settings database " + file.string() +
-                                                  " holds a table \"prefs\" of another program (its key is no primary key)");
+                                                  " holds a table \"prefs\" of another program (no primary key)");
         }
         if (!names.empty() && names != "key,type,value,") {
             throw OpenError(Problem::Foreign, "settings database " + file.string() +
