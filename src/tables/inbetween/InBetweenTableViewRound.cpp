@@ -287,6 +287,11 @@ void InBetweenTableView::OnRaiseReply()
         return;
     }
     PlaceBet(round->raiseChips, round->raiseCoins, active);
+    // The third card follows the chips' landing; a side bet of coins alone has no chips to land.
+    if (round->raiseChips <= 0) {
+        DistributeCard(active, Middle, false);
+        FlipCardOpen(active, model->cardsToDeal.value_or(""), Middle, true);
+    }
     const UserDetails& user = User();
     if (active == user.Name()) {
         SendRaiseAck();
@@ -449,6 +454,12 @@ void InBetweenTableView::OnTimerEnd()
         }
         EnableUserGameButtons(false);
     }
+}
+
+void InBetweenTableView::SwitchOffTurnControls()
+{
+    EnableUserGameButtons(false);
+    turnTimerRunning = false;
 }
 
 void InBetweenTableView::RoundEnd()
