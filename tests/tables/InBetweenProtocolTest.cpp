@@ -486,3 +486,29 @@ TEST_F(InBetweenProtocolTest, ACoinsOnlySideBetShowsItsMiddleCard)
 }
 
 } // namespace
+
+namespace {
+
+// A jackpot is paid in coins from the jackpot: the chips in the pot stay as they were.
+TEST_F(InBetweenProtocolTest, AJackpotsCoinsLeaveTheChipsPotAsItWas)
+{
+    const std::string pot = "TableWorldCanvas/Table/PotAmountBG/PotAmount";
+    JoinAndStart(1, "12000.0");
+    Send("NxtAct#Ann");
+    Send("UserCards#h4,h6:Ann:T9:Enable");
+    EXPECT_EQ(t.Label(pot), "12K");
+    t.Slide("JackpotSlider", 0.5f);
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:0@25)");
+    Send("raise#Ann:h5:0:49000:12000:25:75:46");
+    Expect(R"(raiseA#T9:1:h5)");
+    Send("CU#0,Ann,RaiseAmount:0,AtTable:49000,PrizePool:12000,Rake:0,CS:0,CC:0,CW:0,CD:0@1,RaiseCoins:125,"
+         "Coins:200,JokpotValue:STRAIGHT FLUSH");
+    ASSERT_TRUE(t.AdvanceUntil([&] { return t.Shown("WinPopupCanvas/JackpotWin"); }, 6.0));
+    t.world.Advance(4.0);
+    EXPECT_FALSE(t.Shown("WinPopupCanvas/JackpotWin"));
+    EXPECT_EQ(t.Label(pot), "12K");
+    EXPECT_EQ(InBetweenTestWorld::User().Coins(), 200);
+}
+
+} // namespace

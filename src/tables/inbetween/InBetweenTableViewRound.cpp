@@ -631,6 +631,8 @@ void InBetweenTableView::ShowJackpot()
         After(JackpotAnimationSeconds + 0.2f, [this, winner, coins, staked] {
             SetActive(jackpotWinPopUp.Get(), false);
             MoveBet(PotRegion, CoinRegion, std::max(0, coins - staked), winner);
+            // The coins come from the jackpot, not from the chips in the pot, which keeps what it holds.
+            UpdatePotAmountInUI();
         });
     });
 }
