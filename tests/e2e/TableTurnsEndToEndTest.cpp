@@ -118,10 +118,12 @@ TEST_F(TableTurnsEndToEndLobbyPort, InBetweenShowsACoinsOnlySideBetsCardAndEndsT
     ASSERT_TRUE(table.Await("raiseA#T9:1:h5")) << casino.Finish().output;
     table.Send("CU#0,Player7,RaiseAmount:0,AtTable:149000,PrizePool:20000,Rake:0,CS:0,CC:0,CW:0,CD:0@0,RaiseCoins:5,"
                "Coins:15,JokpotValue:NA");
-    // The user's next turn is running when the round ends and the next one is counted down.
+    // The user's next turn is running when Bob leaves: the walk-over ends the round, and the next one is
+    // counted down.
     table.Send("NxtAct#Player7");
     table.Send("UserCards#c2,c13:Player7:T9:Disable");
     ASSERT_TRUE(table.LetTimePass(2)) << casino.Finish().output;
+    table.Send("SeatCancel#Bob");
     table.Send("ResultEnd#");
     table.Send("resultTime#17426:17");
     table.Send("Stime#tbID:T9,leftTime:17");

@@ -426,14 +426,17 @@ INSTANTIATE_TEST_SUITE_P(Orders, InBetweenRaiseReplyTest, ::testing::ValuesIn(Ra
 // off, the turn timer stops, and nothing is sent for the ended turn.
 struct TurnEndCase {
     const char* name;
-    bool answered; // DRAW was pressed before the round's end
-    bool refreshed; // the turn was named again by a refresh while its timer ran
+    bool answered;       // DRAW was pressed before the round's end
+    bool refreshed;      // the turn was named again by a refresh while its timer ran
+    bool opponentLeaves; // a walk-over: the other player leaves, then the round ends
 };
 
 const TurnEndCase TurnEndCases[] = {
-    {"BeforeTheAnswer", false, false},
-    {"AfterTheAnswer", true, false},
-    {"AfterARefreshWithTheTimerRunning", false, true},
+    {"BeforeTheAnswer", false, false, false},
+    {"AfterTheAnswer", true, false, false},
+    {"AfterARefreshWithTheTimerRunning", false, true, false},
+    {"AWalkOverBeforeTheAnswer", false, false, true},
+    {"AWalkOverAfterTheAnswer", true, false, true},
 };
 
 class InBetweenRoundEndTest : public InBetweenProtocolTest, public ::testing::WithParamInterface<TurnEndCase> {};
@@ -452,6 +455,9 @@ TEST_P(InBetweenRoundEndTest, TheRoundsEndEndsTheUsersTurn)
     if (c.answered) {
         ASSERT_TRUE(t.Click("Footer/Right/Draw"));
         Expect(R"(raise#Ann:T9:1:1000@0)");
+    }
+    if (c.opponentLeaves) {
+        Send("SeatCancel#Bob");
     }
     Send("ResultEnd#");
     Send("resultTime#17426:17");
