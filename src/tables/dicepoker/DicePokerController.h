@@ -27,7 +27,8 @@ public:
 
     // Ignores a repeated state; otherwise stores it, acts on it and raises OnMiniGameStateChanged. A turn
     // of another player (Start while someone else acts) passes on to WaitForTurn and raises only that,
-    // also when the user's own turn was still standing.
+    // also when the user's own turn was still standing; a Start for the user after he answered in his turn
+    // is a new turn too.
     void SetGameState(GameState state) override;
 
     // Forgets the round state without acting on it or raising anything, so the next state applies even

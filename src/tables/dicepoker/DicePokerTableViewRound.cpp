@@ -264,7 +264,6 @@ void DicePokerTableView::OnRaise()
     const std::string& bettor = model->betPlayer;
     const GameTablePlayerInfo* seat = model->GetTablePlayerInfo(bettor);
     PlaceBet(bettor, GetPlayerChipPos(bettor), 0, seat != nullptr ? seat->raiseChips : round->raiseChips);
-    UpdatePlayerChips(bettor);
     if (bettor == User().Name()) {
         GameServerRequest::SendToCurrentGame(GameRequests::RaiseAck);
     } else {
