@@ -289,7 +289,10 @@ void GameManager::ReturnAfterResumedSession()
         SetGameState(GameState::MainMenu);
     } else if (loadedSceneName == SceneSixDice || loadedSceneName == SceneInBetween ||
                loadedSceneName == SceneDicePoker) {
-        SetGameState(GameState::InGame);
+        // Back in the game only at a table whose connection is open; at a dead table the table's NETWORK
+        // dialog stays the way on.
+        const SocketCommunicationBase* table = SocketManager::Instance().GetGameSocket(currentGameType);
+        SetGameState(table != nullptr && table->IsOpen() ? GameState::InGame : GameState::DisconnectedInGame);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/GameBetData.h"
 #include "core/GameModelFactory.h"
 #include "core/PopupQueueManager.h"
+#include "core/PopupWindow.h"
 #include "core/TimerPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -249,6 +250,18 @@ void SocketManager::Step(float deltaTime)
     retired.clear();
 }
 
+bool SocketManager::NetworkDialogWaiting()
+{
+    if (const PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        for (const PopupWindow* window : popups->Dialogs()) {
+            if (window->title == "NETWORK") {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void SocketManager::ShowDisconnectionDialog()
 {
     GameManager* gameManager = GameManager::Instance();
@@ -257,6 +270,11 @@ void SocketManager::ShowDisconnectionDialog()
     }
     const GameState state = gameManager->GetGameState();
     if (state == GameState::Disconnected || state == GameState::DisconnectedInGame) {
+        // Two losses reported in different frames (a failed retry, then a resumed lobby at a dead table)
+        // share the one dialog that is the way on.
+        if (NetworkDialogWaiting()) {
+            return;
+        }
         ShowDialog("NETWORK", IsNetworkAvailable() ? "Disconnected from server" : "No internet connection", "RETRY",
                    "PLAY OFFLINE", [] { SocketManager::Instance().OnRetry(); },
                    [] { SocketManager::Instance().OnPlayOffline(); });

@@ -105,6 +105,8 @@ public:
 
     // The filed request object of a game type, or null.
     SocketCommunicationBase* GetGameSocket(GameManager::GameType type) const;
+    // A "NETWORK" dialog is shown or queued.
+    static bool NetworkDialogWaiting();
     // Files `request` under `type`, retiring the object filed before; a null request only retires it.
     void File(GameManager::GameType type, std::unique_ptr<SocketCommunicationBase> request);
 

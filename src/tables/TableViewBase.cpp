@@ -471,6 +471,7 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
     case GameState::WaitingToStart: {
         User().roundNumber = SaturatingMath::Add(User().roundNumber, 1);
         CancelTimer();
+        EndTurnAtRoundEnd();
         if (!startTimer) {
             startTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);
         }
@@ -500,7 +501,10 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
             manager->VibrateDevice();
         }
         break;
-    case GameState::RoundEnd: UpdateChipsForAllPlayers(); break;
+    case GameState::RoundEnd:
+        EndTurnAtRoundEnd();
+        UpdateChipsForAllPlayers();
+        break;
     case GameState::SeatCancelled:
     case GameState::ReconnectPeriodEnded: CancelTimer(); break;
     case GameState::ReconnectSeatCancelled: OnReconnectPlayerKicked(); break;
@@ -519,6 +523,24 @@ void TableViewBase::CancelTimer()
             panel->SetActive(false);
         }
     }
+}
+
+bool TableViewBase::PlaysInTurns() const
+{
+    const GameType type = CurrentGameType();
+    return type == GameType::DicePoker || type == GameType::Inbetween;
+}
+
+void TableViewBase::EndTurnAtRoundEnd()
+{
+    if (!PlaysInTurns()) {
+        return;
+    }
+    // The countdown to the next round shares the timer; only a turn's timer is stopped here.
+    if (state != GameState::WaitingToStart) {
+        CancelTimer();
+    }
+    SwitchOffTurnControls();
 }
 
 void TableViewBase::SendPreGameStart()
@@ -547,8 +569,7 @@ void TableViewBase::OnTimerEnd()
         }
         return;
     }
-    const GameType type = CurrentGameType();
-    const bool turnGame = type == GameType::DicePoker || type == GameType::Inbetween;
+    const bool turnGame = PlaysInTurns();
     switch (state) {
     case GameState::BettingTime: break;
     case GameState::WaitingToStart:

@@ -98,11 +98,18 @@ public:
     virtual void OnTimerEnd();
     virtual void SetPlayerPosition(const std::string& key);
     virtual void FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& record);
+    // The user's turn controls go off (nothing for a table without turns).
+    virtual void SwitchOffTurnControls() {}
 
     // The countdown's interim step: "NG#" from round 2 on with enough chips, "PS#" in round 1.
     void SendPreGameStart();
     // Stops the start timer without its callbacks.
     void CancelTimer();
+    // The round is over, whatever turn stood: its timer stops without its end action and the turn's
+    // controls go off (the round-ending lines and round states of every table game come here).
+    void EndTurnAtRoundEnd();
+    // Dice Poker and In Between play in turns; Six Dice does not.
+    bool PlaysInTurns() const;
     void BalanceTheTable();
     void SetWaitingPlayerPosition();
     void OpenPopupMenu(const std::string& name);

@@ -151,4 +151,33 @@ TEST(InBetweenOfflineE2ETest, FiveRoundsFromTheTableScreenPayByTheCards)
     EXPECT_EQ(prefs.GetInt64("chips", -1), expected);
 }
 
+// Offline, the player draws at the maximum and leaves with BACK -> Yes before the result is shown: the
+// third card is on the table, so the balance the lobby keeps is the raise settled by it.
+TEST(InBetweenOfflineE2ETest, LeavingBetweenDrawAndTheResultSettlesTheRaise)
+{
+    TempDir dir;
+    const std::string right = "Canvas/Panel/Footer/Right/";
+    const std::string script = scriptsteps::ReachOfflineLobby() +
+                               "click Canvas/Lobby/GameList/Content/WidgetTwo/WidgetTwo\n"
+                               "waitlog \"Response : HighlightPayout#\" 40\n"
+                               "wait 1\n"
+                               "click " + right + "MaxBet\n"
+                               "click " + right + "Draw\n"
+                               "wait 0.5\n" +
+                               scriptsteps::LeaveTableToLobbyAndQuit("Canvas/Panel/Back");
+    // The seed of the five-round run: its first round is no push.
+    CasinoRun run(dir, script, "--fixed-step 0.02 --seed 11 --set network=off");
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.status, 0) << result.output.substr(result.output.size() > 4000 ? result.output.size() - 4000 : 0);
+    std::int64_t chipsAfterLast = -1;
+    std::int64_t coinsAfterLast = -1;
+    const std::vector<Round> rounds = ReadRounds(result.output, chipsAfterLast, coinsAfterLast);
+    ASSERT_EQ(rounds.size(), 1u);
+    ASSERT_TRUE(rounds[0].third.has_value());
+    EXPECT_EQ(rounds[0].raise, 150000);
+    EXPECT_EQ(result.output.find("Response : CU#"), std::string::npos) << "left before the result";
+    eng::Prefs prefs(dir / "data" / "prefs.sqlite");
+    EXPECT_EQ(prefs.GetInt64("chips", -1), Settle(rounds[0]));
+}
+
 } // namespace

@@ -269,6 +269,32 @@ TEST_F(SocketManagerTest, LobbyBackUnderASeatedPlayerReturnsToTheTable)
     EXPECT_EQ(game().GetGameState(), GameState::InGame);
 }
 
+// Both connections dropped and the table's retry failed; then the lobby comes back and the server resumes
+// the session. The player is not sent back into the dead table: the NETWORK dialog is the way on.
+TEST_F(SocketManagerTest, ALobbyResumedAtADeadTableLeavesTheNetworkDialogTheWayOn)
+{
+    ScriptedServer lobbyServer;
+    JoinSixDice();
+    manager().lobbySocket = std::make_unique<LobbyServerRequest>();
+    manager().lobbySocket->ConnectToServer("127.0.0.1", lobbyServer.Port(), "Lobby");
+    ASSERT_TRUE(lobbyServer.WaitForClient());
+    LoadScene("SixDice");
+    tables.CloseClient();
+    PumpUntil([&] { Frame(); }, [&] { return !Table(GameType::SixDice)->IsOpen(); });
+    Frame();
+    GameModelFactory::Instance().userDetails.loginAckSessionId = "SID12345";
+    game().SetGameState(GameState::Reconnecting);
+    manager().OnLobbyReconnectSuccess();
+    lobbyServer.ExpectMatch("lobbyInit#type:gps,sid:SID12345,.*");
+    const std::size_t dialogsBefore = dialogs.size();
+    lobbyServer.SendLine("verUpgrade#NO");
+    PumpUntil([&] { Frame(); }, [&] { return log.Has("verUpgrade#NO"); });
+    Frame();
+    EXPECT_EQ(game().GetGameState(), GameState::DisconnectedInGame);
+    ASSERT_EQ(dialogs.size(), dialogsBefore + 1);
+    EXPECT_EQ(dialogs.back().title, "NETWORK");
+}
+
 TEST_F(SocketManagerTest, AnEmptyTableAddressConnectsToThisMachineAndTheLogSaysSo)
 {
     auto& levels = GameModelFactory::Instance().gameData.gameBetData[GameType::SixDice];

@@ -245,6 +245,57 @@ TEST_F(InBetweenOfflineTest, ALowDeckIsRenewedBeforeTheNextRound)
     EXPECT_EQ(Last("DeckCount#"), "DeckCount#49");
 }
 
+// The player leaves with BACK -> Yes at a moment of the turn; what the balance holds afterwards.
+struct LeaveCase {
+    const char* name;
+    std::vector<std::string> cards;
+    bool draw;             // MAX, then DRAW, before the leave
+    bool waitForResult;    // the leave comes after the result was read
+    std::int64_t balance;  // the stored chips after the leave
+};
+
+// Chips are 500000, less the 3000 ante; MAX raises the 150000 pot. A drawn raise is settled by its third
+// card whether the player stays to see it or not, and only once.
+const LeaveCase LeaveCases[] = {
+    {"BeforeDrawingKeepsTheTableChips", {"h5", "h9", "h7"}, false, false, 497000},
+    {"BetweenDrawAndResultAWinIsPaid", {"h5", "h9", "h7"}, true, false, 947000},
+    {"BetweenDrawAndResultASimilarRankCostsThePenalty", {"s5", "d7", "h5"}, true, false, 197000},
+    {"BetweenDrawAndResultALossKeepsTheRaise", {"d9", "c3", "s12"}, true, false, 347000},
+    {"AfterTheResultAWinIsPaidOnce", {"h5", "h9", "h7"}, true, true, 947000},
+};
+
+class InBetweenOfflineLeaveTest : public InBetweenOfflineTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(InBetweenOfflineLeaveTest, TheBalanceAfterTheLeaveSettlesADrawnRaise)
+{
+    const LeaveCase& c = GetParam();
+    Stack(c.cards);
+    ASSERT_TRUE(WaitForLine("UserCards#"));
+    t.world.Step(2);
+    if (c.draw) {
+        ASSERT_TRUE(t.Click("Footer/Right/MaxBet"));
+        ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+        ASSERT_EQ(t.DealerLines("raise#").size(), 1u);
+        EXPECT_EQ(InBetweenTestWorld::User().InChips(), 347000);
+    }
+    if (c.waitForResult) {
+        ASSERT_TRUE(WaitForLine("CU#", 1, 5.0));
+        t.world.Step(2);
+    } else {
+        t.world.Advance(1.0);
+    }
+    t.world.App().GetInput().FeedBack();
+    t.world.Step();
+    ASSERT_TRUE(InBetweenTestWorld::DialogShows("Leave Table"));
+    PopupQueueManager::Existing()->Dialogs().front()->Button1Action();
+    t.world.Advance(3.0);
+    EXPECT_EQ(InBetweenTestWorld::User().Chips(), c.balance);
+    EXPECT_EQ(t.DealerLines("CU#").size(), c.waitForResult ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InBetweenOfflineLeaveTest, ::testing::ValuesIn(LeaveCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST(InBetweenDeckTest, FreshDeckListsTheFiftyTwoCodesBySuitThenRank)
 {
     const auto deck = InBetweenOffline::FreshDeck();

@@ -2,6 +2,7 @@
 
 #include "core/PlayerPrefData.h"
 #include "support/ScriptedTableServer.h"
+#include "tables/GameServerRequest.h"
 #include "tables/inbetween/InBetweenCard.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,10 @@ TEST_F(InBetweenProtocolTest, NumbersAtTheEndsOfTheirRangesSaturateInsteadOfWrap
     JoinAndStart(1);
     Send("NxtAct#Ann");
     Send("UserCards#h3,h9:Ann:T9:Enable");
+    // The raise reply answers a raise of the user.
+    InBetweenTestWorld::Controller()->raiseChips = 1000;
+    GameServerRequest::SendToCurrentGame(ServerRequestBase::GameRequests::Raise);
+    Expect(R"(raise#Ann:T9:1:1000@0)");
     struct Case {
         std::string line;
         std::function<void()> check;
@@ -358,6 +364,157 @@ TEST_F(InBetweenProtocolTest, ActivePlayerCardsDuringTheRoundStartDealOpenThatSe
         EXPECT_TRUE(card->IsFaceUp()) << position;
         EXPECT_EQ(card->Face(), position == 0 ? "Art/InbetweenCards/d2" : "Art/InbetweenCards/s9");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A reply to a raise of the user counts once, for a raise he sent in this turn; any other is dropped.
+struct RaiseReplyCase {
+    const char* name;
+    const char* action; // what the user pressed before the replies ("" for nothing)
+    int replies;        // how many times the server sends the same reply
+    bool acknowledged;  // the reply is acted on: one "raiseA#", the card, the chips
+};
+
+const RaiseReplyCase RaiseReplyCases[] = {
+    {"OneReplyToADraw", "Footer/Right/Draw", 1, true},
+    {"ARepeatedReplyCountsOnce", "Footer/Right/Draw", 2, true},
+    {"AReplyAfterADropIsDropped", "Footer/Right/Drop", 1, false},
+    {"AReplyBeforeAnyAnswerIsDropped", "", 1, false},
+};
+
+class InBetweenRaiseReplyTest : public InBetweenProtocolTest, public ::testing::WithParamInterface<RaiseReplyCase> {};
+
+TEST_P(InBetweenRaiseReplyTest, AReplyIsActedOnOncePerRaiseSent)
+{
+    const RaiseReplyCase& c = GetParam();
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    if (std::string(c.action) == "Footer/Right/Draw") {
+        ASSERT_TRUE(t.Click(c.action));
+        Expect(R"(raise#Ann:T9:1:1000@0)");
+    } else if (*c.action != '\0') {
+        ASSERT_TRUE(t.Click(c.action));
+        Expect(R"(Dr#G5@1)");
+    }
+    for (int i = 0; i < c.replies; ++i) {
+        Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+    }
+    EXPECT_EQ(InBetweenTestWorld::User().InChips(), c.acknowledged ? 48000 : 49000);
+    t.world.Advance(4.0);
+    InBetweenCard* middle = InBetweenTestWorld::View()->CardOf("Ann", 1);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->GetObject().ActiveInHierarchy(), c.acknowledged);
+    if (c.acknowledged) {
+        Expect(R"(raiseA#T9:1:d7)");
+    }
+    EXPECT_EQ(c.replies - (c.acknowledged ? 1 : 0), t.world.LogCount("who has no raise waiting"));
+    // The next line the server reads is the round's next: no second acknowledgement came before it.
+    Send("ResultEnd#");
+    Send("resultTime#17426:5");
+    Send("Stime#tbID:T9,leftTime:5");
+    Expect("NG#");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, InBetweenRaiseReplyTest, ::testing::ValuesIn(RaiseReplyCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The round ends while the user's turn stands, before or after his answer: RAISE, DRAW, DROP and MAX go
+// off, the turn timer stops, and nothing is sent for the ended turn.
+struct TurnEndCase {
+    const char* name;
+    bool answered;       // DRAW was pressed before the round's end
+    bool refreshed;      // the turn was named again by a refresh while its timer ran
+    bool opponentLeaves; // a walk-over: the other player leaves, then the round ends
+};
+
+const TurnEndCase TurnEndCases[] = {
+    {"BeforeTheAnswer", false, false, false},
+    {"AfterTheAnswer", true, false, false},
+    {"AfterARefreshWithTheTimerRunning", false, true, false},
+    {"AWalkOverBeforeTheAnswer", false, false, true},
+    {"AWalkOverAfterTheAnswer", true, false, true},
+};
+
+class InBetweenRoundEndTest : public InBetweenProtocolTest, public ::testing::WithParamInterface<TurnEndCase> {};
+
+TEST_P(InBetweenRoundEndTest, TheRoundsEndEndsTheUsersTurn)
+{
+    const TurnEndCase& c = GetParam();
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    if (c.refreshed) {
+        t.world.Advance(3.0);
+        Send("Refresh#gid:G5-rdNum:1~pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold$"
+             "pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze~actUsr:Ann,time:5,prize:20000");
+    }
+    if (c.answered) {
+        ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+        Expect(R"(raise#Ann:T9:1:1000@0)");
+    }
+    if (c.opponentLeaves) {
+        Send("SeatCancel#Bob");
+    }
+    Send("ResultEnd#");
+    Send("resultTime#17426:17");
+    Send("Stime#tbID:T9,leftTime:17");
+    for (const char* button : {"Footer/Right/Raise", "Footer/Right/Draw", "Footer/Right/Drop", "Footer/Right/MaxBet"}) {
+        EXPECT_FALSE(t.Click(button)) << button;
+    }
+    t.world.Advance(10.0);
+    EXPECT_EQ(table.Server().NextLine(std::chrono::milliseconds(300)), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, InBetweenRoundEndTest, ::testing::ValuesIn(TurnEndCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A side bet of coins alone has no chips to fly: its Middle card is dealt and opened when the reply comes.
+TEST_F(InBetweenProtocolTest, ACoinsOnlySideBetShowsItsMiddleCard)
+{
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    t.Slide("JackpotSlider", 0.5f);
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:0@25)");
+    Send("raise#Ann:h5:0:49000:20000:25:75:46");
+    t.world.Advance(1.5);
+    InBetweenCard* middle = InBetweenTestWorld::View()->CardOf("Ann", 1);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_TRUE(middle->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(middle->IsFaceUp());
+    EXPECT_EQ(middle->Face(), "Art/InbetweenCards/h5");
+    Expect(R"(raiseA#T9:1:h5)");
+}
+
+} // namespace
+
+namespace {
+
+// A jackpot is paid in coins from the jackpot: the chips in the pot stay as they were.
+TEST_F(InBetweenProtocolTest, AJackpotsCoinsLeaveTheChipsPotAsItWas)
+{
+    const std::string pot = "TableWorldCanvas/Table/PotAmountBG/PotAmount";
+    JoinAndStart(1, "12000.0");
+    Send("NxtAct#Ann");
+    Send("UserCards#h4,h6:Ann:T9:Enable");
+    EXPECT_EQ(t.Label(pot), "12K");
+    t.Slide("JackpotSlider", 0.5f);
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:0@25)");
+    Send("raise#Ann:h5:0:49000:12000:25:75:46");
+    Expect(R"(raiseA#T9:1:h5)");
+    Send("CU#0,Ann,RaiseAmount:0,AtTable:49000,PrizePool:12000,Rake:0,CS:0,CC:0,CW:0,CD:0@1,RaiseCoins:125,"
+         "Coins:200,JokpotValue:STRAIGHT FLUSH");
+    ASSERT_TRUE(t.AdvanceUntil([&] { return t.Shown("WinPopupCanvas/JackpotWin"); }, 6.0));
+    t.world.Advance(4.0);
+    EXPECT_FALSE(t.Shown("WinPopupCanvas/JackpotWin"));
+    EXPECT_EQ(t.Label(pot), "12K");
+    EXPECT_EQ(InBetweenTestWorld::User().Coins(), 200);
 }
 
 } // namespace

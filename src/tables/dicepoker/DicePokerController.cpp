@@ -74,8 +74,15 @@ void DicePokerController::SetGameState(GameState state)
     // the server moved on) is a new turn, not a repeat: otherwise the user's timer would run on and send a
     // timer drop for a user who has already acted.
     const bool turnPassesOn = state == GameState::Start && models.gameData.activeUserName != models.userDetails.Name();
-    if (state == currentState && !turnPassesOn) {
+    // The server naming the user again once he has acted (a refused raise re-offered, a slow answer) is
+    // a new turn of his.
+    const bool userTurnAgain = state == GameState::Start && answeredThisTurn;
+    if (state == currentState && !turnPassesOn && !userTurnAgain) {
         return;
+    }
+    if (state == GameState::Start) {
+        TurnGivenBack();
+        answeredThisTurn = false;
     }
     eng::Log::Info("Mini Game state is changing from   " + std::string(GameStateName(currentState)) +
                    "   to  ----------------------------------" + std::string(GameStateName(state)));
@@ -111,10 +118,30 @@ void DicePokerController::SetGameState(GameState state)
 
 void DicePokerController::SetRaiseAmount(bool isMin)
 {
+    raiseIsMin = isMin;
     raiseChips = isMin ? minBet : maxBet;
     if (DicePokerTableView* table = View()) {
         table->UpdateBetAmountInHUD(isMin);
     }
+}
+
+std::optional<std::int32_t> DicePokerController::RaiseOnScreen() const
+{
+    const std::int32_t amount = raiseIsMin ? minBet : maxBet;
+    const std::int64_t chips = GameModelFactory::Instance().userDetails.InChips();
+    if (amount <= 0 || amount > chips) {
+        eng::Log::Warning("A raise of " + std::to_string(amount) + " with " + std::to_string(chips) +
+                          " chips at the table is not sent");
+        return std::nullopt;
+    }
+    return amount;
+}
+
+void DicePokerController::UserActed(bool raised)
+{
+    userActed = true;
+    userRaised = raised;
+    answeredThisTurn = true;
 }
 
 void DicePokerController::RollDices()

@@ -3,6 +3,7 @@
 #include "tables/MiniGameManager.h"
 
 #include <cstdint>
+#include <optional>
 
 class DiceManager;
 class DicePokerTableView;
@@ -26,7 +27,8 @@ public:
 
     // Ignores a repeated state; otherwise stores it, acts on it and raises OnMiniGameStateChanged. A turn
     // of another player (Start while someone else acts) passes on to WaitForTurn and raises only that,
-    // also when the user's own turn was still standing.
+    // also when the user's own turn was still standing; a Start for the user after he answered in his turn
+    // is a new turn too.
     void SetGameState(GameState state) override;
 
     // Forgets the round state without acting on it or raising anything, so the next state applies even
@@ -35,6 +37,19 @@ public:
 
     // The raise becomes the turn's smallest (isMin) or largest, and the screen shows it.
     void SetRaiseAmount(bool isMin);
+    // The bound the screen shows as the raise (the bet lines of the round overwrite raiseChips), or
+    // nothing when it is no raise the user can make: 0 or less, or more than his table chips.
+    std::optional<std::int32_t> RaiseOnScreen() const;
+    // The user sent a raise or a drop in the running turn: its timer's end asks nothing more, and a
+    // "NxtAct" naming him again opens a new turn. A refused raise gives the turn back.
+    void UserActed(bool raised);
+    void TurnGivenBack()
+    {
+        userActed = false;
+        userRaised = false;
+    }
+    bool HasUserActed() const { return userActed; }
+    bool HasUserRaised() const { return userRaised; }
     void SetRaiseAmount(std::int32_t amount) { raiseChips = amount; }
     void SetBetBounds(std::int32_t min, std::int32_t max)
     {
@@ -62,4 +77,10 @@ public:
 private:
     static inline DicePokerController* instance = nullptr;
     bool isShow = false;
+    bool raiseIsMin = true;
+    bool userActed = false;
+    bool userRaised = false;
+    // The user answered in this turn (even when a refusal gave it back): the server naming him again is a
+    // new turn.
+    bool answeredThisTurn = false;
 };

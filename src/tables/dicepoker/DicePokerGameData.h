@@ -34,5 +34,7 @@ public:
     std::string seenStatus;
     // The last bet line was the server's one-item notice, not a bet: the screen flies nothing for it.
     bool betWasNotice = false;
+    // The player the last bet line named ("pn"), as seated.
+    std::string betPlayer;
     std::map<std::int32_t, std::int32_t> sixDiceBetDetails;
 };

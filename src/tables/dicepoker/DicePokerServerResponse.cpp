@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,11 +42,21 @@ std::int32_t Amount32(std::string_view text)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-// "Start" and "NxtAct": the raise bounds and what the turn offers, then the turn itself.
-void TurnParameters(std::string_view minText, std::string_view maxText, const std::vector<std::string_view>& items)
+// A turn's bounds go onto the wire as the raise: below 0 or reversed, the line cannot be right.
+std::pair<std::int32_t, std::int32_t> TurnBounds(std::string_view minText, std::string_view maxText)
 {
     const std::int32_t min = Amount32(minText);
     const std::int32_t max = Amount32(maxText);
+    if (min < 0 || max < min) {
+        throw W::Error("raise bounds " + std::to_string(min) + " to " + std::to_string(max));
+    }
+    return {min, max};
+}
+
+// "Start" and "NxtAct": the raise bounds and what the turn offers, then the turn itself.
+void TurnParameters(std::string_view minText, std::string_view maxText, const std::vector<std::string_view>& items)
+{
+    const auto [min, max] = TurnBounds(minText, maxText);
     DicePokerController& controller = Controller();
     std::string_view offer = W::Keyed(items, "show");
     bool isShow = true;
@@ -91,8 +102,9 @@ void OnUserCards(std::string_view payload)
     DicePokerController& controller = Controller();
     Model().randomNumbers = DicePokerServerResponse::ReadDice(W::Split(W::Positional(items[0]), ','), false);
     GameModelFactory::Instance().gameData.activeUserName = Text(W::Positional(items[1]));
-    controller.minBet = Amount32(W::Positional(items[3]));
-    controller.maxBet = Amount32(W::Positional(items[4]));
+    const auto [min, max] = TurnBounds(W::Positional(items[3]), W::Positional(items[4]));
+    controller.minBet = min;
+    controller.maxBet = max;
     controller.SetRaiseAmount(true);
     controller.diceSeen = true;
 }
@@ -142,6 +154,7 @@ bool ReadBet(std::string_view payload)
     const auto items = W::Split(payload, ',');
     DicePokerGameData& model = Model();
     model.betWasNotice = items.size() < 2;
+    model.betPlayer.clear();
     if (model.betWasNotice) {
         GameModelFactory::Instance().gameData.serverMessage = Text(payload);
         return false;
@@ -160,6 +173,7 @@ bool ReadBet(std::string_view payload)
         user.InChips(seat->chips);
     }
     controller.raiseChips = seat->raiseChips;
+    model.betPlayer = seat->playerName;
     return true;
 }
 

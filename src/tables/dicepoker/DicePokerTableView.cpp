@@ -192,7 +192,14 @@ void DicePokerTableView::OnClick(const std::string& name)
         }
         SetInteractable("Panel/Roll", false);
     } else if (name == "Bet") {
+        // What the screen shows is what goes out: the bet lines of the round overwrite raiseChips.
+        const std::optional<std::int32_t> amount = round != nullptr ? round->RaiseOnScreen() : std::nullopt;
+        if (!amount) {
+            return;
+        }
+        round->raiseChips = *amount;
         GameServerRequest::SendToCurrentGame(GameRequests::Raise);
+        round->UserActed(true);
         EnablePlayButtons(false, false, true);
     } else if (name == "BetPlus") {
         if (round != nullptr) {
@@ -207,6 +214,9 @@ void DicePokerTableView::OnClick(const std::string& name)
         GameServerRequest::SendToCurrentGame(isShow ? GameRequests::Show : GameRequests::SideShow);
     } else if (name == "Fold") {
         GameServerRequest::SendToCurrentGame(GameRequests::Drop);
+        if (round != nullptr) {
+            round->UserActed(false);
+        }
         EnablePlayButtons(false, false, true);
     }
 }

@@ -57,6 +57,7 @@ public:
     void OnTimerEnd() override;
     void SetPlayerPosition(const std::string& key) override;
     void FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& record) override;
+    void SwitchOffTurnControls() override;
 
     // --- called by the controller ---
     void UpdateBetAmountInHUD(bool isMinBet);
@@ -106,7 +107,11 @@ private:
     void OnCutForSeats();
     // After a refresh (a rejoin) that names another player as the one to act: his turn timer runs, for
     // the time the refresh says is left.
-    void ResumeTurnOfOtherPlayer();
+    void ResumeTurnOfOtherPlayer(std::int32_t timeLeft);
+    // A one-item "raise": the server refused the user's raise; its text is shown and the turn given back.
+    void OnRaiseRefused();
+    // "ssraise" and "showraise": the seat and the pot the bet names.
+    void ShowBetLine();
     void SetInteractable(std::string_view path, bool interactable);
     eng::Object* Element(std::string_view path) const;
     // Every seat's element at `path` (under the seat) runs `apply`.
@@ -117,4 +122,7 @@ private:
     // Set while a line's state change already showed its winners, so the line's own reaction does not
     // show them again.
     bool resultShownForLine = false;
+    // Round ends seen, and the count when the user's throw began.
+    int roundsEnded = 0;
+    int throwRound = 0;
 };

@@ -70,12 +70,14 @@ void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
     }
     switch (*newState) {
     case GameState::WaitingToStart:
+        ++roundsEnded;
         ClearSuit();
         ClearStatus();
         break;
     case GameState::Start:
     case GameState::WaitForTurn: StartTurnTimer(); break;
     case GameState::RoundEnd:
+        ++roundsEnded;
         if (DicePokerGameData* model = Model()) {
             model->Clear();
         }
@@ -138,13 +140,18 @@ void DicePokerTableView::OnTimerEnd()
             round->SetGameState(GameState::WaitingForResponse);
         }
         break;
-    case GameState::Start:
+    case GameState::Start: {
+        // The server has the user's raise or drop; a timer drop on top would answer for him twice.
+        const bool acted = round != nullptr && round->HasUserActed();
         if (round != nullptr) {
             round->SetGameState(GameState::WaitingForResponse);
         }
-        GameServerRequest::SendToCurrentGame(GameRequests::TimerEndDrop);
+        if (!acted) {
+            GameServerRequest::SendToCurrentGame(GameRequests::TimerEndDrop);
+        }
         EnablePlayButtons(false, false, true);
         break;
+    }
     // The countdown's own end leaves the state at WaitingForResponse; nothing is wrong there.
     case GameState::WaitingForResponse:
     case GameState::ReconnectPeriodEnded: break;
@@ -157,8 +164,11 @@ void DicePokerTableView::OnTimerEnd()
 
 void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
 {
-    TableViewBase::ResponseReceivedFromServer(args);
     const std::string key = CustomEventManager::TextArgument(args, 0);
+    // The common refresh step spends the time left on whatever timer ran before the rejoin; it belongs to
+    // the turn the refresh names.
+    const std::int32_t refreshTimeLeft = key == R::Refresh ? Data().refreshGameTime : 0;
+    TableViewBase::ResponseReceivedFromServer(args);
     DicePokerController* round = Controller();
     if (key == R::NextActiveUser) {
         if (round != nullptr) {
@@ -171,11 +181,12 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         ClearCutCards();
         SetPlayersDiceNumbers();
         UpdatePotAmountInUI();
-        ResumeTurnOfOtherPlayer();
+        ResumeTurnOfOtherPlayer(refreshTimeLeft);
     } else if (key == R::CutForSeat) {
         OnCutForSeats();
     } else if (key == R::UserCards || key == R::DPRandomNumber) {
         if (Data().activeUserName == User().Name()) {
+            throwRound = roundsEnded;
             if (round != nullptr) {
                 round->RollDices();
             }
@@ -184,6 +195,8 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         }
     } else if (key == R::Raise) {
         OnRaise();
+    } else if (key == R::SideShowRaise || key == R::ShowRaise) {
+        ShowBetLine();
     } else if (key == R::SideShowRequest) {
         ShowSideShowRequest();
     } else if (key == R::OpponentSideShowReq) {
@@ -193,15 +206,18 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         ShowSideShowWinner();
     } else if (key == R::PlayerStatus) {
         ShowSeenStatus();
-    } else if ((key == R::DPWinner || key == R::WalkOver) && !resultShownForLine) {
+    } else if (key == R::DPWinner || key == R::WalkOver) {
+        EndTurnAtRoundEnd();
         // The winners came while the round already stood at TurnOver (right after a raise), so no state
         // change showed them.
-        ShowResult();
+        if (!resultShownForLine) {
+            ShowResult();
+        }
     }
     resultShownForLine = false;
 }
 
-void DicePokerTableView::ResumeTurnOfOtherPlayer()
+void DicePokerTableView::ResumeTurnOfOtherPlayer(std::int32_t timeLeft)
 {
     // The user's own turn waits for the server's next "Start" or "NxtAct", which carries its bounds.
     const std::string& active = Data().activeUserName;
@@ -210,7 +226,8 @@ void DicePokerTableView::ResumeTurnOfOtherPlayer()
         return;
     }
     round->SetGameState(GameState::Start);
-    if (Data().refreshGameTime > 0) {
+    if (timeLeft > 0) {
+        Data().refreshGameTime = timeLeft;
         CorrectStartTimer();
     }
 }
@@ -234,13 +251,20 @@ void DicePokerTableView::OnCutForSeats()
 
 void DicePokerTableView::OnRaise()
 {
-    if (const DicePokerGameData* model = Model(); model == nullptr || model->betWasNotice) {
+    const DicePokerGameData* model = Model();
+    DicePokerController* round = Controller();
+    if (model == nullptr || round == nullptr) {
         return;
     }
-    const std::string& active = Data().activeUserName;
-    const DicePokerController* round = Controller();
-    PlaceBet(active, GetPlayerChipPos(active), 0, round != nullptr ? round->raiseChips : 0);
-    if (active == User().Name()) {
+    if (model->betWasNotice) {
+        OnRaiseRefused();
+        return;
+    }
+    // The bet is the named player's, whoever's turn the screen holds.
+    const std::string& bettor = model->betPlayer;
+    const GameTablePlayerInfo* seat = model->GetTablePlayerInfo(bettor);
+    PlaceBet(bettor, GetPlayerChipPos(bettor), 0, seat != nullptr ? seat->raiseChips : round->raiseChips);
+    if (bettor == User().Name()) {
         GameServerRequest::SendToCurrentGame(GameRequests::RaiseAck);
     } else {
         PlayEffect(DealerSound);
@@ -249,7 +273,39 @@ void DicePokerTableView::OnRaise()
     if (eng::Image* fill = turnTimerFill.Get()) {
         fill->SetFillAmount(0.0f);
     }
-    EnablePlayerTimer(active, false);
+    EnablePlayerTimer(bettor, false);
+}
+
+void DicePokerTableView::OnRaiseRefused()
+{
+    DicePokerController* round = Controller();
+    const std::string& text = Data().serverMessage;
+    if (!round->HasUserRaised() || state != GameState::Start) {
+        eng::Log::Warning("A refusal with no raise of the user waiting is dropped: " + text);
+        return;
+    }
+    if (PopupQueueManager* popups = PopupQueueManager::Instance(); popups != nullptr && !text.empty()) {
+        popups->SetPopup("", text, "OK", nullptr);
+    }
+    // The turn is the user's again for the time it has left.
+    round->TurnGivenBack();
+    EnablePlayButtons(true, round->diceSeen, round->isShowButtonEnabled);
+    round->SetRaiseAmount(true);
+}
+
+void DicePokerTableView::ShowBetLine()
+{
+    const DicePokerGameData* model = Model();
+    if (model == nullptr || model->betWasNotice) {
+        return;
+    }
+    UpdatePlayerChips(model->betPlayer);
+    UpdatePotAmountInUI();
+}
+
+void DicePokerTableView::SwitchOffTurnControls()
+{
+    EnablePlayButtons(false, false, true);
 }
 
 void DicePokerTableView::ShowSideShowRequest()
@@ -367,6 +423,11 @@ void DicePokerTableView::SetPlayerSuit()
 {
     const DicePokerGameData* model = Model();
     if (model == nullptr) {
+        return;
+    }
+    // A throw that outlived its round shows nothing on the next one's table.
+    if (throwRound != roundsEnded) {
+        eng::Log::Info("The throw of an ended round settles without a hand");
         return;
     }
     if (eng::Object* seat = SeatOf(Data().activeUserName)) {

@@ -110,6 +110,16 @@ void InBetweenController::ClearDataForNewTurn()
     extraBet = 0;
     ClearWinningPlayers();
     isJackpotEnabled = false;
+    userRaisesUnanswered = 0;
+}
+
+bool InBetweenController::TakeRaiseReply()
+{
+    if (userRaisesUnanswered <= 0) {
+        return false;
+    }
+    userRaisesUnanswered -= 1;
+    return true;
 }
 
 void InBetweenController::AddWinningPlayer(const std::string& name)

@@ -40,6 +40,10 @@ public:
 
     void ClearWinningPlayers();
     void ClearDataForNewTurn();
+    // A raise of the user went to the server; a reply naming the user answers one such raise.
+    void RaiseSent() { userRaisesUnanswered += 1; }
+    // True, and the raise counted as answered, when a raise of the user waits for this reply.
+    bool TakeRaiseReply();
     void AddWinningPlayer(const std::string& name);
     void SetPayoutValue(std::uint8_t row);
 
@@ -61,4 +65,6 @@ public:
 
 private:
     static inline InBetweenController* instance = nullptr;
+    // The wire carries no id for a raise: the user's raises of the running turn still unanswered.
+    std::int32_t userRaisesUnanswered = 0;
 };

@@ -91,7 +91,12 @@ void InBetweenOffline::SendRequest(const Args& args)
         deck = FreshDeck();
         Next(2.0f, [this] { GameInitStep(); });
         break;
-    case GameRequests::Raise: RaiseStep(); break;
+    case GameRequests::Raise:
+        if (InBetweenController* controller = InBetweenController::Instance()) {
+            controller->RaiseSent();
+        }
+        RaiseStep();
+        break;
     case GameRequests::RaiseAck: ResultStep(); break;
     case GameRequests::Drop:
     case GameRequests::Push: DropStep(false); break;
@@ -108,6 +113,7 @@ void InBetweenOffline::SendRequest(const Args& args)
     case GameRequests::LeaveGame:
         // The table is being torn down; nothing more may run against it.
         CancelInvoke();
+        SettleLeftRaise();
         break;
     default: break;
     }
@@ -246,47 +252,78 @@ void InBetweenOffline::RaiseStep()
     const InBetweenController* controller = InBetweenController::Instance();
     const UserDetails& user = User();
     // The side bet is paid for when it is placed: the coins leave the balance with the raise.
-    Hand("raise#" + user.Name() + ":" + card3 + ":" + N(controller->raiseChips) + ":" +
-         N(user.InChips() - controller->raiseChips) + ":" + N(prizePool) + ":" + N(controller->raiseCoins) + ":" +
-         N(user.Coins() - controller->raiseCoins) + ":" + N(static_cast<std::int64_t>(deck.size())));
+    drawnChips = controller->raiseChips;
+    drawnCoins = controller->raiseCoins;
+    Hand("raise#" + user.Name() + ":" + card3 + ":" + N(drawnChips) + ":" + N(user.InChips() - drawnChips) + ":" +
+         N(prizePool) + ":" + N(drawnCoins) + ":" + N(user.Coins() - drawnCoins) + ":" +
+         N(static_cast<std::int64_t>(deck.size())));
+    raiseDrawn = true;
     isPlayerIdle = false;
+}
+
+InBetweenOffline::Settlement InBetweenOffline::Settle(std::int64_t tableChips, std::int64_t coins) const
+{
+    Settlement out;
+    out.raiseAmount = drawnChips;
+    out.atTable = tableChips;
+    out.coins = coins;
+    if (isWin) {
+        out.raiseAmount = InBetweenRules::WinAmount(cardDiff, drawnChips);
+        out.atTable = SaturatingMath::Add(out.atTable, out.raiseAmount);
+    }
+    if (doubleCard) {
+        out.atTable = SaturatingMath::Subtract(out.atTable, static_cast<std::int64_t>(drawnChips));
+        out.penalty = SaturatingMath::Multiply(std::int64_t{2}, static_cast<std::int64_t>(drawnChips));
+    }
+    out.coinsWin = coinsWin;
+    if (isJackpotWon) {
+        out.coinsWin = SaturatingMath::Multiply(coinsWin, drawnCoins);
+        out.coins = SaturatingMath::Add(out.coins, static_cast<std::int64_t>(out.coinsWin));
+        out.jackpotFlag = 1;
+    }
+    return out;
 }
 
 void InBetweenOffline::ResultStep()
 {
-    if (!TableAlive()) {
+    if (!TableAlive() || !raiseDrawn) {
         return;
     }
-    const InBetweenController* controller = InBetweenController::Instance();
+    raiseDrawn = false;
     const UserDetails& user = User();
-    const std::int32_t raise = controller->raiseChips;
-    std::int64_t raiseAmount = raise;
-    std::int64_t atTable = user.InChips();
+    const Settlement result = Settle(user.InChips(), user.Coins());
     if (isWin) {
-        raiseAmount = InBetweenRules::WinAmount(cardDiff, raise);
-        prizePool = static_cast<std::int32_t>(raiseAmount);
-        atTable = SaturatingMath::Add(atTable, raiseAmount);
+        prizePool = static_cast<std::int32_t>(result.raiseAmount);
     }
-    std::int64_t penalty = 0;
-    if (doubleCard) {
-        atTable = SaturatingMath::Subtract(atTable, static_cast<std::int64_t>(raise));
-        penalty = SaturatingMath::Multiply(std::int64_t{2}, static_cast<std::int64_t>(raise));
-    }
-    std::int64_t coins = user.Coins();
-    int jackpotFlag = 0;
-    if (isJackpotWon) {
-        coinsWin = SaturatingMath::Multiply(coinsWin, controller->raiseCoins);
-        coins = SaturatingMath::Add(coins, static_cast<std::int64_t>(coinsWin));
-        jackpotFlag = 1;
-    }
-    if (controller->raiseCoins == 0) {
+    coinsWin = result.coinsWin;
+    if (drawnCoins == 0) {
         isJackpotWon = false;
     }
-    Hand("CU#" + N(isWin ? 1 : 0) + "," + user.Name() + ",RaiseAmount:" + N(raiseAmount) + ",AtTable:" + N(atTable) +
-         ",PrizePool:" + N(prizePool) + ",Rake:0,CS:" + N(penalty) + ",CC:0,CW:0,CD:0@" + N(jackpotFlag) +
-         ",RaiseCoins:" + N(coinsWin) + ",Coins:" + N(coins) + ",JokpotValue:" + jackpotValue);
+    Hand("CU#" + N(isWin ? 1 : 0) + "," + user.Name() + ",RaiseAmount:" + N(result.raiseAmount) +
+         ",AtTable:" + N(result.atTable) + ",PrizePool:" + N(prizePool) + ",Rake:0,CS:" + N(result.penalty) +
+         ",CC:0,CW:0,CD:0@" + N(result.jackpotFlag) + ",RaiseCoins:" + N(coinsWin) + ",Coins:" + N(result.coins) +
+         ",JokpotValue:" + jackpotValue);
     prizePool = 0;
     RoundEndStep();
+}
+
+void InBetweenOffline::SettleLeftRaise()
+{
+    if (!raiseDrawn) {
+        return;
+    }
+    raiseDrawn = false;
+    // The leave has already moved the table chips into the balance; the third card decides what comes of
+    // the raise all the same.
+    UserDetails& user = User();
+    const Settlement result = Settle(user.Chips(), user.Coins());
+    eng::Log::Info("InbetweenOffline settled the raise left on the table: " + N(result.atTable) + " chips, " +
+                   N(result.coins) + " coins");
+    user.InChips(result.atTable);
+    user.Chips(result.atTable);
+    user.Coins(result.coins);
+    user.StoreChips();
+    prizePool = 0;
 }
 
 void InBetweenOffline::DropStep(bool byTimer)

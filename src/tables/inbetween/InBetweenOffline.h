@@ -60,6 +60,11 @@ public:
     std::string jackpotValue;
     std::int32_t coinsWin = 1;
     std::int32_t roundNumber = 1;
+    // The raise the third card was drawn for, until its result is settled (by the table's acknowledgement,
+    // or by the leave when the player goes before seeing it).
+    bool raiseDrawn = false;
+    std::int32_t drawnChips = 0;
+    std::int32_t drawnCoins = 0;
     bool isPlayerIdle = true;
     bool isStopped = false;
     // The position of the next card drawn from a deck of that many cards (0 to count - 1); the game's
@@ -67,6 +72,18 @@ public:
     std::function<int(int count)> drawPosition;
 
 private:
+    // What the drawn raise comes to from these table chips and coins.
+    struct Settlement {
+        std::int64_t raiseAmount = 0;
+        std::int64_t atTable = 0;
+        std::int64_t penalty = 0;
+        std::int64_t coins = 0;
+        std::int32_t coinsWin = 0;
+        int jackpotFlag = 0;
+    };
+    Settlement Settle(std::int64_t tableChips, std::int64_t coins) const;
+    // A raise drawn but not yet settled is settled into the stored balance.
+    void SettleLeftRaise();
     // Logs a line ("Response : ") and hands it to the interpreter.
     void Hand(const std::string& line);
     static bool TableAlive();

@@ -80,6 +80,11 @@ void InBetweenServerRequest::SendRequest(const Args& args)
     }
     requestURL = *line;
     Send(*line);
+    if (CodeOf(args) == GameRequests::Raise) {
+        if (InBetweenController* controller = InBetweenController::Instance()) {
+            controller->RaiseSent();
+        }
+    }
 }
 
 void InBetweenServerRequest::PingSocket()

@@ -191,7 +191,10 @@ void InBetweenServerResponse::ReadRaise(std::string_view payload)
 {
     InBetweenGameData& model = Model();
     const auto fields = W::Split(payload, ':');
+    InBetweenController& controller = Controller();
     if (fields.size() == 1) {
+        // A refusal answers the user's raise.
+        controller.TakeRaiseReply();
         Data().serverMessage = Text(payload);
         model.cardsToDeal.reset();
         return;
@@ -199,8 +202,12 @@ void InBetweenServerResponse::ReadRaise(std::string_view payload)
     if (fields.size() < 8) {
         throw W::Error("a raise reply of " + std::to_string(fields.size()) + " fields");
     }
-    InBetweenController& controller = Controller();
     GameTablePlayerInfo& seat = RequireSeat(fields[0]);
+    // A reply for the user counts once, for a raise he sent in this turn: a repeated or stray one would
+    // take his chips and deal him a card again.
+    if (seat.playerName == User().Name() && !controller.TakeRaiseReply()) {
+        throw W::Error("a raise reply for the user, who has no raise waiting");
+    }
     seat.raiseChips = W::FloatInt(fields[2]);
     seat.chips = W::Amount(fields[3]);
     controller.potAmount = W::FloatInt(fields[4]);

@@ -69,6 +69,7 @@ public:
     void OnTimerEnd() override;
     void SetPlayerPosition(const std::string& key) override;
     void FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& record) override;
+    void SwitchOffTurnControls() override;
 
     // --- cards ---
     void DistributeCard(const std::string& player, int position, bool cutForSeat);

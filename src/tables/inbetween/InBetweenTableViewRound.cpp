@@ -287,6 +287,11 @@ void InBetweenTableView::OnRaiseReply()
         return;
     }
     PlaceBet(round->raiseChips, round->raiseCoins, active);
+    // The third card follows the chips' landing; a side bet of coins alone has no chips to land.
+    if (round->raiseChips <= 0) {
+        DistributeCard(active, Middle, false);
+        FlipCardOpen(active, model->cardsToDeal.value_or(""), Middle, true);
+    }
     const UserDetails& user = User();
     if (active == user.Name()) {
         SendRaiseAck();
@@ -449,6 +454,12 @@ void InBetweenTableView::OnTimerEnd()
         }
         EnableUserGameButtons(false);
     }
+}
+
+void InBetweenTableView::SwitchOffTurnControls()
+{
+    EnableUserGameButtons(false);
+    turnTimerRunning = false;
 }
 
 void InBetweenTableView::RoundEnd()
@@ -620,6 +631,8 @@ void InBetweenTableView::ShowJackpot()
         After(JackpotAnimationSeconds + 0.2f, [this, winner, coins, staked] {
             SetActive(jackpotWinPopUp.Get(), false);
             MoveBet(PotRegion, CoinRegion, std::max(0, coins - staked), winner);
+            // The coins come from the jackpot, not from the chips in the pot, which keeps what it holds.
+            UpdatePotAmountInUI();
         });
     });
 }
