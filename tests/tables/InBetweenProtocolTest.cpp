@@ -502,18 +502,21 @@ TEST_F(InBetweenProtocolTest, AJackpotsCoinsLeaveTheChipsPotAsItWas)
     JoinAndStart(1, "12000.0");
     Send("NxtAct#Ann");
     Send("UserCards#h4,h6:Ann:T9:Enable");
-    EXPECT_EQ(t.Label(pot), "12K");
     t.Slide("JackpotSlider", 0.5f);
     ASSERT_TRUE(t.Click("Footer/Right/Draw"));
     Expect(R"(raise#Ann:T9:1:0@25)");
-    Send("raise#Ann:h5:0:49000:12000:25:75:46");
+    Send("raise#Ann:h5:0:49000:14000:25:75:46");
     Expect(R"(raiseA#T9:1:h5)");
-    Send("CU#0,Ann,RaiseAmount:0,AtTable:49000,PrizePool:12000,Rake:0,CS:0,CC:0,CW:0,CD:0@1,RaiseCoins:125,"
+    // The pot of 12K and the two boots: the boots' flights count the label on for as many frames as the lines
+    // took to arrive, so it is read once they landed.
+    t.world.Advance(2.0);
+    EXPECT_EQ(t.Label(pot), "14K");
+    Send("CU#0,Ann,RaiseAmount:0,AtTable:49000,PrizePool:14000,Rake:0,CS:0,CC:0,CW:0,CD:0@1,RaiseCoins:125,"
          "Coins:200,JokpotValue:STRAIGHT FLUSH");
     ASSERT_TRUE(t.AdvanceUntil([&] { return t.Shown("WinPopupCanvas/JackpotWin"); }, 6.0));
     t.world.Advance(4.0);
     EXPECT_FALSE(t.Shown("WinPopupCanvas/JackpotWin"));
-    EXPECT_EQ(t.Label(pot), "12K");
+    EXPECT_EQ(t.Label(pot), "14K");
     EXPECT_EQ(InBetweenTestWorld::User().Coins(), 200);
 }
 
