@@ -589,14 +589,14 @@ void TableViewBase::BalanceTheTable()
     }
     const int userIndex = u >= 0 && u < n ? u : 0;
     for (int i = 0; i < n && i < SeatCount; ++i) {
-        seatingPositions[static_cast<std::size_t>(i)] = SeatOfEntry(i, n, userIndex);
+        seatingPositions[static_cast<std::size_t>(i)] = SeatOfEntry(i, userIndex);
     }
     if (CurrentGameType() == GameType::Inbetween && userIndex == 0 && n >= 3 && n <= SeatCount) {
         seatingPositions[static_cast<std::size_t>(n - 1)] = 4;
     }
 }
 
-int TableViewBase::SeatOfEntry(int entry, int entries, int userIndex)
+int TableViewBase::SeatOfEntry(int entry, int userIndex)
 {
     if (userIndex < SeatCount) {
         return entry < SeatCount ? ((entry - userIndex) % SeatCount + SeatCount) % SeatCount : -1;
@@ -606,7 +606,7 @@ int TableViewBase::SeatOfEntry(int entry, int entries, int userIndex)
     if (entry == userIndex) {
         return 0;
     }
-    return entry < SeatCount - 1 && entry < entries ? entry + 1 : -1;
+    return entry < SeatCount - 1 ? entry + 1 : -1;
 }
 
 void TableViewBase::SetPlayerPosition(const std::string& key)
@@ -631,7 +631,8 @@ void TableViewBase::SetPlayerPosition(const std::string& key)
     int firstLeftOut = -1;
     for (int i = 0; i < n; ++i) {
         const GameTablePlayerInfo& entry = seats->gameTablePlayers[static_cast<std::size_t>(i)];
-        const int seatIndex = i < SeatCount ? seatingPositions[static_cast<std::size_t>(i)] : SeatOfEntry(i, n, userIndex);
+        const int seatIndex =
+            i < SeatCount ? seatingPositions[static_cast<std::size_t>(i)] : SeatOfEntry(i, userIndex);
         if (seatIndex >= 0 && seatIndex < parent->ChildCount()) {
             FillPlayerDetails(seatIndex, entry);
         } else if (seatIndex < 0 && firstLeftOut < 0) {

@@ -163,7 +163,12 @@ TEST_F(SixDiceLowBalanceTest, AReloadMidRoundLeavesOutWhatLiesOnTheTable)
     t.world.Step(3);
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 500000 - 200000);
 
-    ASSERT_TRUE(t.AdvanceUntil([] { return SixDiceTestWorld::Model() != nullptr && !SixDiceTestWorld::Model()->playersWinningDetails.empty(); }, 30));
+    ASSERT_TRUE(t.AdvanceUntil(
+        [] {
+            const SixDiceGameData* model = SixDiceTestWorld::Model();
+            return model != nullptr && !model->playersWinningDetails.empty();
+        },
+        30));
     const PlayerDiceWinnings& entry = SixDiceTestWorld::Model()->playersWinningDetails.front();
     EXPECT_EQ(entry.totalChips, 500000 - 200000 + entry.TotalWin());
 }

@@ -63,11 +63,10 @@ protected:
     void Join(const std::string& level = Level)
     {
         GameModelFactory& models = GameModelFactory::Instance();
-        models.gameData.gameBetData[GameManager::GameType::SixDice].emplace_back("SixDice", std::to_string(table.Port()),
-                                                                                "127.0.0.1", level);
+        auto& levels = models.gameData.gameBetData[GameManager::GameType::SixDice];
+        levels.emplace_back("SixDice", std::to_string(table.Port()), "127.0.0.1", level);
         t.game->CurrentGameType(GameManager::GameType::SixDice);
-        t.game->gameBetData =
-            std::make_unique<GameBetData>(models.gameData.gameBetData[GameManager::GameType::SixDice].back());
+        t.game->gameBetData = std::make_unique<GameBetData>(levels.back());
         t.game->JoinGame(0);
         ASSERT_TRUE(table.Server().WaitForClient());
         Expect(R"(gameInit#.*)");
@@ -168,6 +167,44 @@ TEST_F(SixDiceServerOrderTest, ARefreshOfTheStakeAlreadyTappedKeepsOneStake)
     EXPECT_EQ(SixDiceTestWorld::View()->chipMovement->Region(1)->chipCount, 1);
     EXPECT_EQ(SixDiceTestWorld::Controller()->sixDiceBetDetails[2], 10000);
     EXPECT_EQ(t.Label("Table/Numbers/2/BetAmount/UserBet/Text"), "10K");
+}
+
+// Online, the third round's two taps on one number within a frame: the re-laid pile is all that shows, and
+// nothing stays on the number into the next countdown.
+TEST_F(SixDiceServerOrderTest, TwoTapsInAFrameOfTheThirdRoundLeaveNoChipOutsideAPile)
+{
+    Join();
+    for (int round = 1; round <= 3; ++round) {
+        Send("Stime#tbID:77,leftTime:5");
+        Expect(round == 1 ? "PS#" : "NG#");
+        StartRound(round, 200000);
+        t.world.Advance(1.0);
+        auto* number = t.world.Find("Canvas/SixDiceTable/Table/Numbers/3")->GetComponent<eng::Button>();
+        ASSERT_TRUE(number->Press());
+        if (round == 3) {
+            ASSERT_TRUE(number->Press());
+        }
+        t.world.Step();
+        Expect(R"(cummulative#77-\d+@1:0,2:0,3:10000,4:0,5:0,6:0)");
+        if (round < 3) {
+            // A second pile, so the third round's pool holds more than the chip it takes back.
+            ASSERT_TRUE(t.Click("Table/Numbers/4"));
+            Expect(R"(cummulative#77-\d+@1:0,2:0,3:10000,4:10000,5:0,6:0)");
+        } else {
+            Expect(R"(cummulative#77-3@1:0,2:0,3:20000,4:0,5:0,6:0)");
+            t.world.Advance(1.0);
+            EXPECT_EQ(ChipsShown(t.world), ChipsInPiles(*SixDiceTestWorld::View()));
+            EXPECT_EQ(Pile(3), 20000);
+        }
+        t.PumpUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; });
+        Send("RANDOM_NUMS#1:0,2:0,3:3,4:0,5:3,6:0");
+        Send("DiceWinnings#Ann@1:0,2:0,3:50000,4:0,5:0,6:0~250000,5&Bob@1:0,2:0,3:0,4:0,5:0,6:0~90000,1");
+        t.world.Advance(6.0); // the win counted up and the chips sent
+        Send("ResultEnd#");
+        Send("resultTime#17426:5");
+        t.world.Advance(1.0);
+        EXPECT_EQ(ChipsShown(t.world), 0) << "round " << round;
+    }
 }
 
 TEST_F(SixDiceServerOrderTest, ChipsNotAboveZeroAreLeftOutOfTheLevel)

@@ -340,10 +340,10 @@ void SixDiceTableView::InitializeBetManager()
             // A chip of nothing or less would stake nothing or pay the player for a tap: it is not offered.
             chip->SetActive(values[i] > 0);
             if (values[i] <= 0) {
-                eng::Log::Warning("Six Dice level " + std::to_string(level->gdid) + " (ante:" + std::to_string(level->ante) +
-                                  ",bet1:" + std::to_string(level->bet1) + ",bet2:" + std::to_string(level->bet2) +
-                                  ",bet3:" + std::to_string(level->bet3) + ") has a chip of " +
-                                  std::to_string(values[i]) + "; the chip is left out");
+                eng::Log::Warning("Six Dice level " + std::to_string(level->gdid) + " (ante:" +
+                                  std::to_string(level->ante) + ",bet1:" + std::to_string(level->bet1) +
+                                  ",bet2:" + std::to_string(level->bet2) + ",bet3:" + std::to_string(level->bet3) +
+                                  ") has a chip of " + std::to_string(values[i]) + "; the chip is left out");
             }
             SetText(chip->Find("Normal/Text"), MiscHelper::ToKiloFormat(values[i]));
             if (eng::Object* face = chip->FindChild("Normal")) {
@@ -360,7 +360,8 @@ void SixDiceTableView::InitializeBetManager()
     }
     // The first chip the level offers is the one selected.
     selectedChipIndex = 0;
-    while (static_cast<std::size_t>(selectedChipIndex) + 1 < betChips.size() && ChipValue(static_cast<std::size_t>(selectedChipIndex)) <= 0) {
+    while (static_cast<std::size_t>(selectedChipIndex) + 1 < betChips.size() &&
+           ChipValue(static_cast<std::size_t>(selectedChipIndex)) <= 0) {
         ++selectedChipIndex;
     }
     selectedAmount = ChipValue(static_cast<std::size_t>(selectedChipIndex));
