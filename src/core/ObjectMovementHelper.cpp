@@ -362,6 +362,24 @@ void ObjectMovementHelper::Step(float deltaTime)
     Compact();
 }
 
+void ObjectMovementHelper::StopMovementsOf(const eng::Object& target)
+{
+    // Walked as a step walks, so end callbacks may start or end movements.
+    const bool nested = walking;
+    walking = true;
+    const std::size_t count = movingObjects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        ObjectMovement* movement = movingObjects[i].get();
+        if (!movement->removedFromList && !movement->HasEnded() && movement->targetTransform.Get() == &target) {
+            movement->Finish();
+        }
+    }
+    walking = nested;
+    if (!nested) {
+        Compact();
+    }
+}
+
 void ObjectMovementHelper::Compact()
 {
     if (!removalPending) {

@@ -148,6 +148,9 @@ public:
                                   std::optional<eng::Vec3> rotationAxis, float angle);
     // Takes a movement out of the list (after the step when the list is being walked).
     void OnReachedEndPoint(const ObjectMovement* movingObject);
+    // Ends every movement of the object where it stands, with its end callback; a movement that has not
+    // made its first step never shows the object.
+    void StopMovementsOf(const eng::Object& target);
 
     // The frame step, with the timer pool's latest step length.
     void OnFrame() override;

@@ -1,15 +1,16 @@
 #include "core/PopupWindow.h"
 
 #include "core/GameManager.h"
-#include "core/TimerPool.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,10 +41,7 @@ void PlayEffect(const std::string& path)
 
 } // namespace
 
-PopupWindow::~PopupWindow()
-{
-    TimerPool::Instance().ReleaseTimer(timer);
-}
+PopupWindow::~PopupWindow() = default;
 
 void PopupWindow::SetPopup(std::string iconName, std::string titleText, std::string messageText, std::string button1,
                            std::string button2, std::function<void()> action1, std::function<void()> action2,
@@ -100,6 +98,8 @@ void PopupWindow::ShowPopup(eng::Object& parent)
         if (instance != nullptr) {
             if (eng::Animator* animator = instance->GetComponent<eng::Animator>()) {
                 animator->ResetTrigger("Close");
+                // A dialog opens and closes while the game's clock stands still too.
+                animator->SetUnscaledTime(true);
             }
             if (isToast) {
                 FillNotice(*instance);
@@ -109,16 +109,12 @@ void PopupWindow::ShowPopup(eng::Object& parent)
             instance->SetActive(true);
         }
     }
+    // The entry's own steps run on the real clock (see Update): a slowed or stopped game clock never holds
+    // a dialog or a notice on the screen.
+    hideAt.reset();
+    autoHideAt.reset();
     if (autoHideDelay > 0.0f) {
-        if (!timer) {
-            timer = TimerPool::Instance().GetTimer(TimerPool::TimerType::Pool);
-        }
-        eng::Ref<PopupWindow> self(this);
-        timer.StartTimer(autoHideDelay, true, [self] {
-            if (PopupWindow* window = self.Get()) {
-                window->HidePopup();
-            }
-        });
+        autoHideAt = eng::Time::RealtimeSinceStartup() + autoHideDelay;
     }
 }
 
@@ -177,27 +173,19 @@ void PopupWindow::HidePopup()
             animator->SetTrigger("Close");
         }
     }
-    if (!timer) {
-        timer = TimerPool::Instance().GetTimer(TimerPool::TimerType::Pool);
-    }
-    eng::Ref<PopupWindow> self(this);
-    timer.StartTimer(0.35f, true, [self] {
-        if (PopupWindow* window = self.Get()) {
-            window->OnHideAnimationComplete();
-        }
-    });
+    // An auto-hide still pending would only start the close again.
+    autoHideAt.reset();
+    hideAt = eng::Time::RealtimeSinceStartup() + HideSeconds;
 }
 
 void PopupWindow::OnHideAnimationComplete()
 {
+    hideAt.reset();
+    autoHideAt.reset();
     if (!IsVisible) {
         return;
     }
     IsVisible = false;
-    if (timer) {
-        TimerPool::Instance().ReleaseTimer(timer);
-    }
-    timer.Reset();
     if (auto hide = OnPopupHide) {
         hide(isToast);
     }
@@ -247,8 +235,17 @@ void PopupWindow::Button2Action()
 
 void PopupWindow::Update()
 {
+    const double now = eng::Time::RealtimeSinceStartup();
+    if (hideAt && now >= *hideAt) {
+        OnHideAnimationComplete();
+        return;
+    }
+    if (autoHideAt && now >= *autoHideAt) {
+        HidePopup();
+        return;
+    }
     if (autoHideDelay > 0.0f && isAutoCancel) {
-        const float left = timer ? timer.GetCurrentSeconds() : 0.0f;
+        const double left = autoHideAt ? std::max(0.0, *autoHideAt - now) : 0.0;
         autoCancelTimerText = std::to_string(static_cast<long long>(std::trunc(left))) + "s";
         if (eng::Text* text = autoCancelTimer.Get()) {
             text->SetText(autoCancelTimerText);

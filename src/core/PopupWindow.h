@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/TimerRef.h"
-
 #include "engine/core/Ref.h"
 #include "engine/core/Trackable.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -32,20 +31,22 @@ public:
     void SetGameobject(eng::Object* go, float autoHideTime);
 
     void ShowPopup(eng::Object& parent);
-    // Closes with the closing animation: after 0.35 s, OnHideAnimationComplete.
+    static constexpr double HideSeconds = 0.35;
+
+    // Closes with the closing animation: HideSeconds of real time later (see Update), OnHideAnimationComplete.
     void HidePopup();
     // Closes at once; a second call, or a call on a hidden entry, does nothing.
     void OnHideAnimationComplete();
     void Button1Action();
     void Button2Action();
-    // Refreshes the countdown text ("5s", "4s", ...).
+    // The entry's frame step while it is first in its queue: ends a close whose time is up, and refreshes
+    // the countdown text ("5s", "4s", ...).
     void Update();
 
     eng::Ref<eng::Object> gObject;
     bool IsPopupInfoSet = false;
     float autoHideDelay = 0.0f;
     bool IsVisible = false;
-    TimerRef timer;
     bool isAutoCancel = false;
     // The countdown element of the dialog instance, and the text it shows.
     eng::Ref<eng::Text> autoCancelTimer;
@@ -67,5 +68,9 @@ public:
 
 private:
     void FillDialog(eng::Object& instance);
+    // When a close started by HidePopup ends, and when a shown entry with an auto-hide starts its close,
+    // on the real clock.
+    std::optional<double> hideAt;
+    std::optional<double> autoHideAt;
     void FillNotice(eng::Object& instance);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -57,6 +58,13 @@ void UIScreen::ReadProperties(eng::Properties& properties)
 void UIScreen::OnCreate()
 {
     WireControls();
+    // A popup opens and closes while the game's clock is slowed or stopped too, so the player can always
+    // reach it and leave it.
+    if (screenType == ScreenType::Popup) {
+        if (eng::Animator* animator = GetObject().GetComponent<eng::Animator>()) {
+            animator->SetUnscaledTime(true);
+        }
+    }
 }
 
 void UIScreen::GoBack()

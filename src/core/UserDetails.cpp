@@ -251,7 +251,7 @@ void UserDetails::SetOfflineUserData(bool sendResponse)
         }
         return;
     }
-    inChips = OfflineDefaultBalance;
+    // At a table the table's interpreter sets the chips from the line: it knows what lies on the table.
     const auto& interpretTableLine = GameModelFactory::Instance().interpretTableLine;
     if (interpretTableLine) {
         interpretTableLine(line);

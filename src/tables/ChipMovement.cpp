@@ -161,6 +161,10 @@ eng::Object* ChipMovement::TakeChip(const std::string& sprite, std::int64_t valu
 
 void ChipMovement::ReturnToPool(eng::Object& chip)
 {
+    // A chip leaving a pile mid-flight would otherwise be shown again by its flight's first step.
+    if (objectMovementHelper != nullptr) {
+        objectMovementHelper->StopMovementsOf(chip);
+    }
     chip.SetActive(false);
     const bool pooled = std::any_of(availableChips.begin(), availableChips.end(),
                                     [&chip](const eng::Ref<eng::Object>& idle) { return idle.Get() == &chip; });
@@ -266,35 +270,12 @@ void ChipMovement::RecalculateAndAddChipsOnRegion(Chip kind, int spot)
     }
     const std::int64_t total = region->betAmount + chipKind->value;
     const int kinds = static_cast<int>(std::min(bettingChips.size(), ChipKinds));
-    std::array<std::int64_t, ChipKinds> counts{};
-    bool found = false;
+    const std::optional<ChipCounts> decomposed = FewestChips(total);
+    const bool found = decomposed.has_value();
+    const ChipCounts counts = decomposed.value_or(ChipCounts{});
     std::int64_t chipsNeeded = 0;
-    // Largest kind first; kinds without a positive value take no part (their count stays 0).
-    for (int top = kinds - 1; top >= 0 && !found; --top) {
-        const std::int64_t topValue = bettingChips[static_cast<std::size_t>(top)].value;
-        if (topValue <= 0) {
-            continue;
-        }
-        for (std::int64_t c = total / topValue; c >= 1; --c) {
-            counts.fill(0);
-            counts[static_cast<std::size_t>(top)] = c;
-            std::int64_t remainder = total - c * topValue;
-            std::int64_t n = c;
-            for (int lower = top - 1; lower >= 0; --lower) {
-                const std::int64_t value = bettingChips[static_cast<std::size_t>(lower)].value;
-                if (value <= 0) {
-                    continue;
-                }
-                counts[static_cast<std::size_t>(lower)] = remainder / value;
-                remainder -= counts[static_cast<std::size_t>(lower)] * value;
-                n += counts[static_cast<std::size_t>(lower)];
-            }
-            if (remainder == 0) {
-                found = true;
-                chipsNeeded = n;
-                break;
-            }
-        }
+    for (const std::int64_t count : counts) {
+        chipsNeeded += count;
     }
     if (!found || chipsNeeded >= static_cast<std::int64_t>(region->chipCount) + 1) {
         AddChipOnRegion(kind, spot);
@@ -320,6 +301,61 @@ void ChipMovement::RecalculateAndAddChipsOnRegion(Chip kind, int spot)
             lying.erase(lying.begin(), lying.begin() + static_cast<std::ptrdiff_t>(removed));
             region->betAmount -= bettingChips[static_cast<std::size_t>(k)].value * static_cast<std::int64_t>(removed);
             region->chipCount -= static_cast<std::int32_t>(removed);
+        }
+    }
+}
+
+std::optional<ChipMovement::ChipCounts> ChipMovement::FewestChips(std::int64_t total) const
+{
+    const int kinds = static_cast<int>(std::min(bettingChips.size(), ChipKinds));
+    ChipCounts counts{};
+    // Largest kind first; kinds without a positive value take no part (their count stays 0).
+    for (int top = kinds - 1; top >= 0; --top) {
+        const std::int64_t topValue = bettingChips[static_cast<std::size_t>(top)].value;
+        if (topValue <= 0) {
+            continue;
+        }
+        for (std::int64_t c = total / topValue; c >= 1; --c) {
+            counts.fill(0);
+            counts[static_cast<std::size_t>(top)] = c;
+            std::int64_t remainder = total - c * topValue;
+            for (int lower = top - 1; lower >= 0; --lower) {
+                const std::int64_t value = bettingChips[static_cast<std::size_t>(lower)].value;
+                if (value <= 0) {
+                    continue;
+                }
+                counts[static_cast<std::size_t>(lower)] = remainder / value;
+                remainder -= counts[static_cast<std::size_t>(lower)] * value;
+            }
+            if (remainder == 0) {
+                return counts;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void ChipMovement::LayPile(int spot, std::int64_t amount)
+{
+    BetRegion* region = RegionAt(spot);
+    if (region == nullptr || amount <= 0) {
+        return;
+    }
+    const std::optional<ChipCounts> counts = FewestChips(amount);
+    if (!counts) {
+        eng::Log::Warning("No pile of the table's chips makes " + std::to_string(amount) + " on spot " +
+                          std::to_string(spot));
+        return;
+    }
+    for (std::size_t k = 0; k < counts->size(); ++k) {
+        for (std::int64_t i = 0; i < (*counts)[k]; ++i) {
+            const auto piled = PileChip(static_cast<Chip>(k), spot);
+            if (!piled) {
+                return;
+            }
+            // Where a tapped chip would have landed, without the flight.
+            piled->chip.SetPosition(RandomPointOf(piled->region));
+            piled->chip.SetActive(true);
         }
     }
 }

@@ -74,6 +74,9 @@ public:
     void AddChipOnRegion(Chip kind, int spot);
     // Adds the chip, re-laying the pile with fewer, larger chips when the total allows it.
     void RecalculateAndAddChipsOnRegion(Chip kind, int spot);
+    // Lays `amount` on the spot at once as the fewest chips that make it (a stake the table already
+    // holds, as a restored one); nothing, with a warning, when no pile of the chip kinds makes it.
+    void LayPile(int spot, std::int64_t amount);
     // One ante chip flies from each position to the ante spot and is pooled on arrival.
     void CollectAnte(const std::vector<eng::Vec3>& positions, std::int64_t amount);
     // Every chip flies to the user (its spot in `userSpots`) or to the dealer; then the spots are emptied.
@@ -113,6 +116,10 @@ private:
         const BettingChip& kind;
     };
 
+    using ChipCounts = std::array<std::int64_t, ChipKinds>;
+    // The count of each kind in the pile of `total` with the largest top chip that makes it exactly
+    // (greedy below the top kind); nullopt when none does.
+    std::optional<ChipCounts> FewestChips(std::int64_t total) const;
     BetRegion* RegionAt(int spot);
     const BettingChip* ChipOf(Chip kind) const;
     // Takes a chip of the kind and counts it on the spot's pile; nullopt when the spot or the kind is

@@ -610,11 +610,24 @@ void TableViewBase::BalanceTheTable()
     }
     const int userIndex = u >= 0 && u < n ? u : 0;
     for (int i = 0; i < n && i < SeatCount; ++i) {
-        seatingPositions[static_cast<std::size_t>(i)] = ((i - userIndex) % SeatCount + SeatCount) % SeatCount;
+        seatingPositions[static_cast<std::size_t>(i)] = SeatOfEntry(i, userIndex);
     }
     if (CurrentGameType() == GameType::Inbetween && userIndex == 0 && n >= 3 && n <= SeatCount) {
         seatingPositions[static_cast<std::size_t>(n - 1)] = 4;
     }
+}
+
+int TableViewBase::SeatOfEntry(int entry, int userIndex)
+{
+    if (userIndex < SeatCount) {
+        return entry < SeatCount ? ((entry - userIndex) % SeatCount + SeatCount) % SeatCount : -1;
+    }
+    // The user listed beyond the seats: he still takes seat 0, and the first entries the others in list
+    // order; the rest have no seat.
+    if (entry == userIndex) {
+        return 0;
+    }
+    return entry < SeatCount - 1 ? entry + 1 : -1;
 }
 
 void TableViewBase::SetPlayerPosition(const std::string& key)
@@ -634,18 +647,24 @@ void TableViewBase::SetPlayerPosition(const std::string& key)
         child->SetActive(false);
     }
     const int n = seats->GetTablePlayersCount();
-    for (int i = 0; i < n && i < SeatCount; ++i) {
+    const int u = User().playerIndexInTableArray;
+    const int userIndex = u >= 0 && u < n ? u : 0;
+    int firstLeftOut = -1;
+    for (int i = 0; i < n; ++i) {
         const GameTablePlayerInfo& entry = seats->gameTablePlayers[static_cast<std::size_t>(i)];
-        const int seatIndex = seatingPositions[static_cast<std::size_t>(i)];
+        const int seatIndex =
+            i < SeatCount ? seatingPositions[static_cast<std::size_t>(i)] : SeatOfEntry(i, userIndex);
         if (seatIndex >= 0 && seatIndex < parent->ChildCount()) {
             FillPlayerDetails(seatIndex, entry);
+        } else if (seatIndex < 0 && firstLeftOut < 0) {
+            firstLeftOut = i;
         }
     }
-    if (n > SeatCount) {
+    if (firstLeftOut >= 0) {
         // One line for all the entries a list too long for the table leaves out, however many they are.
         const std::string more = n - SeatCount > 1 ? " and " + std::to_string(n - SeatCount - 1) + " more" : "";
-        eng::Log::Warning("No seat for table entry " + std::to_string(SeatCount) + " (" +
-                          seats->gameTablePlayers[static_cast<std::size_t>(SeatCount)].playerName + ")" + more +
+        eng::Log::Warning("No seat for table entry " + std::to_string(firstLeftOut) + " (" +
+                          seats->gameTablePlayers[static_cast<std::size_t>(firstLeftOut)].playerName + ")" + more +
                           "; skipped");
     }
 }

@@ -248,6 +248,8 @@ private:
         float elapsed = 0.0f;
     };
 
+    // The seat widget of list entry `entry` when the user's entry is at `userIndex`; -1: no seat.
+    static int SeatOfEntry(int entry, int userIndex);
     void Subscribe(bool add);
     // Fills each listed player into the seat named after them (ignoring case when asked), else into the
     // first seat without a name; a player with neither is left out.

@@ -237,10 +237,12 @@ TEST_F(UserDetailsTest, OfflineUserData)
     EXPECT_EQ(user.chips, 600000);
     EXPECT_TRUE(tableLines.empty());
 
-    // Outside the lobby and Slots scenes the reload goes to the table's interpreter.
+    // Outside the lobby and Slots scenes the reload goes to the table's interpreter, which sets the table
+    // chips knowing what lies on the table.
     user.chips = 100;
+    user.inChips = 700;
     user.SetOfflineUserData(true);
-    EXPECT_EQ(user.inChips, 500000);
+    EXPECT_EQ(user.inChips, 700);
     EXPECT_EQ(tableLines, std::vector<std::string>{"ReloadChips#500000"});
 }
 

@@ -38,7 +38,8 @@ TEST_F(SixDiceInterpreterTest, ThrowCountsBecomeFacesOrFailTheLine)
     const ThrowCase cases[] = {
         {"1:0,2:0,3:6,4:0,5:0,6:0", false, {3, 3, 3, 3, 3, 3}},
         {"1:1,2:2,3:0,4:0,5:1,6:2", false, {1, 2, 2, 5, 6, 6}},
-        {"1:2,2:1,3:0", false, {1, 1, 2}},                    // fewer items: fewer dice
+        {"1:2,2:1,3:0", true, {}},                             // three dice for six
+        {"1:1,2:1,3:0,4:0,5:0,6:0", true, {}},                 // two dice for six
         {"1:4,2:3,3:0,4:0,5:0,6:0", true, {}},                 // seven dice drawn from six
         {"1:1,2:1,3:1,4:1,5:1,6:1,7:0", true, {}},             // a seventh face
         {"1:-1,2:3,3:0,4:0,5:0,6:0", true, {}},                // a negative count

@@ -123,7 +123,7 @@ TEST_F(SixDiceLowBalanceTest, BelowTheSmallestChipTheDialogOffersMoreChipsOrTheL
     Dialogs()[0]->Button2Action();
     t.world.Step(3);
     ASSERT_TRUE(Dialogs().empty());
-    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 500000);
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 500000 - 10000);
     EXPECT_EQ(StakeOn(2), 10000);
     TapNumber(3);
     EXPECT_EQ(StakeOn(3), 10000);
@@ -141,6 +141,36 @@ TEST_F(SixDiceLowBalanceTest, BelowTheSmallestChipTheDialogOffersMoreChipsOrTheL
     Dialogs()[0]->Button1Action();
     t.world.Step(3);
     EXPECT_EQ(t.game->GetGameState(), GameManager::GameState::MainMenu);
+}
+
+// The reload mid-round refills the balance to the offline default less what lies on the table, so the
+// stakes that then pay were paid for: the book of the round holds.
+TEST_F(SixDiceLowBalanceTest, AReloadMidRoundLeavesOutWhatLiesOnTheTable)
+{
+    UntilBetting();
+    SelectChip("50000");
+    for (int tap = 0; tap < 4; ++tap) {
+        TapNumber(1 + tap % 2);
+    }
+    ASSERT_EQ(StakeOn(1) + StakeOn(2), 200000);
+    SixDiceTestWorld::User().InChips(5000); // the rest lost elsewhere
+    TapNumber(3);
+    PopupWindow* dialog = ShownDialog();
+    ASSERT_NE(dialog, nullptr);
+    eng::Object* reload = dialog->popup->Find("PopupBG/ButtonParent/No");
+    ASSERT_NE(reload, nullptr);
+    ASSERT_TRUE(reload->GetComponent<eng::Button>()->Press());
+    t.world.Step(3);
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 500000 - 200000);
+
+    ASSERT_TRUE(t.AdvanceUntil(
+        [] {
+            const SixDiceGameData* model = SixDiceTestWorld::Model();
+            return model != nullptr && !model->playersWinningDetails.empty();
+        },
+        30));
+    const PlayerDiceWinnings& entry = SixDiceTestWorld::Model()->playersWinningDetails.front();
+    EXPECT_EQ(entry.totalChips, 500000 - 200000 + entry.TotalWin());
 }
 
 // A round that leaves too few chips for the table brings the low-balance dialog and stops the offline

@@ -32,7 +32,7 @@ class SixDiceTestWorld {
 public:
     static constexpr const char* Table = "Canvas/SixDiceTable/";
 
-    explicit SixDiceTestWorld(double fixedStep = 0.05) : world(Options(fixedStep))
+    explicit SixDiceTestWorld(double fixedStep = 0.05, std::uint64_t seed = 1) : world(Options(fixedStep, seed))
     {
         game = &CreateWholeRunManagers();
         // Another test of the same program may have filed a table class of its own for Six Dice.
@@ -42,10 +42,11 @@ public:
 
     ~SixDiceTestWorld() { SocketManager::ResetInstance(); }
 
-    static HeadlessWorld::Options Options(double fixedStep)
+    static HeadlessWorld::Options Options(double fixedStep, std::uint64_t seed = 1)
     {
         HeadlessWorld::Options options;
         options.fixedStep = fixedStep;
+        options.seed = seed;
         return options;
     }
 

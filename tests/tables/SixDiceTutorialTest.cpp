@@ -2,6 +2,8 @@
 #include "support/TimedLogLines.h"
 
 #include "core/PlayerPrefData.h"
+#include "core/PopupWindow.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "tables/sixdice/SixDiceOffline.h"
@@ -163,6 +165,68 @@ TEST_F(SixDiceTutorialTest, LeavingMidScriptLeavesNothingRunningAndTheBalanceAsI
     EXPECT_EQ(t.game->GetGameState(), GameManager::GameState::MainMenu);
     EXPECT_EQ(SixDiceTestWorld::User().Chips(), Balance);
     EXPECT_EQ(PlayerPrefData::GetInt64Value(PlayerPrefData::chips, -1), Balance);
+}
+
+// The dialog queue's first entry when it is the dialog with that title, fully shown; else null.
+PopupWindow* ShownDialog(const std::string& title)
+{
+    const auto& dialogs = PopupQueueManager::Instance()->Dialogs();
+    if (dialogs.empty() || dialogs.front()->title != title || !dialogs.front()->IsVisible) {
+        return nullptr;
+    }
+    eng::Object* instance = dialogs.front()->popup.Get();
+    return instance != nullptr && instance->ActiveInHierarchy() && eng::CanvasGroup::AlphaAt(*instance) == 1.0f
+               ? dialogs.front()
+               : nullptr;
+}
+
+bool PressDialogButton(PopupWindow& dialog, const std::string& button)
+{
+    eng::Object* object = dialog.popup->Find("PopupBG/ButtonParent/" + button);
+    return object != nullptr && object->GetComponent<eng::Button>()->Press();
+}
+
+// While the tutorial holds the clock at its second step the player can still leave or change the settings:
+// dialogs and popups open and close on the real clock.
+TEST_F(SixDiceTutorialTest, WhileTheClockIsHeldTheDialogsStillOpenAndClose)
+{
+    ToFirstRoundStart();
+    ASSERT_EQ(eng::Time::TimeScale(), 0.0f);
+    ASSERT_TRUE(t.Shown(Step2));
+
+    ASSERT_TRUE(t.Click("Buttons/SettingsButton"));
+    t.world.Advance(0.5);
+    eng::Object* settings = t.world.Find("SocialCanvas/TableSettingsPopup");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->ActiveInHierarchy());
+    EXPECT_EQ(eng::CanvasGroup::AlphaAt(*settings), 1.0f);
+    ASSERT_TRUE(t.world.Find("SocialCanvas/TableSettingsPopup/Panel/Close")->GetComponent<eng::Button>()->Press());
+    t.world.Advance(0.5);
+    EXPECT_FALSE(settings->ActiveInHierarchy());
+
+    // The back key, pressed twice: the first press may only close the dealer's message of the round's start.
+    t.world.App().GetInput().FeedBack();
+    t.world.Advance(0.5);
+    if (ShownDialog("Leave Table") == nullptr) {
+        t.world.App().GetInput().FeedBack();
+        t.world.Advance(0.5);
+    }
+    PopupWindow* leave = ShownDialog("Leave Table");
+    ASSERT_NE(leave, nullptr);
+    ASSERT_TRUE(PressDialogButton(*leave, "No"));
+    t.world.Advance(0.5);
+    EXPECT_EQ(ShownDialog("Leave Table"), nullptr);
+
+    // BACK opens it again, and "Yes" leaves the table with the clock running again.
+    ASSERT_TRUE(t.Click("Buttons/Back"));
+    t.world.Advance(0.5);
+    leave = ShownDialog("Leave Table");
+    ASSERT_NE(leave, nullptr);
+    ASSERT_TRUE(PressDialogButton(*leave, "Yes"));
+    t.PumpUntil([] { return Tutorial() == nullptr; });
+    EXPECT_EQ(t.game->GetGameState(), GameManager::GameState::MainMenu);
+    EXPECT_EQ(eng::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(SixDiceTestWorld::User().Chips(), Balance);
 }
 
 TEST_F(SixDiceTutorialTest, TheFriendlyThrowFavoursTheLargestStake)

@@ -340,7 +340,7 @@ void Animator::OnCreate()
     if (App* app = GetObject().GetApp()) {
         app->AddLateFrameHook(Ref<Component>(this), [this] {
             if (IsActiveAndEnabled()) {
-                Step(Time::DeltaTime());
+                Step(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
             }
         });
     }
@@ -417,6 +417,7 @@ void Animator::ReadProperties(Properties& properties)
         }
     }
     properties.Read("defaultState", defaultState);
+    properties.Read("unscaledTime", unscaledTime);
     if (defaultState.empty() && !states.empty()) {
         defaultState = states.front().name;
     }

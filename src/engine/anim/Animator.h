@@ -20,8 +20,9 @@ namespace eng {
 // Timing: the animator steps once a frame in the App's late-frame step, after OnFrame and the routines.
 // A step first takes the first transition (in file order) from the current state, or from any state
 // ("*"), whose conditions hold, consuming the triggers it used; then advances the state's time by the
-// frame's game time (entering `next` when a non-looping state ends). Every trigger left unused is dropped
-// at the end of the step. So a trigger set during OnFrame is seen in that frame's step and gone after it.
+// frame's game time, or its real time when unscaled (entering `next` when a non-looping state ends).
+// Every trigger left unused is dropped at the end of the step. So a trigger set during OnFrame is seen in
+// that frame's step and gone after it.
 // While the object is inactive the animator does not step and keeps its triggers; hiding it returns it to
 // its default state.
 //
@@ -92,6 +93,11 @@ public:
     // The frame step (the late-frame hook calls it); public for tools that drive time by hand.
     void Step(float deltaTime);
 
+    // On the real clock instead of game time (property "unscaledTime"): clips that must play while the
+    // game's clock is slowed or stopped, as a dialog's opening and closing.
+    void SetUnscaledTime(bool unscaled) { unscaledTime = unscaled; }
+    bool UnscaledTime() const { return unscaledTime; }
+
     void OnCreate() override;
     void OnHide() override;
     void ReadProperties(Properties& properties) override;
@@ -111,6 +117,7 @@ private:
     std::string defaultState;
     std::string current;
     float stateTime = 0;
+    bool unscaledTime = false;
     std::set<std::string, std::less<>> triggers;
     std::map<std::string, bool, std::less<>> bools;
     std::map<std::string, float, std::less<>> floats;

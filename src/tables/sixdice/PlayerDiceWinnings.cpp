@@ -25,7 +25,13 @@ PlayerDiceWinnings::PlayerDiceWinnings(std::string_view part, std::int32_t k) : 
     chips = std::string(W::Field(balance, 0));
     coins = std::string(W::Field(balance, 1));
     totalChips = W::Amount(chips);
+    if (totalChips < 0) {
+        throw W::Error("DiceWinnings: a balance below 0 for " + name + ": " + chips);
+    }
+}
 
+void PlayerDiceWinnings::ApplyToUser() const
+{
     UserDetails& user = GameModelFactory::Instance().userDetails;
     if (name == user.Name()) {
         user.sixDiceWinningDetailsIndex = id;

@@ -4,13 +4,17 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Random.h"
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
 #include "tables/SeatsByName.h"
+#include "tables/sixdice/SixDiceGameController.h"
 #include "tables/sixdice/SixDiceGameData.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,14 +77,20 @@ void ReadHotDice(std::string_view payload)
 void ReadDiceWinnings(std::string_view payload)
 {
     SixDiceGameData& model = Model();
-    // A round whose winnings do not name the user must not show an earlier round's entry.
-    GameModelFactory::Instance().userDetails.sixDiceWinningDetailsIndex = -1;
+    // Every entry is read before any is kept: a line refused at its last entry changes nothing.
+    std::vector<PlayerDiceWinnings> entries;
     std::int32_t k = 0;
     for (std::string_view part : W::Split(payload, '&')) {
         if (!part.empty()) {
-            model.playersWinningDetails.emplace_back(part, k);
+            entries.emplace_back(part, k);
         }
         ++k;
+    }
+    // A round whose winnings do not name the user must not show an earlier round's entry.
+    GameModelFactory::Instance().userDetails.sixDiceWinningDetailsIndex = -1;
+    for (PlayerDiceWinnings& entry : entries) {
+        entry.ApplyToUser();
+        model.playersWinningDetails.push_back(std::move(entry));
     }
     DiceGamesResponseBase::SetRoundState(GameState::DiceWinnings);
 }
@@ -101,6 +111,23 @@ void ReadPlayersBalance(std::string_view payload)
     }
 }
 
+// An offline reload refills the balance less what lies on the table: the round's stakes were paid from
+// the balance before it, and they still pay. A reload never leaves less than there was.
+void LeaveOutTheStakes(std::int64_t chipsBefore)
+{
+    const SixDiceGameController* controller = SixDiceGameController::Instance();
+    if (controller == nullptr) {
+        return;
+    }
+    std::int64_t staked = 0;
+    for (const auto& [number, stake] : controller->sixDiceBetDetails) {
+        (void)number;
+        staked = SaturatingMath::Add(staked, std::max<std::int64_t>(stake, 0));
+    }
+    UserDetails& user = GameModelFactory::Instance().userDetails;
+    user.InChips(std::max(chipsBefore, SaturatingMath::Subtract(user.InChips(), staked)));
+}
+
 } // namespace
 
 void SixDiceServerResponse::ReadThrow(std::string_view payload)
@@ -109,6 +136,27 @@ void SixDiceServerResponse::ReadThrow(std::string_view payload)
     const auto items = W::Split(payload, ',');
     if (items.size() > model.diceNumberOccurance.size()) {
         throw W::Error("RANDOM_NUMS lists " + std::to_string(items.size()) + " faces, more than six");
+    }
+    // The whole line is checked before the model changes: a refused throw leaves the last one standing.
+    std::vector<std::int32_t> counts(items.size(), 0);
+    std::int64_t dice = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].empty()) {
+            continue;
+        }
+        counts[i] = W::Int(W::Positional(items[i]));
+        if (counts[i] < 0) {
+            throw W::Error("RANDOM_NUMS: a negative count " + std::to_string(counts[i]) + " for face " +
+                           std::to_string(i + 1));
+        }
+        dice += counts[i];
+    }
+    if (dice > static_cast<std::int64_t>(items.size())) {
+        throw W::Error("RANDOM_NUMS: the counts add up to more dice than the line lists");
+    }
+    // Every die of the six needs a face; a die left without one would stand on a placeholder.
+    if (dice < static_cast<std::int64_t>(model.diceNumberOccurance.size())) {
+        throw W::Error("RANDOM_NUMS: the counts add up to " + std::to_string(dice) + ", fewer dice than six");
     }
     const std::int32_t count = static_cast<std::int32_t>(items.size());
     model.randomNumbers.clear();
@@ -122,18 +170,12 @@ void SixDiceServerResponse::ReadThrow(std::string_view payload)
         if (items[i].empty()) {
             continue;
         }
-        const std::int32_t n = W::Int(W::Positional(items[i]));
-        if (n < 0) {
-            throw W::Error("RANDOM_NUMS: a negative count " + std::to_string(n) + " for face " + std::to_string(i + 1));
-        }
+        const std::int32_t n = counts[i];
         model.diceNumberOccurance[i] = n;
         if (!online) {
             model.totalDiceNumberOccurance[i] += n;
         }
         for (std::int32_t drawn = 0; drawn < n; ++drawn) {
-            if (pool.empty()) {
-                throw W::Error("RANDOM_NUMS: the counts add up to more dice than the line lists");
-            }
             const int r = eng::Random::Range(0, static_cast<int>(pool.size()));
             model.randomNumbers[static_cast<std::size_t>(pool[static_cast<std::size_t>(r)])] =
                 static_cast<std::int32_t>(i) + 1;
@@ -144,11 +186,16 @@ void SixDiceServerResponse::ReadThrow(std::string_view payload)
 
 void SixDiceServerResponse::ProcessResponse(const std::string& line)
 {
+    const std::int64_t chipsBefore = GameModelFactory::Instance().userDetails.InChips();
     DiceGamesResponseBase::ProcessResponse(line);
 
     const W::Line parts = W::SplitLine(line);
     const std::string_view command = parts.command;
     const std::string_view payload = parts.payload.value_or(std::string_view());
+
+    if (command == ReloadChips && !IsOnline()) {
+        LeaveOutTheStakes(chipsBefore);
+    }
 
     if (command == Start) {
         DiceGamesResponseBase::SetRoundState(GameState::Start);

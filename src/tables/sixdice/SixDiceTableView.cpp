@@ -337,6 +337,14 @@ void SixDiceTableView::InitializeBetManager()
         for (std::size_t i = 0; i < 3 && i < betChips.size(); ++i) {
             eng::Object* chip = betChips[i].Get();
             chip->SetName(std::to_string(values[i]));
+            // A chip of nothing or less would stake nothing or pay the player for a tap: it is not offered.
+            chip->SetActive(values[i] > 0);
+            if (values[i] <= 0) {
+                eng::Log::Warning("Six Dice level " + std::to_string(level->gdid) + " (ante:" +
+                                  std::to_string(level->ante) + ",bet1:" + std::to_string(level->bet1) +
+                                  ",bet2:" + std::to_string(level->bet2) + ",bet3:" + std::to_string(level->bet3) +
+                                  ") has a chip of " + std::to_string(values[i]) + "; the chip is left out");
+            }
             SetText(chip->Find("Normal/Text"), MiscHelper::ToKiloFormat(values[i]));
             if (eng::Object* face = chip->FindChild("Normal")) {
                 if (auto* image = face->GetComponent<eng::Image>()) {
@@ -350,7 +358,13 @@ void SixDiceTableView::InitializeBetManager()
         auto* image = face != nullptr ? face->GetComponent<eng::Image>() : nullptr;
         chipSprites.push_back(image != nullptr ? image->Sprite() : std::string());
     }
-    selectedAmount = ChipValue(0);
+    // The first chip the level offers is the one selected.
+    selectedChipIndex = 0;
+    while (static_cast<std::size_t>(selectedChipIndex) + 1 < betChips.size() &&
+           ChipValue(static_cast<std::size_t>(selectedChipIndex)) <= 0) {
+        ++selectedChipIndex;
+    }
+    selectedAmount = ChipValue(static_cast<std::size_t>(selectedChipIndex));
 
     dealerChips.clear();
     if (eng::Object* stack = dealerChipsParent.Get()) {
@@ -490,7 +504,8 @@ void SixDiceTableView::HighlightBetChip()
 void SixDiceTableView::OnDiceNumbers(int number)
 {
     SixDiceGameController* round = Controller();
-    if (round == nullptr || round->GetGameState() != GameState::BettingTime || number < 1 || number > 6) {
+    if (round == nullptr || round->GetGameState() != GameState::BettingTime || number < 1 || number > 6 ||
+        selectedAmount <= 0) {
         return;
     }
     SixDiceTutorial* tutorial = Tutorial();

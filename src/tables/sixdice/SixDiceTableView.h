@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,12 @@ private:
     void StartBettingWindow(GameState roundState);
     void SendWinningChips(const std::vector<int>& wonSpots);
     void ShowCumulativeStakes();
+    // Each winnings entry's seat shows the entry's chips.
+    void ShowWinningsBalances();
     void ShowOtherPlayersNumbers();
     void OnRefresh();
+    // The user's stake on each number as a refresh names it, laid as tapped stakes lie.
+    void RestoreStakes(const std::map<std::int32_t, std::int64_t>& stakes);
     eng::Object* SelectedChip() const;
     std::int64_t ChipValue(std::size_t index) const;
     std::int64_t SmallestStake() const;

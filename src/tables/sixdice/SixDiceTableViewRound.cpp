@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <any>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -118,11 +120,6 @@ void SixDiceTableView::OnMiniGameStateChanged(const Args& args)
         }
         if (!model->playersWinningDetails.empty()) {
             ShowResult();
-        }
-        for (const PlayerDiceWinnings& entry : model->playersWinningDetails) {
-            if (eng::Object* seat = SeatOf(entry.name)) {
-                SetText(seat->FindChild("Chips"), MiscHelper::ToKiloFormat(entry.totalChips));
-            }
         }
         break;
     }
@@ -241,6 +238,23 @@ void SixDiceTableView::ResponseReceivedFromServer(const Args& args)
         UpdateChipsForAllPlayers();
     } else if (key == ServerResponseBase::HotDice) {
         FillHotNumbers();
+    } else if (key == ServerResponseBase::DiceWinnings) {
+        ShowWinningsBalances();
+    }
+}
+
+void SixDiceTableView::ShowWinningsBalances()
+{
+    // On every winnings line, not only the one that moved the round on: a corrected repeat moves the
+    // labels with the model.
+    const SixDiceGameData* model = Model();
+    if (model == nullptr) {
+        return;
+    }
+    for (const PlayerDiceWinnings& entry : model->playersWinningDetails) {
+        if (eng::Object* seat = SeatOf(entry.name)) {
+            SetText(seat->FindChild("Chips"), MiscHelper::ToKiloFormat(entry.totalChips));
+        }
     }
 }
 
@@ -276,30 +290,69 @@ void SixDiceTableView::OnRefresh()
         return;
     }
     const GameTablePlayerInfo& record = model->gameTablePlayers[static_cast<std::size_t>(index)];
+    SixDiceGameController* round = Controller();
+    // The record is the server's word on the user's stake. Taken before the round state moves on, since a
+    // new round's start clears the stakes a refresh of a running round brings back.
+    std::map<std::int32_t, std::int64_t> restored;
     for (std::int32_t number : record.betNumbers) {
         if (number < 1 || number > 6) {
             continue;
+        }
+        if (round != nullptr) {
+            restored[number] = round->sixDiceBetDetails[number];
         }
         if (eng::Object* button = betAmountOnNumbers[static_cast<std::size_t>(number - 1)].Get()) {
             if (eng::ParticleEffect* effect = EffectOf(button->FindChild("SixDiceNumberParticleOnTap"))) {
                 effect->Play();
             }
-            SetActive(button->FindChild("Highlight"), true);
         }
     }
-    SixDiceGameController* round = Controller();
     if (round == nullptr) {
         return;
     }
-    if (record.GetPlayerStatus() == Status::Playing) {
+    const Status status = record.GetPlayerStatus();
+    if (status == Status::Playing) {
         if (Data().refreshGameTime <= 0) {
             EnableBetElements(false);
             round->SetGameState(GameState::WaitingForRandomNumbers);
         } else {
             round->SetGameState(GameState::Start);
         }
-    } else if (record.GetPlayerStatus() == Status::Waiting) {
+    } else if (status == Status::Waiting) {
         round->SetGameState(GameState::WaitForTurn);
+    }
+    RestoreStakes(restored);
+}
+
+void SixDiceTableView::RestoreStakes(const std::map<std::int32_t, std::int64_t>& stakes)
+{
+    SixDiceGameController* round = Controller();
+    if (round == nullptr) {
+        return;
+    }
+    // The same state a tapped stake leaves: the stake map, the total the maximum and CLEAR work on, the
+    // numbers' labels and highlights, and the piles.
+    if (chipMovement != nullptr) {
+        chipMovement->ResetBets();
+    }
+    betAmount = 0;
+    for (std::int32_t number = 1; number <= 6; ++number) {
+        const auto found = stakes.find(number);
+        const std::int64_t stake = found != stakes.end() && found->second > 0 ? found->second : 0;
+        round->sixDiceBetDetails[number] = stake;
+        betAmount = SaturatingMath::Add(betAmount, stake);
+        eng::Object* button = betAmountOnNumbers[static_cast<std::size_t>(number - 1)].Get();
+        if (button == nullptr) {
+            continue;
+        }
+        SetText(button->Find("BetAmount/UserBet/Text"), MiscHelper::ToKiloFormat(stake));
+        SetActive(button->FindChild("Highlight"), stake > 0);
+        if (stake > 0 && chipMovement != nullptr) {
+            chipMovement->LayPile(number - 1, stake);
+        }
+    }
+    if (eng::Text* label = placedBetAmount.Get()) {
+        label->SetText(betAmount > 0 ? MiscHelper::ToKiloFormat(betAmount) : "-");
     }
 }
 
