@@ -198,8 +198,10 @@ TEST_F(ShopPopupTest, ABuyThatCannotOpenTheSheetClearsTheGuardAndLeavesTheStateA
     Game().SetGameState(State::MainMenu);
     store.Show(Screens::Shop);
     EXPECT_EQ(store.TextAt(std::string(Offer) + "/PriceBG/New"), "Loading");
+    EXPECT_FALSE(store.At(std::string(Offer) + "/OfferBuy").GetComponent<eng::Button>()->IsInteractable())
+        << "the best buy looks and is disabled while the store is not ready";
     screen.world.ClearLog();
-    store.Click(std::string(Offer) + "/OfferBuy");
+    EXPECT_FALSE(CorvaneIAP::Instance()->Buy(GameModelFactory::Instance().gameData.shopBestBuyData.front(), "bestbuy", ""));
     EXPECT_TRUE(screen.world.LogContains("[CorvaneIAP] - PurchaseProduct best_1 FAIL. 'CorvaneIAP' Not initialized."));
     EXPECT_FALSE(Game().shopClicked) << "a later tap must still work";
     EXPECT_EQ(Game().GetGameState(), State::MainMenu);
