@@ -122,6 +122,9 @@ TEST(MoneyRoadsEndToEndLobbyPort, TwoPurchasesWaitingAfterAReconnectionAreBothCr
         "clicktext OK\n"
         "wait 1\n"
         "click " + Shop + "1/1\n"
+        // Both purchases are done in the store, so the game is in the lobby when the connection dies.
+        "waittext RETRY 30\n"
+        "clicktext RETRY\n"
         "waitlog \"[CorvaneIAP] - purchase of chips_1 confirmed\" 60\n"
         "waitlog \"[CorvaneIAP] - purchase of chips_2 confirmed\" 30\n"
         "wait 2\n"
@@ -405,6 +408,76 @@ TEST(MoneyRoadsEndToEndLobbyPort, AVideoFinishedAndTheGameKilledBeforeItsAnswerI
     });
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(secondReports, 1);
+}
+
+// A pack bought and a video watched from the lobby, each answered by the lobby.
+constexpr const char* BuyAndWatch =
+    "click Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\nwait 1\nwaittext \"INR 80.00\" 5\n"
+    "click Canvas/Popups/ShopPopup/PopupBG/Content/ChipsScroll/View/Content/0/0\n"
+    "waittext \"Purchase Success\" 30\nclicktext OK\nwait 1\nback\nwait 1\n"
+    "click Canvas/Lobby/Hud/Footer/Layout/VideoAd\nwait 1\n"
+    "click Canvas/Popups/FreeChipsPopup/PopupBG/Content/WatchVideo/WatchVideo\n"
+    "waitlog \"data received using stream  :WatchVidAck\" 30\nwait 1\n"
+    "expect Canvas/Popups/VideoRewardPopup active\nback\nwait 2\n";
+
+TEST(MoneyRoadsEndToEndLobbyPort, EverySignInFromTheLobbyIsOneAConnectionThroughALaterPurchaseAndVideo)
+{
+    struct Road {
+        std::string name;
+        std::string facebookResult;
+        std::string script;
+        std::vector<std::string> signIns;
+    };
+    const std::string link = "click Canvas/Lobby/Hud/Footer/Layout/Facebook\nwait 1\n"
+                             "click Canvas/Popups/LinkAccountPopup/PopupBG/Content/FacebookLink\n";
+    const std::string toLobby = "waitlog \"Login to MainMenu\" 300\nwait 2\n";
+    const std::vector<Road> roads = {
+        {"a link, then a logout", "success",
+         toLobby + BuyAndWatch + link + "waitlog \"Reconnecting to Login\" 60\n" + toLobby + BuyAndWatch +
+             "click Canvas/Lobby/Hud/HudBG/PlayerIcon/PlayerProfileButton\nwait 1\nclicktext LOGOUT\n"
+             "waitlog \"Reconnecting to Login\" 60\n" + toLobby + BuyAndWatch + "quit\n",
+         {"gstSignIn#", "socSignIn#", "gstSignIn#"}},
+        {"a cancelled link", "cancel",
+         toLobby + link + "waitlog \"User cancelled login\" 30\n" + toLobby +
+             BuyAndWatch + "quit\n",
+         {"gstSignIn#", "gstSignIn#"}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TempDir dir;
+        ScriptedServer lobby{ScriptedServer::LobbyPort};
+        lobby.AllowUnread();
+        const std::string after = std::string(Games) + "\n" + Store + "\nAddsSwitch#VIDEO@corvane:true~logo@adRotator:false\nLRDAck#";
+        CasinoRun casino(dir, road.script, std::string(ClientArguments) + " --set store.result=success --set video.result=finished"
+                         " --set graph.host=127.0.0.1:9 --set facebook.result=" + road.facebookResult);
+        // Per connection: its sign-in lines and its league requests.
+        std::vector<std::vector<std::string>> connections;
+        const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+            if (Starts(line, "lobbyInit#")) {
+                connections.emplace_back();
+                lobby.SendLine("verUpgrade#NO");
+            } else if (connections.empty()) {
+                return;
+            } else if (Starts(line, "gstSignIn#") || Starts(line, "socSignIn#")) {
+                connections.back().push_back(line.substr(0, line.find('#') + 1));
+                lobby.SendLine((Starts(line, "gstSignIn#") ? GuestSignInAnswer("0:30:0", "0:0:0") : FacebookSignInAnswer()) +
+                               "\n" + after);
+            } else if (Starts(line, "LRData#")) {
+                connections.back().push_back("LRData#");
+            } else if (Starts(line, "iapUpdate#")) {
+                lobby.SendLine("iapUpdateAck#success:" + line.substr(10, line.find(':') - 10));
+            } else if (Starts(line, "WatchVid#")) {
+                lobby.SendLine("WatchVidAck#success@x@2500");
+            }
+        });
+        ASSERT_EQ(result.status, 0) << result.output;
+        ASSERT_EQ(connections.size(), road.signIns.size()) << result.output;
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            EXPECT_EQ(connections[i], (std::vector<std::string>{road.signIns[i], "LRData#"})) << "connection " << i;
+        }
+        EXPECT_EQ(Count(result.output, "Purchase Failed"), 0);
+        EXPECT_EQ(Count(result.output, "Login to MainMenu"), static_cast<int>(road.signIns.size()));
+    }
 }
 
 // Every league row: 10,000 to 100,000 a line, 20,000 to start.
