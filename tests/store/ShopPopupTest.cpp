@@ -11,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "net/LobbyLeagueEntry.h"
+#include "net/LobbyServerResponse.h"
+#include "slots/SlotsGameController.h"
 #include "store/CorvaneIAP.h"
 #include "store/Shop.h"
 #include "support/TempDir.h"
@@ -250,6 +252,30 @@ TEST_F(ShopPopupTest, AtATableTheShopShowsTheTableChips)
     if (dir != nullptr) {
         screen.Snap(std::filesystem::path(dir) / "shop-table.png");
     }
+}
+
+TEST_F(ShopPopupTest, AtTheSlotMachineTheShopShowsTheMachinesBalanceBeforeAndAfterAPurchase)
+{
+    StartStore();
+    UserDetails& user = GameModelFactory::Instance().userDetails;
+    user.Chips(2000000);
+    user.InChips(0);
+    Game().CurrentGameType(GameManager::GameType::Slots);
+    ASSERT_TRUE(screen.world.LoadScene("SlotMachine"));
+    store.Frames(5);
+    ASSERT_NE(SlotsGameController::Instance(), nullptr);
+    ASSERT_EQ(SlotsGameController::Instance()->userChips, 2000000);
+    store.Show(Screens::Shop);
+    const std::string amount = "StoreCanvas/ShopPopup/PopupBG/Content/CurrentBG/Amount";
+    ASSERT_TRUE(store.At("StoreCanvas/ShopPopup").ActiveInHierarchy());
+    EXPECT_EQ(store.TextAt(amount), K(2000000));
+
+    // The lobby's answer to a purchase made at the machine adds the pack to the machine's balance.
+    LobbyServerResponse lobby;
+    lobby.ProcessResponse("IAPStatus#success:12000:x");
+    store.Frames(2);
+    EXPECT_EQ(SlotsGameController::Instance()->userChips, 2012000);
+    EXPECT_EQ(store.TextAt(amount), K(2012000));
 }
 
 } // namespace
