@@ -15,6 +15,7 @@
 #include "slots/SlotsGameController.h"
 #include "store/CorvaneIAP.h"
 #include "store/Shop.h"
+#include "support/DrawnAbove.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,24 @@ TEST_F(ShopPopupTest, AtATableTheShopShowsTheTableChips)
     if (dir != nullptr) {
         screen.Snap(std::filesystem::path(dir) / "shop-table.png");
     }
+}
+
+TEST_F(ShopPopupTest, AFailedPurchasesNoticeLeavesTheLeagueLineInView)
+{
+    StartStore("fail");
+    store.Show(Screens::Shop);
+    store.At("OfflineCanvas/OfflineGame").SetActive(false);
+    store.Click(std::string(ChipRows) + "/0/0");
+    // The notice may queue behind the lobby's own "Connection is back".
+    const auto& ui = eng::UiSystem::For(screen.world.App());
+    for (int frame = 0; frame < 600 && !ui.AnyTextShows("Payment declined"); ++frame) {
+        store.Frames(1);
+    }
+    store.Frames(15);
+    ASSERT_TRUE(ui.AnyTextShows("Payment declined"));
+    EXPECT_EQ(ElementsDrawnAbove(store.At(std::string(ShopPath) + "/PopupBG/Content/LeagueImage")), std::vector<std::string>{});
+    EXPECT_EQ(ElementsDrawnAbove(store.At(std::string(ChipRows) + "/0")), std::vector<std::string>{});
+    Snap("shop-failure-notice.png");
 }
 
 TEST_F(ShopPopupTest, AtTheSlotMachineTheShopShowsTheMachinesBalanceBeforeAndAfterAPurchase)
