@@ -1,6 +1,7 @@
 #include "StoreWorld.h"
 #include "engine/RenderTestSupport.h"
 
+#include "core/ChipPicture.h"
 #include "core/CustomEventManager.h"
 #include "core/GameData.h"
 #include "core/LobbyModel.h"
@@ -9,6 +10,7 @@
 #include "core/UserDetails.h"
 #include "core/WaitingLine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "net/LobbyLeagueEntry.h"
 #include "net/LobbyServerResponse.h"
@@ -230,6 +232,8 @@ TEST_F(ShopPopupTest, SaleAndVideoRewardShowTheirOffers)
     GameModelFactory::Instance().userDetails.rewardVideoChips = 2500;
     store.Show(Screens::VideoReward);
     EXPECT_EQ(store.TextAt("Canvas/Popups/VideoRewardPopup/PopupBG/Content/Chip/Value"), MiscHelper::ToKiloFormat(std::int32_t{2500}));
+    EXPECT_EQ(store.At("Canvas/Popups/VideoRewardPopup/PopupBG/Content/Chip/Icon").GetComponent<eng::Image>()->Sprite(),
+              ChipPicture::Of(2500));
     EXPECT_FALSE(store.At("Canvas/Popups/VideoRewardPopup/PopupBG/Content/WatchVideo").GetComponent<eng::Button>()->IsInteractable())
         << "no network is built, so no video is ready";
     Snap("video-reward.png");
