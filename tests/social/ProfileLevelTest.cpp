@@ -1,4 +1,7 @@
 #include "lobby/LobbyTestWorld.h"
+#include "engine/RenderTestSupport.h"
+#include "engine/ui/InputField.h"
+#include "support/DrawnAbove.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,59 @@ TEST_F(ProfileLevelTest, TheServersLevelRecordIsShownAsItCame)
     EXPECT_EQ(lobby.Label(Bar + "NxtXp/Text"), "5");
     EXPECT_EQ(lobby.Label(Bar + "DesText"), "1,200 XP required for level 5");
     EXPECT_EQ(lobby.Label(Bar + "Handle Slide Area/Handle/Text"), "300");
+}
+
+// Amounts a server may send that the slider's float or a plain number would show wrongly.
+TEST_F(ProfileLevelTest, LargeXpReadsExactlyWithSeparatorsAndNegativeCountsReadAsNone)
+{
+    struct Case {
+        std::int32_t xp;
+        std::int32_t levelUpXp;
+        std::int64_t coins;
+        std::int32_t level;
+        std::string handle;
+        std::string coinsText;
+        std::string levelText;
+    };
+    for (const Case& c : {Case{20000001, 30000000, 420, 7, "20,000,001", "420", "7"},
+                          Case{2147483000, 2147483647, -1, -3, "2,147,483,000", "0", "0"}}) {
+        SCOPED_TRACE(c.handle);
+        UserDetails& user = LobbyTestWorld::User();
+        user.currentXp = c.xp;
+        user.levelUpXp = c.levelUpXp;
+        user.requiredXp = 1000;
+        user.Coins(c.coins);
+        user.currentLevel = c.level;
+        user.nextLevel = 0;
+        Open();
+        EXPECT_EQ(lobby.Label(Bar + "Handle Slide Area/Handle/Text"), c.handle);
+        EXPECT_EQ(lobby.Label("Canvas/Popups/ProfilePopup/PopupBG/Content/CoinsBG/Text"), c.coinsText);
+        EXPECT_EQ(lobby.Label(Bar + "PreXp/Text"), c.levelText);
+        ScreenManager::Instance()->GoBack();
+        lobby.world.Advance(0.5);
+    }
+}
+
+TEST(ProfileNameError, TheRefusedNameLineFitsItsBoxRightOfTheAvatarRing)
+{
+    OffscreenWorld screen{{1920, 1080}};
+    LobbyTestWorld lobby{screen.world, false};
+    ASSERT_TRUE(screen.world.LoadScene("Lobby"));
+    screen.world.Step(3);
+    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Profile);
+    screen.world.Advance(1.5);
+    const std::string content = "Canvas/Popups/ProfilePopup/PopupBG/Content/";
+    lobby.Find(content + "PlayerName")->GetComponent<eng::InputField>()->onEndEdit.Invoke("ab");
+    screen.world.Advance(0.2);
+    eng::Object& error = *lobby.Find(content + "NameError");
+    ASSERT_TRUE(error.ActiveInHierarchy());
+    EXPECT_EQ(TextsThatOverflow(error), std::vector<std::string>{});
+    const eng::Object& ring = *lobby.Find(content + "PlayerIconContainer");
+    EXPECT_GE(error.Rect().anchoredPosition.x - error.Rect().sizeDelta.x / 2,
+              ring.Rect().anchoredPosition.x + ring.Rect().sizeDelta.x / 2);
+    if (const char* dir = std::getenv("STORE_SNAPSHOTS")) {
+        screen.Snap(std::filesystem::path(dir) / "profile-name-error.png");
+    }
 }
 
 } // namespace
