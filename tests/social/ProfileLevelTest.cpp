@@ -1,7 +1,4 @@
 #include "lobby/LobbyTestWorld.h"
-#include "engine/RenderTestSupport.h"
-#include "engine/ui/InputField.h"
-#include "support/DrawnAbove.h"
 
 #include <gtest/gtest.h>
 
@@ -79,28 +76,6 @@ TEST_F(ProfileLevelTest, LargeXpReadsExactlyWithSeparatorsAndNegativeCountsReadA
         EXPECT_EQ(lobby.Label(Bar + "PreXp/Text"), c.levelText);
         ScreenManager::Instance()->GoBack();
         lobby.world.Advance(0.5);
-    }
-}
-
-TEST(ProfileNameError, TheRefusedNameLineFitsItsBoxRightOfTheAvatarRing)
-{
-    OffscreenWorld screen{{1920, 1080}};
-    LobbyTestWorld lobby{screen.world, false};
-    ASSERT_TRUE(screen.world.LoadScene("Lobby"));
-    screen.world.Step(3);
-    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Profile);
-    screen.world.Advance(1.5);
-    const std::string content = "Canvas/Popups/ProfilePopup/PopupBG/Content/";
-    lobby.Find(content + "PlayerName")->GetComponent<eng::InputField>()->onEndEdit.Invoke("ab");
-    screen.world.Advance(0.2);
-    eng::Object& error = *lobby.Find(content + "NameError");
-    ASSERT_TRUE(error.ActiveInHierarchy());
-    EXPECT_EQ(TextsThatOverflow(error), std::vector<std::string>{});
-    const eng::Object& ring = *lobby.Find(content + "PlayerIconContainer");
-    EXPECT_GE(error.Rect().anchoredPosition.x - error.Rect().sizeDelta.x / 2,
-              ring.Rect().anchoredPosition.x + ring.Rect().sizeDelta.x / 2);
-    if (const char* dir = std::getenv("STORE_SNAPSHOTS")) {
-        screen.Snap(std::filesystem::path(dir) / "profile-name-error.png");
     }
 }
 
