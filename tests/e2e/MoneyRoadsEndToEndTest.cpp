@@ -282,8 +282,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, ARefusedSaleTappedAgainAsBestBuyIsReportedOnce
         "click Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\nwait 1\n"
         "waittext \"INR 80.00\" 5\n"
         "click Canvas/Popups/ShopPopup/PopupBG/Content/Offer/OfferBuy\n"
-        "waittext \"Your last purchase of this pack is still being confirmed\" 5\n"
-        "wait 1\nquit\n";
+        "wait 2\nquit\n";
     std::vector<std::string> firstLines;
     {
         CasinoRun casino(dir, first, std::string(ClientArguments) + " --set store.result=success");
@@ -292,8 +291,10 @@ TEST(MoneyRoadsEndToEndLobbyPort, ARefusedSaleTappedAgainAsBestBuyIsReportedOnce
         });
         ASSERT_EQ(result.status, 0) << result.output;
         EXPECT_EQ(Count(result.output, "ExistingPurchasePending"), 0) << "the store is not asked for an open pack";
+        EXPECT_EQ(Count(result.output, "refused: its last purchase waits for the lobby's confirmation"), 1);
     }
-    ASSERT_EQ(firstLines.size(), 2u);
+    EXPECT_EQ(firstLines.size(), 2u) << "the sale's announcement and report, nothing for the best buy";
+    ASSERT_GE(firstLines.size(), 2u);
     EXPECT_TRUE(std::regex_match(firstLines[0], std::regex("iapInit#chips_2:UC42_[0-9]{14}:INR:80\\.00:sale:NA")))
         << firstLines[0];
     EXPECT_TRUE(std::regex_search(firstLines[1], std::regex("^iapUpdate#chips_2:.*:sale:NA$"))) << firstLines[1];
@@ -431,15 +432,16 @@ TEST(MoneyRoadsEndToEndLobbyPort, EverySignInFromTheLobbyIsOneAConnectionThrough
     const std::string link = "click Canvas/Lobby/Hud/Footer/Layout/Facebook\nwait 1\n"
                              "click Canvas/Popups/LinkAccountPopup/PopupBG/Content/FacebookLink\n";
     const std::string toLobby = "waitlog \"Login to MainMenu\" 300\nwait 2\n";
+    // A sign-in from the lobby: its league request is the last line it sends.
+    const std::string signedIn = "waitlog \"Request URL is    : LRData#\" 60\nwait 2\n";
     const std::vector<Road> roads = {
         {"a link, then a logout", "success",
-         toLobby + BuyAndWatch + link + "waitlog \"Reconnecting to Login\" 60\n" + toLobby + BuyAndWatch +
-             "click Canvas/Lobby/Hud/HudBG/PlayerIcon/PlayerProfileButton\nwait 1\nclicktext LOGOUT\n"
-             "waitlog \"Reconnecting to Login\" 60\n" + toLobby + BuyAndWatch + "quit\n",
+         toLobby + BuyAndWatch + link + signedIn + BuyAndWatch +
+             "click Canvas/Lobby/Hud/HudBG/PlayerIcon/PlayerProfileButton\nwait 1\nclicktext LOGOUT\n" + signedIn +
+             BuyAndWatch + "quit\n",
          {"gstSignIn#", "socSignIn#", "gstSignIn#"}},
         {"a cancelled link", "cancel",
-         toLobby + link + "waitlog \"User cancelled login\" 30\n" + toLobby +
-             BuyAndWatch + "quit\n",
+         toLobby + link + "waitlog \"User cancelled login\" 30\n" + signedIn + BuyAndWatch + "quit\n",
          {"gstSignIn#", "gstSignIn#"}},
     };
     for (const Road& road : roads) {
