@@ -265,7 +265,9 @@ void CorvaneIAP::AwaitConfirmation(const std::string& transactionId)
         }
         const bool waiting = std::any_of(store->purchasedProduct.begin(), store->purchasedProduct.end(),
             [&transactionId](const PendingPurchase& pending) { return pending.product.transactionId == transactionId; });
-        if (!waiting) {
+        // A refusal was an answer: its dialog has told the player already.
+        const bool answered = store->ReadyLobby() != nullptr && !store->isIapRequestSentToServer();
+        if (!waiting || answered) {
             return;
         }
         eng::Log::Info("[CorvaneIAP] - the lobby has not confirmed the purchase yet");

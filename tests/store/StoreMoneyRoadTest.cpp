@@ -451,6 +451,9 @@ TEST_F(StoreMoneyRoadLobbyPort, ATapOnAPackWhosePurchaseIsStillOpenChangesNothin
     run.ExpectNoLine("iapInit#");
     EXPECT_EQ(PlayerPrefData::GetStringValue(saleTypeKey), "sale");
     EXPECT_EQ(run.world.LogCount("ExistingPurchasePending"), 0);
+    run.Run(CorvaneIAP::ConfirmationWaitSeconds);
+    EXPECT_EQ(run.world.LogCount("the lobby has not confirmed the purchase yet"), 0)
+        << "the refusal was an answer, and its dialog said so";
 
     // The next session hears of the sale, once; its confirmation lets the key go.
     run.SignInAnswer("UC42");
