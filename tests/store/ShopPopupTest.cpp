@@ -205,6 +205,7 @@ TEST_F(ShopPopupTest, ABuyThatCannotOpenTheSheetClearsTheGuardAndLeavesTheStateA
     EXPECT_EQ(store.TextAt(std::string(Offer) + "/PriceBG/New"), "Loading");
     EXPECT_FALSE(store.At(std::string(Offer) + "/OfferBuy").GetComponent<eng::Button>()->IsInteractable())
         << "the best buy looks and is disabled while the store is not ready";
+    Snap("shop-not-ready.png");
     screen.world.ClearLog();
     EXPECT_FALSE(CorvaneIAP::Instance()->Buy(GameModelFactory::Instance().gameData.shopBestBuyData.front(), "bestbuy", ""));
     EXPECT_TRUE(screen.world.LogContains("[CorvaneIAP] - PurchaseProduct best_1 FAIL. 'CorvaneIAP' Not initialized."));
