@@ -160,6 +160,12 @@ bool LobbyServerResponse::ReadSignIn(std::string_view line, const SignInLayout& 
     }
 
     Data().isAmateurEnabled = WG::Keyed(fields, "Amateur") == "Enable";
+    // A sign-in made in the lobby (a Facebook link, a cancelled link, a logout) ends where a resumed
+    // session does; left at Login, the next return from a pause would sign in again on this connection.
+    if (GameManager* manager = Manager(); manager != nullptr && manager->GetGameState() == GameManager::GameState::Login &&
+                                          manager->LoadedSceneName() == GameManager::SceneLobby) {
+        manager->SetGameState(GameManager::GameState::MainMenu);
+    }
     CatchUpOnSession(true);
     if (layout.isGuest) {
         Raise(CustomEventManager::CustomEvents::ChangeAvatar);

@@ -31,6 +31,7 @@
 #include "engine/ui/ToggleGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 ENG_REGISTER_COMPONENT(ChangeAvatarUI);
 
@@ -215,7 +216,8 @@ void ChangeAvatarUI::OnShow()
     const GameManager::GameType game = manager == nullptr ? GameManager::GameType::None : manager->CurrentGameType();
     const bool atTable = game != GameManager::GameType::None && game != GameManager::GameType::Slots;
     SetText(self, "PopupBG/Content/ChipsBg/Text", MiscHelper::ToKiloFormat(atTable ? user.InChips() : user.Chips()));
-    SetText(self, "PopupBG/Content/CoinsBG/Text", MiscHelper::ToKiloFormat(user.Coins()));
+    // A server's negative count is shown as none, as the chips are.
+    SetText(self, "PopupBG/Content/CoinsBG/Text", MiscHelper::ToKiloFormat(std::max<std::int64_t>(0, user.Coins())));
     const int leagueIndex = user.currentLeague - 1;
     if (eng::Object* badge = self.Find("PopupBG/Content/LeagueIcon")) {
         const bool known = LeagueUI::LeagueData::At(leagueIndex) != nullptr;
@@ -240,7 +242,7 @@ void ChangeAvatarUI::OnShow()
     if (eng::Text* label = facebookButtonText.Get()) {
         label->SetText(isFBProfilePic ? "LOGOUT" : "CONNECT");
     }
-    SetText(self, "PopupBG/Content/XPBar/PreXp/Text", MiscHelper::ToKiloFormat(user.currentLevel));
+    SetText(self, "PopupBG/Content/XPBar/PreXp/Text", MiscHelper::ToKiloFormat(std::max(0, user.currentLevel)));
     SetText(self, "PopupBG/Content/XPBar/NxtXp/Text", MiscHelper::ToKiloFormat(NextLevelShown(user)));
     if (eng::Slider* slider = expBar.Get()) {
         slider->SetMaxValue(static_cast<float>(std::max(1, user.levelUpXp)));
@@ -265,13 +267,16 @@ void ChangeAvatarUI::OnHide()
     }
 }
 
-void ChangeAvatarUI::ShowExperienceTexts(float value)
+void ChangeAvatarUI::ShowExperienceTexts(float)
 {
     eng::Object& self = GetObject();
     const UserDetails& user = User();
     const bool known = ExperienceKnown(user);
+    // The slider's float cannot hold a large XP exactly: the text follows the count-up's own progress.
+    const double progress = std::clamp(static_cast<double>(expElapsed) / ExperienceSeconds, 0.0, 1.0);
+    const auto shownXp = static_cast<std::int64_t>(std::llround(static_cast<double>(std::max<std::int64_t>(0, user.currentXp)) * progress));
     SetText(self, "PopupBG/Content/XPBar/Handle Slide Area/Handle/Text",
-            known ? std::to_string(static_cast<int>(value)) : std::string());
+            known ? MiscHelper::ToCommaSeparated(shownXp) : std::string());
     SetText(self, "PopupBG/Content/XPBar/DesText",
             known ? MiscHelper::ToCommaSeparated(user.requiredXp) + " XP required for level " +
                         MiscHelper::ToKiloFormat(NextLevelShown(user))
@@ -285,10 +290,11 @@ bool ChangeAvatarUI::ExperienceKnown(const UserDetails& user)
 
 std::int32_t ChangeAvatarUI::NextLevelShown(const UserDetails& user)
 {
-    if (user.nextLevel > user.currentLevel) {
+    const std::int32_t current = std::max(0, user.currentLevel);
+    if (user.nextLevel > current) {
         return user.nextLevel;
     }
-    return SaturatingMath::Add<std::int32_t>(user.currentLevel, 1);
+    return SaturatingMath::Add<std::int32_t>(current, 1);
 }
 
 void ChangeAvatarUI::OnFrame()

@@ -3,6 +3,7 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
+#include "core/PlayerPrefData.h"
 #include "engine/core/Log.h"
 #include "net/LobbyServerRequest.h"
 #include "net/LobbyServerResponse.h"
@@ -54,6 +55,28 @@ AdManager& AdManager::Instance()
 void AdManager::ResetInstance()
 {
     Slot().reset();
+}
+
+AdManager::AdManager()
+{
+    const std::string stored = PlayerPrefData::GetStringValue(PendingReportsKey);
+    std::size_t start = 0;
+    while (start < stored.size()) {
+        const std::size_t end = std::min(stored.find('\n', start), stored.size());
+        if (end > start) {
+            pendingVideoReports.push_back(VideoReport{stored.substr(start, end - start), std::nullopt});
+        }
+        start = end + 1;
+    }
+}
+
+void AdManager::StorePendingReports() const
+{
+    std::string names;
+    for (const VideoReport& report : pendingVideoReports) {
+        names += report.networkName + "\n";
+    }
+    PlayerPrefData::SetStringValue(PendingReportsKey, names);
 }
 
 AdManager::~AdManager()
@@ -260,6 +283,7 @@ void AdManager::OnRewardVideoComplete(bool success, const std::string& networkNa
     });
     if (success) {
         pendingVideoReports.push_back(VideoReport{networkName, std::nullopt});
+        StorePendingReports();
         SendPendingVideoReports();
     }
     if (OnVideoComplete) {
@@ -291,5 +315,6 @@ void AdManager::VideoReportAcknowledged()
                                    [](const VideoReport& report) { return report.sentOn.has_value(); });
     if (sent != pendingVideoReports.end()) {
         pendingVideoReports.erase(sent);
+        StorePendingReports();
     }
 }

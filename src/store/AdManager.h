@@ -20,10 +20,13 @@ class GameManager;
 // Contract: a finished video's report waits in a first-in first-out list until the lobby answers it
 // ("WatchVidAck"); it is written once to each session (a sign-in or a resume) that has not had it, so a
 // connection that dies with the report in it loses nothing and one session never credits a video twice.
-// A rebuild of the networks, a lost connection or a scene load loses none.
+// A rebuild of the networks, a lost connection or a scene load loses none; the list is kept in the
+// settings store too, so a game killed before the answer reports the video on its next start.
 class AdManager {
 public:
     static constexpr const char* RewardKind = "chips";
+    // Settings key of the unanswered reports: their network names, oldest first, one a line.
+    static constexpr const char* PendingReportsKey = "PendingVideoReports";
 
     static AdManager& Instance();
     // A fresh manager (a new game world in the same process).
@@ -31,7 +34,8 @@ public:
     // Fills the lobby interpreter's advertisement hooks.
     static void Wire(GameManager& gameManager);
 
-    AdManager() = default;
+    // Takes over the reports an earlier run left unanswered.
+    AdManager();
     AdManager(const AdManager&) = delete;
     AdManager& operator=(const AdManager&) = delete;
     ~AdManager();
@@ -76,6 +80,7 @@ private:
     void OnVideoAdDismissed(PluginManager::IAdBase& network);
     void OnVideoAdFailed(PluginManager::IAdBase& network, const std::string& error);
     void OnInterstitialAdDisplayed(PluginManager::IAdBase& network);
+    void StorePendingReports() const;
 
     std::unique_ptr<AdNetworksFactory> adNetworksHolder;
     std::vector<std::shared_ptr<PluginManager::IAdBase>> retiring;

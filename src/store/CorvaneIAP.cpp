@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <ctime>
 
 ENG_REGISTER_COMPONENT(CorvaneIAP);
@@ -137,7 +138,7 @@ void CorvaneIAP::OnInitializeFailed(eng::StoreService::InitFailureReason reason)
     eng::Log::Info("[CorvaneIAP] - queryInventoryFailed: " + std::string(eng::StoreService::ReasonName(reason)));
 }
 
-bool CorvaneIAP::PurchaseProduct(const std::string& productId)
+bool CorvaneIAP::CanPurchase(const std::string& productId) const
 {
     if (!IsInitialized()) {
         eng::Log::Info("[CorvaneIAP] - PurchaseProduct " + productId + " FAIL. 'CorvaneIAP' Not initialized.");
@@ -147,6 +148,20 @@ bool CorvaneIAP::PurchaseProduct(const std::string& productId)
     if (product == nullptr || !product->availableToPurchase) {
         eng::Log::Error("[CorvaneIAP] - SpecifiedId, " + productId +
                         (product == nullptr ? " product is not found in list" : " product is NOT availableToPurchase"));
+        return false;
+    }
+    return true;
+}
+
+bool CorvaneIAP::HasPendingPurchase(const std::string& productId) const
+{
+    return std::any_of(purchasedProduct.begin(), purchasedProduct.end(),
+                       [&productId](const PendingPurchase& pending) { return pending.product.definitionId == productId; });
+}
+
+bool CorvaneIAP::PurchaseProduct(const std::string& productId)
+{
+    if (!CanPurchase(productId)) {
         return false;
     }
     eng::Log::Info("[CorvaneIAP] - Trying to purchase item with ID, " + productId);
@@ -163,10 +178,22 @@ bool CorvaneIAP::Buy(const ShopData& item, const std::string& saleType, const st
     if (manager == nullptr || manager->shopClicked) {
         return false;
     }
+    // The store would refuse these: announcing them would tell the lobby of a purchase that cannot happen,
+    // and the open one keeps the offer it was bought as.
+    if (!CanPurchase(item.bundleIdentifier)) {
+        return false;
+    }
+    if (HasPendingPurchase(item.bundleIdentifier)) {
+        eng::Log::Info("[CorvaneIAP] - PurchaseProduct " + item.bundleIdentifier +
+                       " refused: its last purchase waits for the lobby's confirmation");
+        if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+            popups->SetToast(FailureNoticeSeconds, PackStillOpenMessage);
+        }
+        return false;
+    }
     manager->shopClicked = true;
     const std::string time = LocalTimeStamp();
     GameModelFactory::Instance().userDetails.iapSaleType = saleType;
-    PlayerPrefData::SetStringValue(std::string(SaleTypeKeyPrefix) + item.bundleIdentifier, saleType);
     if (const auto& logEvent = SocketManager::Instance().hooks.logEvent; logEvent && !analyticsEvent.empty()) {
         logEvent(analyticsEvent);
     }
@@ -207,12 +234,47 @@ eng::StoreService::ProcessingResult CorvaneIAP::ProcessPurchase(const Product& p
     PendingPurchase purchase;
     purchase.product = product;
     purchase.purchaseToken = std::move(token);
-    const std::string started = GameModelFactory::Instance().userDetails.iapSaleType;
-    purchase.saleType = PlayerPrefData::GetStringValue(std::string(SaleTypeKeyPrefix) + product.definitionId,
-                                                       started.empty() ? "shop" : started);
+    const std::string saleTypeKey = std::string(SaleTypeKeyPrefix) + product.transactionId;
+    const std::string kept = PlayerPrefData::GetStringValue(saleTypeKey);
+    // A transaction met for the first time was just bought on this run, as the offer last tapped.
+    const bool boughtNow = kept.empty();
+    if (boughtNow) {
+        const std::string& tapped = GameModelFactory::Instance().userDetails.iapSaleType;
+        purchase.saleType = tapped.empty() ? "shop" : tapped;
+        PlayerPrefData::SetStringValue(saleTypeKey, purchase.saleType);
+    } else {
+        purchase.saleType = kept;
+    }
     purchasedProduct.push_back(purchase);
+    if (boughtNow) {
+        // The store's half is done: the shop is free again while the report waits for its acknowledgement.
+        EndPurchaseInProgress();
+    }
     SendPurchaseStatusToSever(purchasedProduct.back());
+    AwaitConfirmation(product.transactionId);
     return eng::StoreService::ProcessingResult::Pending;
+}
+
+void CorvaneIAP::AwaitConfirmation(const std::string& transactionId)
+{
+    eng::Ref<CorvaneIAP> self(this);
+    Invoke(ConfirmationWaitSeconds, [self, transactionId] {
+        CorvaneIAP* store = self.Get();
+        if (store == nullptr) {
+            return;
+        }
+        const bool waiting = std::any_of(store->purchasedProduct.begin(), store->purchasedProduct.end(),
+            [&transactionId](const PendingPurchase& pending) { return pending.product.transactionId == transactionId; });
+        // A refusal was an answer: its dialog has told the player already.
+        const bool answered = store->ReadyLobby() != nullptr && !store->isIapRequestSentToServer();
+        if (!waiting || answered) {
+            return;
+        }
+        eng::Log::Info("[CorvaneIAP] - the lobby has not confirmed the purchase yet");
+        if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+            popups->SetToast(FailureNoticeSeconds, ConfirmingMessage);
+        }
+    });
 }
 
 eng::StoreService::ProcessingResult CorvaneIAP::FinishUnusablePurchase(const Product& product)
@@ -338,6 +400,7 @@ bool CorvaneIAP::ConfirmPendingPurchase(const std::string& storeSpecificId)
             acknowledgedTransactions.insert(it->product.transactionId);
         }
         eng::Log::Info("[CorvaneIAP] - purchase of " + it->product.definitionId + " confirmed");
+        PlayerPrefData::SetStringValue(std::string(SaleTypeKeyPrefix) + it->product.transactionId, "");
         purchasedProduct.erase(it);
         return true;
     }

@@ -35,8 +35,9 @@ public:
     };
 
     static constexpr const char* ObjectName = "CorvaneIAP";
-    // Settings key prefix of the sale type of the last purchase started per product: a transaction the
-    // store hands over again after a restart is reported with its own sale type.
+    // Settings key prefix of the sale type of an open transaction, by its transaction id: written once when
+    // the store completes the purchase, so a transaction the store hands over again after a restart is
+    // reported as the offer that was paid for, whatever was tapped since.
     static constexpr std::string_view SaleTypeKeyPrefix = "IapSaleType.";
 
     // The store component, made on its own persistent object on first use; null when no App runs.
@@ -52,6 +53,11 @@ public:
     bool IsInitialized() const { return controller != nullptr && extensions; }
     // Opens the purchase sheet for the product; false (after its log line) when it cannot open.
     bool PurchaseProduct(const std::string& productId);
+    // The store is ready and offers the product (otherwise one log line says why not).
+    bool CanPurchase(const std::string& productId) const;
+    // A completed purchase of the product waits for the lobby's acknowledgement: the store refuses the
+    // pack until then.
+    bool HasPendingPurchase(const std::string& productId) const;
     void SendPurchaseStatusToSever(const PendingPurchase& purchase);
     // Confirms the oldest pending purchase of the store product id (the acknowledgement names no
     // transaction) and drops it from the pending list; false when none was pending.
@@ -59,14 +65,21 @@ public:
     void RestorePurchases();
 
     // The buy steps shared by the shop's rows, its best-buy offer and the sale popup: guarded by
-    // GameManager::shopClicked, announces the purchase ("iapInit") and opens the sheet. False when the tap
-    // did nothing or the sheet could not open (shopClicked is clear again then).
+    // GameManager::shopClicked, announces the purchase ("iapInit") and opens the sheet. A purchase the store
+    // cannot start (not ready, no such product, the pack's last purchase still open) is neither announced
+    // nor changes anything. False when the tap did nothing or the sheet could not open (shopClicked is clear
+    // again then).
     bool Buy(const ShopData& item, const std::string& saleType, const std::string& analyticsEvent);
 
     // The player's one-line notice for a purchase the store did not complete.
     static std::string FailureNotice(eng::StoreService::PurchaseFailureReason reason);
     static constexpr const char* UnusablePurchaseMessage = "The purchase could not be completed";
     static constexpr float FailureNoticeSeconds = 2.5f;
+    // A tap on a pack whose last purchase the lobby has not confirmed yet.
+    static constexpr const char* PackStillOpenMessage = "Your last purchase of this pack is still being confirmed";
+    // A report the lobby has not answered this long after the purchase completed.
+    static constexpr const char* ConfirmingMessage = "Your purchase is being confirmed";
+    static constexpr double ConfirmationWaitSeconds = 15.0;
 
     // Every pending purchase reported again; with oneAtATime only while no report is on its way, and only
     // those not yet reported on this session (so each acknowledgement lets the next one go).
@@ -96,6 +109,8 @@ private:
     // Clears the buy guard and leaves the pause of the purchase sheet.
     static void EndPurchaseInProgress();
     eng::StoreService::ProcessingResult FinishUnusablePurchase(const eng::StoreService::Product& product);
+    // One line for the player when the lobby has not answered the report in time.
+    void AwaitConfirmation(const std::string& transactionId);
     // The lobby connection when it is open and has answered a sign-in or a resume.
     LobbyServerRequest* ReadyLobby() const;
 

@@ -25,6 +25,7 @@ void Sale::OnShow()
     StoreWidgets::SetText(root, "PopupBG/New/Value", MiscHelper::ToKiloFormat(sale->totalQuantity));
     StoreWidgets::SetText(root, "PopupBG/New/Shadow", MiscHelper::ToKiloFormat(sale->totalQuantity));
     StoreWidgets::SetText(root, "PopupBG/ForJust", "For just " + StoreWidgets::PriceLabel(sale->bundleIdentifier, "INR ?"));
+    StoreWidgets::SetBuyable(root, "PopupBG/Buy", sale->bundleIdentifier);
     StoreWidgets::SetText(root, "PopupBG/Percentage",
                           std::to_string(static_cast<long long>(std::lround(sale->bonusPercentage))) + "%");
 }

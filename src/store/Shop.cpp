@@ -18,6 +18,7 @@
 #include "net/LobbyServerRequest.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
+#include "slots/SlotsGameController.h"
 #include "store/CorvaneIAP.h"
 #include "store/StoreWidgets.h"
 
@@ -120,6 +121,13 @@ void Shop::OnHide()
 void Shop::OnFrame()
 {
     waitingLine.Advance(eng::Time::DeltaTime());
+    // The store tells no screen when it becomes ready: its prices and buy buttons come with it.
+    const CorvaneIAP* store = CorvaneIAP::Existing();
+    const bool storeReady = store != nullptr && store->IsInitialized();
+    if (storeReady != shownStoreReady) {
+        shownStoreReady = storeReady;
+        PopulateStoreItems();
+    }
 }
 
 void Shop::OnLobbyResponse(const CustomEventManager::Args& args)
@@ -137,6 +145,8 @@ void Shop::OnLobbyResponse(const CustomEventManager::Args& args)
 
 void Shop::PopulateStoreItems()
 {
+    const CorvaneIAP* store = CorvaneIAP::Existing();
+    shownStoreReady = store != nullptr && store->IsInitialized();
     const GameData& data = GameModelFactory::Instance().gameData;
     FillList(chipsScrollView.Get(), data.shopChipsData, true);
     FillList(coinsScrollView.Get(), data.shopCoinsData, false);
@@ -191,6 +201,7 @@ void Shop::SetItemDetails(eng::Object& row, const ShopData& item, int index, boo
     button->onClick.RemoveAllListeners();
     const std::string label = StoreWidgets::PriceLabel(item.bundleIdentifier, "Loading");
     StoreWidgets::SetText(*buy, "Text", label);
+    StoreWidgets::SetBuyable(*buy, "", item.bundleIdentifier);
     if (!CorvaneIAP::PricePair(item.bundleIdentifier)) {
         return;
     }
@@ -219,6 +230,7 @@ void Shop::SetBonusDetails()
     StoreWidgets::SetActive(*offer, "ChipImage", isChipTab);
     StoreWidgets::SetActive(*offer, "CoinImage", !isChipTab);
     StoreWidgets::SetText(*offer, "PriceBG/New", StoreWidgets::PriceLabel(best.bundleIdentifier, "Loading"));
+    StoreWidgets::SetBuyable(*offer, "OfferBuy", best.bundleIdentifier);
     StoreWidgets::SetText(*offer, "Quantity", MiscHelper::ToKiloFormat(best.quantity));
     StoreWidgets::SetText(*offer, "BonusPercent", "+" + Percent(best.bonusPercentage) + "% FREE");
 }
@@ -232,9 +244,17 @@ void Shop::UpdateCurrentAmountInUI()
     const UserDetails& user = GameModelFactory::Instance().userDetails;
     std::int64_t value = user.Coins();
     if (isChipTab) {
+        // The balance the player sees on the screen below: the machine runs its own at Slots.
         const GameManager* manager = GameManager::Existing();
-        const bool lobby = manager == nullptr || manager->LoadedSceneName() == GameManager::SceneLobby;
-        value = lobby ? user.Chips() : user.InChips();
+        const std::string_view scene = manager == nullptr ? GameManager::SceneLobby : manager->LoadedSceneName();
+        const SlotsGameController* slots = SlotsGameController::Instance();
+        if (scene == GameManager::SceneLobby) {
+            value = user.Chips();
+        } else if (scene == GameManager::SceneSlots && slots != nullptr) {
+            value = slots->userChips;
+        } else {
+            value = user.InChips();
+        }
     }
     StoreWidgets::SetText(*amount, "", MiscHelper::ToKiloFormat(value));
 }

@@ -57,6 +57,8 @@ public:
 private:
     // Says the packs are on their way, or that they did not come.
     WaitingLine waitingLine;
+    // Whether the rows were last filled with the store ready.
+    bool shownStoreReady = false;
 
     void FillList(eng::Object* scrollView, const std::vector<ShopData>& items, bool chipList);
     void SetItemDetails(eng::Object& row, const ShopData& item, int index, bool chipList);

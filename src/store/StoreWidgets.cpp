@@ -1,6 +1,7 @@
 #include "store/StoreWidgets.h"
 
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "store/CorvaneIAP.h"
@@ -36,6 +37,20 @@ std::string PriceLabel(const std::string& bundleIdentifier, const std::string& f
 {
     const auto price = CorvaneIAP::PricePair(bundleIdentifier);
     return price ? price->first + " " + price->second : fallback;
+}
+
+bool CanBuy(const std::string& bundleIdentifier)
+{
+    const CorvaneIAP* store = CorvaneIAP::Existing();
+    return store != nullptr && store->IsInitialized() && CorvaneIAP::PricePair(bundleIdentifier).has_value();
+}
+
+void SetBuyable(eng::Object& root, std::string_view path, const std::string& bundleIdentifier)
+{
+    eng::Object* object = path.empty() ? &root : root.Find(path);
+    if (auto* button = object == nullptr ? nullptr : object->GetComponent<eng::Button>()) {
+        button->SetInteractable(CanBuy(bundleIdentifier));
+    }
 }
 
 } // namespace StoreWidgets

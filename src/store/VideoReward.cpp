@@ -1,11 +1,13 @@
 #include "store/VideoReward.h"
 
+#include "core/ChipPicture.h"
 #include "core/GameModelFactory.h"
 #include "core/MiscHelper.h"
 #include "core/UserDetails.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "net/SocketManager.h"
 #include "store/AdManager.h"
@@ -37,8 +39,15 @@ void VideoReward::OnCreate()
 void VideoReward::OnShow()
 {
     PopupMenuBase::OnShow();
+    const std::int32_t chips = GameModelFactory::Instance().userDetails.rewardVideoChips;
     if (eng::Text* text = amount.Get()) {
-        text->SetText(MiscHelper::ToKiloFormat(GameModelFactory::Instance().userDetails.rewardVideoChips));
+        text->SetText(MiscHelper::ToKiloFormat(chips));
+    }
+    // The chip beside the amount is that amount's chip.
+    if (eng::Object* icon = GetObject().Find("PopupBG/Content/Chip/Icon")) {
+        if (auto* image = icon->GetComponent<eng::Image>()) {
+            image->SetSprite(ChipPicture::Of(chips));
+        }
     }
     if (eng::Button* button = watchVideo.Get()) {
         button->SetInteractable(AdManager::Instance().IsVideoAdAvailable());

@@ -122,6 +122,9 @@ TEST(MoneyRoadsEndToEndLobbyPort, TwoPurchasesWaitingAfterAReconnectionAreBothCr
         "clicktext OK\n"
         "wait 1\n"
         "click " + Shop + "1/1\n"
+        // Both purchases are done in the store, so the game is in the lobby when the connection dies.
+        "waittext RETRY 30\n"
+        "clicktext RETRY\n"
         "waitlog \"[CorvaneIAP] - purchase of chips_1 confirmed\" 60\n"
         "waitlog \"[CorvaneIAP] - purchase of chips_2 confirmed\" 30\n"
         "wait 2\n"
@@ -242,6 +245,241 @@ TEST(MoneyRoadsEndToEndLobbyPort, ADoubleTapOnTheHeadersCollectAsksForTheBonusOn
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(collects, 1);
     EXPECT_EQ(Count(result.output, "Request URL is    : deliverBns#"), 1);
+}
+
+// One pack that is the sale offer, the best buy and a shop row.
+constexpr const char* OnePackStore = "IAPProductIds#chips_1,chips_2\n"
+                                     "CartData#Chips@chips_1:10000:0:12000:0,chips_2:50000:10:65000:0"
+                                     "$BestBuy@chips_2:50000:150:125000:0\n"
+                                     "Sale#a:b:x~chips_2~50000~20~60000~0\nsaleValue#900000000";
+
+TEST(MoneyRoadsEndToEndLobbyPort, ARefusedSaleTappedAgainAsBestBuyIsReportedOnceAsASaleAfterARestart)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string answers = GuestSignInAnswer("0:30:0", "0:0:0") + "\n" + Games + "\n" + OnePackStore + "\nLRDAck#";
+    auto answer = [&](const std::string& line, const std::string& acknowledgement, std::vector<std::string>& sent) {
+        if (Starts(line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+        } else if (Starts(line, "gstSignIn#")) {
+            lobby.SendLine(answers);
+        } else if (Starts(line, "iapInit#") || Starts(line, "iapUpdate#")) {
+            sent.push_back(line);
+            if (Starts(line, "iapUpdate#")) {
+                lobby.SendLine(acknowledgement);
+            }
+        }
+    };
+    const std::string first = std::string() +
+        "waitlog \"Login to MainMenu\" 300\nwait 2\n"
+        "click Canvas/Lobby/Hud/Footer/Sale\n"
+        "waittext \"For just INR 80.00\" 5\n"
+        "click Canvas/Popups/SalePopup/PopupBG/Buy\n"
+        "waittext \"Purchase Failed\" 10\n"
+        "clicktext OK\nwait 1\n"
+        "click Canvas/Popups/SalePopup/PopupBG/Close\nwait 1\n"
+        "click Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\nwait 1\n"
+        "waittext \"INR 80.00\" 5\n"
+        "click Canvas/Popups/ShopPopup/PopupBG/Content/Offer/OfferBuy\n"
+        "wait 2\nquit\n";
+    std::vector<std::string> firstLines;
+    {
+        CasinoRun casino(dir, first, std::string(ClientArguments) + " --set store.result=success");
+        const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+            answer(line, "iapUpdateAck#Fail:chips_2", firstLines);
+        });
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(Count(result.output, "ExistingPurchasePending"), 0) << "the store is not asked for an open pack";
+        EXPECT_EQ(Count(result.output, "refused: its last purchase waits for the lobby's confirmation"), 1);
+    }
+    EXPECT_EQ(firstLines.size(), 2u) << "the sale's announcement and report, nothing for the best buy";
+    ASSERT_GE(firstLines.size(), 2u);
+    EXPECT_TRUE(std::regex_match(firstLines[0], std::regex("iapInit#chips_2:UC42_[0-9]{14}:INR:80\\.00:sale:NA")))
+        << firstLines[0];
+    EXPECT_TRUE(std::regex_search(firstLines[1], std::regex("^iapUpdate#chips_2:.*:sale:NA$"))) << firstLines[1];
+
+    // The store hands the open purchase over during start-up, before the lobby is on screen.
+    const std::string second = "waitlog \"[CorvaneIAP] - purchase of chips_2 confirmed\" 300\n"
+                               "waitlog \"Login to MainMenu\" 300\n"
+                               "wait 2\nquit\n";
+    std::vector<std::string> secondLines;
+    CasinoRun casino(dir, second, std::string(ClientArguments) + " --set store.result=success");
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        answer(line, "iapUpdateAck#success:chips_2", secondLines);
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(secondLines.size(), 1u) << "reported once, and nothing announced";
+    EXPECT_TRUE(std::regex_search(secondLines[0], std::regex("^iapUpdate#chips_2:UC42_[0-9]{14}:INR:80\\.00:Success:"
+                                                             "SANDBOX\\.1:[^:]+:sale:NA$")))
+        << secondLines[0];
+    EXPECT_EQ(Count(result.output, "Store sandbox: pending transaction of chips_2 confirmed"), 1);
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, AReportLeftUnansweredSaysItIsBeingConfirmedAndASecondPackIsBoughtMeanwhile)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string script = std::string(ToTheShop) +
+        "click " + Shop + "0/0\n"
+        "waitlog \"Request URL is    : iapUpdate#\" 10\n"
+        "waittext \"Your purchase is being confirmed\" 30\n"
+        "click " + Shop + "1/1\n"
+        "waitlog \"[CorvaneIAP] - purchase of chips_2 confirmed\" 30\n"
+        "waittext \"Purchase Success\" 5\n"
+        "wait 1\nquit\n";
+    CasinoRun casino(dir, script, std::string(ClientArguments) + " --set store.result=success");
+    std::vector<std::string> reports;
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        if (Starts(line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+        } else if (Starts(line, "gstSignIn#")) {
+            lobby.SendLine(StartUpAnswers());
+        } else if (Starts(line, "iapUpdate#")) {
+            reports.push_back(line.substr(0, line.find(':')));
+            // The first report is never answered.
+            if (Starts(line, "iapUpdate#chips_2")) {
+                lobby.SendLine("iapUpdateAck#success:chips_2");
+            }
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(reports, (std::vector<std::string>{"iapUpdate#chips_1", "iapUpdate#chips_2"}));
+    EXPECT_EQ(Count(result.output, "Store sandbox: pending transaction of chips_2 confirmed"), 1);
+    EXPECT_EQ(Count(result.output, "Store sandbox: pending transaction of chips_1 confirmed"), 0)
+        << "the unanswered purchase stays open";
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, AVideoFinishedAndTheGameKilledBeforeItsAnswerIsReportedOnceOnTheNextStart)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string answers = StartUpAnswers() + "\nAddsSwitch#VIDEO@corvane:true~logo@adRotator:false";
+    const std::string first = std::string() +
+        "waitlog \"Login to MainMenu\" 300\nwait 2\n"
+        "click Canvas/Lobby/Hud/Footer/Layout/VideoAd\nwait 1\n"
+        "click Canvas/Popups/FreeChipsPopup/PopupBG/Content/WatchVideo/WatchVideo\n"
+        "waitlog \"OnRewardVideoComplete\" 30\n"
+        "wait 60\nquit\n";
+    int firstReports = 0;
+    {
+        CasinoRun casino(dir, first, std::string(ClientArguments) + " --set video.result=finished");
+        while (!casino.Finished()) {
+            const std::optional<std::string> line = lobby.NextLine(50ms);
+            if (!line) {
+                continue;
+            }
+            if (*line == "pulse#") {
+                // A heartbeat after the report: its frame's settings are written, its answer never comes.
+                if (firstReports > 0) {
+                    casino.Kill();
+                }
+                lobby.SendLine("pulse#");
+            } else if (Starts(*line, "lobbyInit#")) {
+                lobby.SendLine("verUpgrade#NO");
+            } else if (Starts(*line, "gstSignIn#")) {
+                lobby.SendLine(answers);
+            } else if (Starts(*line, "WatchVid#")) {
+                ++firstReports;
+            }
+        }
+        const RunResult result = casino.Wait();
+        ASSERT_NE(result.status, 0) << "killed, not ended";
+        EXPECT_EQ(Count(result.output, "data received using stream  :WatchVidAck"), 0);
+    }
+    ASSERT_EQ(firstReports, 1);
+
+    // The report goes out with the sign-in, before the lobby is on screen.
+    const std::string second = "waitlog \"data received using stream  :WatchVidAck\" 300\n"
+                               "waitlog \"Login to MainMenu\" 300\n"
+                               "wait 3\nquit\n";
+    CasinoRun casino(dir, second, ClientArguments);
+    int secondReports = 0;
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        if (Starts(line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+        } else if (Starts(line, "gstSignIn#")) {
+            lobby.SendLine(answers);
+        } else if (Starts(line, "WatchVid#")) {
+            ++secondReports;
+            lobby.SendLine("WatchVidAck#success@x@2000");
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(secondReports, 1);
+}
+
+// A pack bought and a video watched from the lobby, each answered by the lobby.
+constexpr const char* BuyAndWatch =
+    "click Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\nwait 1\nwaittext \"INR 80.00\" 5\n"
+    "click Canvas/Popups/ShopPopup/PopupBG/Content/ChipsScroll/View/Content/0/0\n"
+    "waittext \"Purchase Success\" 30\nclicktext OK\nwait 1\nback\nwait 1\n"
+    "click Canvas/Lobby/Hud/Footer/Layout/VideoAd\nwait 1\n"
+    "click Canvas/Popups/FreeChipsPopup/PopupBG/Content/WatchVideo/WatchVideo\n"
+    "waitlog \"data received using stream  :WatchVidAck\" 30\nwait 1\n"
+    "expect Canvas/Popups/VideoRewardPopup active\nback\nwait 2\n";
+
+TEST(MoneyRoadsEndToEndLobbyPort, EverySignInFromTheLobbyIsOneAConnectionThroughALaterPurchaseAndVideo)
+{
+    struct Road {
+        std::string name;
+        std::string facebookResult;
+        std::string script;
+        std::vector<std::string> signIns;
+    };
+    const std::string link = "click Canvas/Lobby/Hud/Footer/Layout/Facebook\nwait 1\n"
+                             "click Canvas/Popups/LinkAccountPopup/PopupBG/Content/FacebookLink\n";
+    const std::string toLobby = "waitlog \"Login to MainMenu\" 300\nwait 2\n";
+    // A sign-in from the lobby: its league request is the last line it sends.
+    const std::string signedIn = "waitlog \"Request URL is    : LRData#\" 60\nwait 2\n";
+    const std::vector<Road> roads = {
+        {"a link, then a logout", "success",
+         toLobby + BuyAndWatch + link + signedIn + BuyAndWatch +
+             "click Canvas/Lobby/Hud/HudBG/PlayerIcon/PlayerProfileButton\nwait 1\nclicktext LOGOUT\n" + signedIn +
+             BuyAndWatch + "quit\n",
+         {"gstSignIn#", "socSignIn#", "gstSignIn#"}},
+        {"a cancelled link", "cancel",
+         toLobby + link + "waitlog \"User cancelled login\" 30\n" + signedIn + BuyAndWatch + "quit\n",
+         {"gstSignIn#", "gstSignIn#"}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TempDir dir;
+        ScriptedServer lobby{ScriptedServer::LobbyPort};
+        lobby.AllowUnread();
+        const std::string after = std::string(Games) + "\n" + Store + "\nAddsSwitch#VIDEO@corvane:true~logo@adRotator:false\nLRDAck#";
+        CasinoRun casino(dir, road.script, std::string(ClientArguments) + " --set store.result=success --set video.result=finished"
+                         " --set graph.host=127.0.0.1:9 --set facebook.result=" + road.facebookResult);
+        // Per connection: its sign-in lines and its league requests.
+        std::vector<std::vector<std::string>> connections;
+        const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+            if (Starts(line, "lobbyInit#")) {
+                connections.emplace_back();
+                lobby.SendLine("verUpgrade#NO");
+            } else if (connections.empty()) {
+                return;
+            } else if (Starts(line, "gstSignIn#") || Starts(line, "socSignIn#")) {
+                connections.back().push_back(line.substr(0, line.find('#') + 1));
+                lobby.SendLine((Starts(line, "gstSignIn#") ? GuestSignInAnswer("0:30:0", "0:0:0") : FacebookSignInAnswer()) +
+                               "\n" + after);
+            } else if (Starts(line, "LRData#")) {
+                connections.back().push_back("LRData#");
+            } else if (Starts(line, "iapUpdate#")) {
+                lobby.SendLine("iapUpdateAck#success:" + line.substr(10, line.find(':') - 10));
+            } else if (Starts(line, "WatchVid#")) {
+                lobby.SendLine("WatchVidAck#success@x@2500");
+            }
+        });
+        ASSERT_EQ(result.status, 0) << result.output;
+        ASSERT_EQ(connections.size(), road.signIns.size()) << result.output;
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            EXPECT_EQ(connections[i], (std::vector<std::string>{road.signIns[i], "LRData#"})) << "connection " << i;
+        }
+        EXPECT_EQ(Count(result.output, "Purchase Failed"), 0);
+        EXPECT_EQ(Count(result.output, "Login to MainMenu"), static_cast<int>(road.signIns.size()));
+    }
 }
 
 // Every league row: 10,000 to 100,000 a line, 20,000 to start.

@@ -18,17 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The lobby's answer to the Facebook sign-in: 21 positional fields and the key "Amateur".
-std::string FacebookSignInAnswer()
-{
-    std::string line = "SignIn#S0*name:Sandbox,sid:sess777777,f:0,chips:175000,coins:30,uc:FB77,bc:0,bco:0,f:0,bt:HB,"
-                       "tm:0:30:0";
-    for (int i = 11; i < 20; ++i) {
-        line += ",f:0";
-    }
-    return line + ",lb:0:0:0,Amateur:Enable";
-}
-
 std::vector<std::string> Drain(ScriptedServer& lobby)
 {
     std::vector<std::string> lines;

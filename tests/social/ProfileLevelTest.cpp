@@ -48,4 +48,35 @@ TEST_F(ProfileLevelTest, TheServersLevelRecordIsShownAsItCame)
     EXPECT_EQ(lobby.Label(Bar + "Handle Slide Area/Handle/Text"), "300");
 }
 
+// Amounts a server may send that the slider's float or a plain number would show wrongly.
+TEST_F(ProfileLevelTest, LargeXpReadsExactlyWithSeparatorsAndNegativeCountsReadAsNone)
+{
+    struct Case {
+        std::int32_t xp;
+        std::int32_t levelUpXp;
+        std::int64_t coins;
+        std::int32_t level;
+        std::string handle;
+        std::string coinsText;
+        std::string levelText;
+    };
+    for (const Case& c : {Case{20000001, 30000000, 420, 7, "20,000,001", "420", "7"},
+                          Case{2147483000, 2147483647, -1, -3, "2,147,483,000", "0", "0"}}) {
+        SCOPED_TRACE(c.handle);
+        UserDetails& user = LobbyTestWorld::User();
+        user.currentXp = c.xp;
+        user.levelUpXp = c.levelUpXp;
+        user.requiredXp = 1000;
+        user.Coins(c.coins);
+        user.currentLevel = c.level;
+        user.nextLevel = 0;
+        Open();
+        EXPECT_EQ(lobby.Label(Bar + "Handle Slide Area/Handle/Text"), c.handle);
+        EXPECT_EQ(lobby.Label("Canvas/Popups/ProfilePopup/PopupBG/Content/CoinsBG/Text"), c.coinsText);
+        EXPECT_EQ(lobby.Label(Bar + "PreXp/Text"), c.levelText);
+        ScreenManager::Instance()->GoBack();
+        lobby.world.Advance(0.5);
+    }
+}
+
 } // namespace

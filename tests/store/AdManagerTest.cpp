@@ -115,6 +115,30 @@ TEST_F(AdManagerTest, AReportWrittenIntoADyingConnectionGoesOutAgainOnTheResumed
     EXPECT_TRUE(AdManager::Instance().PendingVideoReports().empty());
 }
 
+TEST_F(AdManagerTest, AnUnansweredReportOutlivesTheGameInTheSettingsAndGoesOutOnceOnTheNextStart)
+{
+    Watch();
+    EXPECT_FALSE(server.ExpectMatch("watchInit#chips:[A-Za-z]+").empty());
+    EXPECT_FALSE(server.ExpectMatch(Report).empty());
+    stand.Frames(1);
+    EXPECT_EQ(world.GetPrefs().GetString(AdManager::PendingReportsKey, ""), "CorvaneAdsController\n");
+
+    // The game ends before the answer: a new manager finds the report in the settings store.
+    AdManager::ResetInstance();
+    SocketManager::Instance().lobbySocket->CloseSocketConnection();
+    Connect();
+    ASSERT_EQ(AdManager::Instance().PendingVideoReports().size(), 1u);
+    GamesData();
+    EXPECT_FALSE(server.ExpectMatch(Report).empty());
+    GamesData();
+    EXPECT_FALSE(server.NextLine(std::chrono::milliseconds(200))) << "never twice to one session";
+    Acknowledge();
+    stand.Frames(1);
+    EXPECT_EQ(world.GetPrefs().GetString(AdManager::PendingReportsKey, ""), "");
+    AdManager::ResetInstance();
+    EXPECT_TRUE(AdManager::Instance().PendingVideoReports().empty());
+}
+
 TEST_F(AdManagerTest, ASkippedOrFailedVideoReportsNothingAndGivesTheGameStateBack)
 {
     for (Result result : {Result::Skipped, Result::Failed}) {

@@ -1,6 +1,7 @@
 #include "StoreWorld.h"
 #include "engine/RenderTestSupport.h"
 
+#include "core/ChipPicture.h"
 #include "core/CustomEventManager.h"
 #include "core/GameData.h"
 #include "core/LobbyModel.h"
@@ -9,10 +10,14 @@
 #include "core/UserDetails.h"
 #include "core/WaitingLine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "net/LobbyLeagueEntry.h"
+#include "net/LobbyServerResponse.h"
+#include "slots/SlotsGameController.h"
 #include "store/CorvaneIAP.h"
 #include "store/Shop.h"
+#include "support/DrawnAbove.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -198,8 +203,11 @@ TEST_F(ShopPopupTest, ABuyThatCannotOpenTheSheetClearsTheGuardAndLeavesTheStateA
     Game().SetGameState(State::MainMenu);
     store.Show(Screens::Shop);
     EXPECT_EQ(store.TextAt(std::string(Offer) + "/PriceBG/New"), "Loading");
+    EXPECT_FALSE(store.At(std::string(Offer) + "/OfferBuy").GetComponent<eng::Button>()->IsInteractable())
+        << "the best buy looks and is disabled while the store is not ready";
+    Snap("shop-not-ready.png");
     screen.world.ClearLog();
-    store.Click(std::string(Offer) + "/OfferBuy");
+    EXPECT_FALSE(CorvaneIAP::Instance()->Buy(GameModelFactory::Instance().gameData.shopBestBuyData.front(), "bestbuy", ""));
     EXPECT_TRUE(screen.world.LogContains("[CorvaneIAP] - PurchaseProduct best_1 FAIL. 'CorvaneIAP' Not initialized."));
     EXPECT_FALSE(Game().shopClicked) << "a later tap must still work";
     EXPECT_EQ(Game().GetGameState(), State::MainMenu);
@@ -225,6 +233,8 @@ TEST_F(ShopPopupTest, SaleAndVideoRewardShowTheirOffers)
     GameModelFactory::Instance().userDetails.rewardVideoChips = 2500;
     store.Show(Screens::VideoReward);
     EXPECT_EQ(store.TextAt("Canvas/Popups/VideoRewardPopup/PopupBG/Content/Chip/Value"), MiscHelper::ToKiloFormat(std::int32_t{2500}));
+    EXPECT_EQ(store.At("Canvas/Popups/VideoRewardPopup/PopupBG/Content/Chip/Icon").GetComponent<eng::Image>()->Sprite(),
+              ChipPicture::Of(2500));
     EXPECT_FALSE(store.At("Canvas/Popups/VideoRewardPopup/PopupBG/Content/WatchVideo").GetComponent<eng::Button>()->IsInteractable())
         << "no network is built, so no video is ready";
     Snap("video-reward.png");
@@ -248,6 +258,48 @@ TEST_F(ShopPopupTest, AtATableTheShopShowsTheTableChips)
     if (dir != nullptr) {
         screen.Snap(std::filesystem::path(dir) / "shop-table.png");
     }
+}
+
+TEST_F(ShopPopupTest, AFailedPurchasesNoticeLeavesTheLeagueLineInView)
+{
+    StartStore("fail");
+    store.Show(Screens::Shop);
+    store.At("OfflineCanvas/OfflineGame").SetActive(false);
+    store.Click(std::string(ChipRows) + "/0/0");
+    // The notice may queue behind the lobby's own "Connection is back".
+    const auto& ui = eng::UiSystem::For(screen.world.App());
+    for (int frame = 0; frame < 600 && !ui.AnyTextShows("Payment declined"); ++frame) {
+        store.Frames(1);
+    }
+    store.Frames(15);
+    ASSERT_TRUE(ui.AnyTextShows("Payment declined"));
+    EXPECT_EQ(ElementsDrawnAbove(store.At(std::string(ShopPath) + "/PopupBG/Content/LeagueImage")), std::vector<std::string>{});
+    EXPECT_EQ(ElementsDrawnAbove(store.At(std::string(ChipRows) + "/0")), std::vector<std::string>{});
+    Snap("shop-failure-notice.png");
+}
+
+TEST_F(ShopPopupTest, AtTheSlotMachineTheShopShowsTheMachinesBalanceBeforeAndAfterAPurchase)
+{
+    StartStore();
+    UserDetails& user = GameModelFactory::Instance().userDetails;
+    user.Chips(2000000);
+    user.InChips(0);
+    Game().CurrentGameType(GameManager::GameType::Slots);
+    ASSERT_TRUE(screen.world.LoadScene("SlotMachine"));
+    store.Frames(5);
+    ASSERT_NE(SlotsGameController::Instance(), nullptr);
+    ASSERT_EQ(SlotsGameController::Instance()->userChips, 2000000);
+    store.Show(Screens::Shop);
+    const std::string amount = "StoreCanvas/ShopPopup/PopupBG/Content/CurrentBG/Amount";
+    ASSERT_TRUE(store.At("StoreCanvas/ShopPopup").ActiveInHierarchy());
+    EXPECT_EQ(store.TextAt(amount), K(2000000));
+
+    // The lobby's answer to a purchase made at the machine adds the pack to the machine's balance.
+    LobbyServerResponse lobby;
+    lobby.ProcessResponse("IAPStatus#success:12000:x");
+    store.Frames(2);
+    EXPECT_EQ(SlotsGameController::Instance()->userChips, 2012000);
+    EXPECT_EQ(store.TextAt(amount), K(2012000));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "core/PopupQueueManager.h"
 #include "core/PopupWindow.h"
 #include "core/CustomEventManager.h"
+#include "core/PlayerPrefData.h"
+#include "engine/ui/Button.h"
 #include "core/ShopData.h"
 #include "core/UserDetails.h"
 #include "engine/core/SceneManager.h"
@@ -81,7 +83,7 @@ public:
     }
     // Launch to the lobby scene: connection, sign-in, the store's products and catalogue, the league
     // answer that opens the lobby.
-    void ToLobby(const std::string& userCode)
+    void ToLobby(const std::string& userCode, bool storeReady = true)
     {
         Run(4.2);
         ASSERT_TRUE(lobby.WaitForClient());
@@ -94,7 +96,7 @@ public:
         Deliver("LRDAck#");
         Run(3);
         ASSERT_EQ(world.Scenes().ActiveSceneName(), "Lobby");
-        ASSERT_TRUE(CorvaneIAP::Instance()->IsInitialized());
+        ASSERT_EQ(CorvaneIAP::Instance()->IsInitialized(), storeReady);
     }
     // A sign-in answer on the open connection (the lobby's answer to a resumed or a new session).
     void SignInAnswer(const std::string& userCode)
@@ -103,7 +105,8 @@ public:
         ASSERT_EQ(lobby.ExpectLine("loginAck#"), "loginAck#");
         ASSERT_EQ(lobby.ExpectLine("LRData#" + userCode), "LRData#" + userCode);
     }
-    // The lobby drops the connection; the client resumes it at once (a purchase holds the game paused).
+    // The lobby drops the connection; the client resumes it at once while a purchase holds the game
+    // paused, or when the player taps RETRY on the network dialog.
     void DropAndResume()
     {
         // Frames without the store's answers: it must not complete before the client saw the loss.
@@ -112,6 +115,10 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (lobby.ClientCount() == clients && std::chrono::steady_clock::now() < deadline) {
             world.Step();
+            if (eng::Object* retry = eng::UiSystem::For(world.App()).FindButtonByLabel("RETRY")) {
+                std::string error;
+                EXPECT_TRUE(eng::UiSystem::For(world.App()).Click(*retry, error)) << error;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(lobby.WaitForClient());
@@ -133,12 +140,29 @@ public:
         ASSERT_FALSE(lobby.ExpectMatch("iapInit#" + item.bundleIdentifier + ":.*").empty());
         Run(0.3);
     }
-    void ExpectNoReport()
+    void ExpectNoReport() { ExpectNoLine("iapUpdate#"); }
+    void ExpectNoLine(const std::string& prefix)
     {
         Run(0.5);
         while (std::optional<std::string> line = lobby.NextLine(std::chrono::milliseconds(200))) {
-            EXPECT_EQ(line->rfind("iapUpdate#", 0), std::string::npos) << *line;
+            EXPECT_EQ(line->rfind(prefix, 0), std::string::npos) << *line;
         }
+    }
+    // Taps the button whose label shows text, as the player would; false when none shows it.
+    bool ClickLabel(const std::string& text)
+    {
+        eng::Object* button = eng::UiSystem::For(world.App()).FindButtonByLabel(text);
+        std::string error;
+        const bool clicked = button != nullptr && eng::UiSystem::For(world.App()).Click(*button, error);
+        Run(0.5);
+        return clicked;
+    }
+    bool Click(const std::string& path)
+    {
+        std::string error;
+        const bool clicked = eng::UiSystem::For(world.App()).Click(stand.At(path), error);
+        Run(0.1);
+        return clicked;
     }
     GameManager& Game() { return *GameManager::Existing(); }
 
@@ -322,6 +346,8 @@ TEST_F(StoreMoneyRoadLobbyPort, TwoWaitingPurchasesAreBothReportedOnTheResumedSe
     run.ExpectNoReport();
     ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 2u);
 
+    // The refusal's dialog is read before the network dialog can show.
+    ASSERT_TRUE(run.ClickLabel("OK"));
     run.DropAndResume();
     ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
     run.Deliver(ResumedGamesList);
@@ -391,6 +417,113 @@ TEST_F(StoreMoneyRoadLobbyPort, APurchaseTheStoreDoesNotCompleteTellsThePlayerIn
         EXPECT_NE(run.Game().GetGameState(), State::Pause);
     }
     run.ExpectNoReport();
+    lobby.AllowUnread();
+}
+
+constexpr const char* OfferBuy = "Canvas/Popups/ShopPopup/PopupBG/Content/Offer/OfferBuy";
+// The same pack is the sale, the best buy and a shop row: only the sale type says which was paid for.
+constexpr const char* OnePackCartLine = "CartData#Chips@chips_1:10000:0:12000:0,chips_2:50000:10:65000:0"
+                                        "$BestBuy@chips_2:50000:150:125000:0";
+
+TEST_F(StoreMoneyRoadLobbyPort, ATapOnAPackWhosePurchaseIsStillOpenChangesNothingAndTheSaleStaysASale)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.Deliver(OnePackCartLine);
+    run.Deliver("Sale#a:b:x~chips_2~50000~20~60000~0");
+    ASSERT_TRUE(CorvaneIAP::Instance()->Buy(*GameModelFactory::Instance().gameData.saleData, "sale", ""));
+    ASSERT_FALSE(lobby.ExpectMatch("iapInit#chips_2:.*:sale:NA").empty());
+    run.Run(0.3);
+    ASSERT_FALSE(run.ExpectReport("sale", "chips_2").empty());
+    run.Deliver("iapUpdateAck#Fail:chips_2");
+    ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u);
+    const std::string saleTypeKey = std::string(CorvaneIAP::SaleTypeKeyPrefix) +
+                                    CorvaneIAP::Instance()->PurchasedProduct().front().product.transactionId;
+    EXPECT_EQ(PlayerPrefData::GetStringValue(saleTypeKey), "sale") << "kept in the data folder's settings";
+
+    // BEST BUY on the same pack: the store would refuse it, so nothing is announced or rewritten.
+    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Shop);
+    run.Run(0.5);
+    ASSERT_TRUE(run.Click(OfferBuy));
+    EXPECT_EQ(NewestNotice(), CorvaneIAP::PackStillOpenMessage);
+    EXPECT_FALSE(run.Game().shopClicked);
+    EXPECT_NE(run.Game().GetGameState(), State::Pause);
+    run.ExpectNoLine("iapInit#");
+    EXPECT_EQ(PlayerPrefData::GetStringValue(saleTypeKey), "sale");
+    EXPECT_EQ(run.world.LogCount("ExistingPurchasePending"), 0);
+    run.Run(CorvaneIAP::ConfirmationWaitSeconds);
+    EXPECT_EQ(run.world.LogCount("the lobby has not confirmed the purchase yet"), 0)
+        << "the refusal was an answer, and its dialog said so";
+
+    // The next session hears of the sale, once; its confirmation lets the key go.
+    run.SignInAnswer("UC42");
+    ASSERT_FALSE(run.ExpectReport("sale", "chips_2").empty());
+    run.ExpectNoReport();
+    run.Deliver("iapUpdateAck#success:chips_2");
+    EXPECT_TRUE(run.stand.store->PendingPurchases().empty());
+    EXPECT_EQ(PlayerPrefData::GetStringValue(saleTypeKey), "");
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, AReportTheLobbyLeavesUnansweredFreesTheShopAndSaysOnceThatItIsBeingConfirmed)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.Buy(0);
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    EXPECT_NE(run.Game().GetGameState(), State::Pause) << "the store's half is done";
+    EXPECT_FALSE(run.Game().shopClicked);
+    const auto& ui = eng::UiSystem::For(run.world.App());
+    run.Run(CorvaneIAP::ConfirmationWaitSeconds - 1.0);
+    EXPECT_FALSE(ui.AnyTextShows(CorvaneIAP::ConfirmingMessage));
+    run.Run(1.5);
+    EXPECT_TRUE(ui.AnyTextShows(CorvaneIAP::ConfirmingMessage));
+    EXPECT_EQ(run.world.LogCount("the lobby has not confirmed the purchase yet"), 1);
+
+    // A second pack is bought meanwhile; both acknowledgements confirm their own purchase.
+    run.Buy(1);
+    ASSERT_FALSE(run.ExpectReport("shop", "chips_2").empty());
+    run.Deliver("iapUpdateAck#success:chips_2");
+    run.Deliver("iapUpdateAck#success:chips_1");
+    EXPECT_TRUE(run.stand.store->PendingPurchases().empty());
+    EXPECT_TRUE(CorvaneIAP::Instance()->PurchasedProduct().empty());
+    run.Run(CorvaneIAP::ConfirmationWaitSeconds + 1.0);
+    EXPECT_EQ(run.world.LogCount("the lobby has not confirmed the purchase yet"), 1)
+        << "a confirmed purchase says nothing more";
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, WithTheStoreNotReadyNoBuyButtonIsUsableAndNothingIsAnnouncedUntilItIs)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.stand.store->Configure([](std::string_view key, std::string_view fallback) {
+        return std::string(key == "store.init" ? "notready" : fallback);
+    });
+    run.ToLobby("NA", false);
+    run.Deliver("Sale#a:b:x~chips_2~50000~20~60000~0");
+    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Shop);
+    run.Run(0.5);
+    auto usable = [&run](const std::string& path) {
+        return run.stand.At(path).GetComponent<eng::Button>()->IsInteractable();
+    };
+    EXPECT_EQ(run.stand.TextAt(std::string(RowZeroBuy) + "/Text"), "Loading");
+    EXPECT_FALSE(usable(RowZeroBuy));
+    EXPECT_FALSE(usable(OfferBuy));
+    EXPECT_FALSE(CorvaneIAP::Instance()->Buy(GameModelFactory::Instance().gameData.shopBestBuyData.front(), "bestbuy", ""));
+    EXPECT_FALSE(CorvaneIAP::Instance()->Buy(*GameModelFactory::Instance().gameData.saleData, "sale", ""));
+    EXPECT_FALSE(run.Game().shopClicked);
+    run.ExpectNoLine("iapInit#");
+
+    // The store becomes ready while the shop is open: its prices and buttons come alive.
+    run.stand.store->Configure([](std::string_view, std::string_view fallback) { return std::string(fallback); });
+    run.stand.store->SetPurchaseOutcome(eng::ServiceOutcome::Success);
+    run.Deliver(ProductIdsLine);
+    run.Run(0.3);
+    EXPECT_EQ(run.stand.TextAt(std::string(RowZeroBuy) + "/Text"), "INR 80.00");
+    EXPECT_TRUE(usable(RowZeroBuy));
+    EXPECT_TRUE(usable(OfferBuy));
+    ASSERT_TRUE(run.Click(RowZeroBuy));
+    ASSERT_FALSE(lobby.ExpectMatch("iapInit#chips_1:UC42_[0-9]{14}:INR:80\\.00:shop:NA").empty());
     lobby.AllowUnread();
 }
 

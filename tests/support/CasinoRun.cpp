@@ -1,6 +1,8 @@
 #include "support/CasinoRun.h"
 #include "support/TestPaths.h"
 
+#include <signal.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -15,7 +17,11 @@ CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::s
     std::ofstream(file) << script;
     // The servers of a run are on loopback, which the machine's network probe does not count (a test's own
     // network namespace has nothing else): the network is up unless the run's arguments say otherwise.
-    const std::string command = testpaths::CasinoBinary() + " --headless --data-dir " + (dir / "data").string() +
+    pidFile = dir / "casino.pid";
+    std::filesystem::remove(pidFile);
+    // The shell hands its process over to the game, so the id it writes is the game's.
+    const std::string command = "echo $$ > " + pidFile.string() + "; exec " + testpaths::CasinoBinary() +
+                                " --headless --data-dir " + (dir / "data").string() +
                                 " --script " + file.string() + " --set network=on " + arguments + " 2>&1";
     result = std::async(std::launch::async, [command, this] {
         RunResult run;
@@ -29,6 +35,15 @@ CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::s
         finished = true;
         return run;
     });
+}
+
+void CasinoRun::Kill()
+{
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    if (pid > 0 && !finished) {
+        ::kill(pid, SIGKILL);
+    }
 }
 
 LoggedRunResult RunLogged(const TempDir& dir, const std::string& script, const std::string& arguments)

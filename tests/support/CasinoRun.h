@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -19,8 +20,11 @@ public:
     CasinoRun(const TempDir& dir, const std::string& script, const std::string& arguments);
     bool Finished() const { return finished; }
     RunResult Wait() { return result.get(); }
+    // Ends the game at once with SIGKILL, as a phone ends an app: nothing of it runs to save what it holds.
+    void Kill();
 
 private:
+    std::filesystem::path pidFile;
     std::atomic<bool> finished{false};
     std::future<RunResult> result;
 };

@@ -9,3 +9,13 @@ std::string GuestSignInAnswer(std::string_view bonusTimer, std::string_view lead
     }
     return line + ",lb:" + std::string(leaderboardReward) + ",Amateur:Enable";
 }
+
+std::string FacebookSignInAnswer()
+{
+    std::string line = "SignIn#S0*name:Sandbox,sid:sess777777,f:0,chips:175000,coins:30,uc:FB77,bc:0,bco:0,f:0,bt:HB,"
+                       "tm:0:30:0";
+    for (int i = 11; i < 20; ++i) {
+        line += ",f:0";
+    }
+    return line + ",lb:0:0:0,Amateur:Enable";
+}

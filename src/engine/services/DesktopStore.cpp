@@ -135,6 +135,8 @@ std::string DesktopStore::Configure(const SettingLookup& setting)
     if (initText == "notready") {
         initNeverAnswers = true;
     } else if (init && *init != ServiceOutcome::Cancel) {
+        // A store that was not ready may be ready at a later initialisation, as a phone's becomes.
+        initNeverAnswers = false;
         initOutcome = *init;
     } else {
         note(BadSettingMessage("store.init", initText, "success, fail or notready"));
