@@ -93,7 +93,12 @@ TEST_P(TableFitTest, SixDiceSeats)
     table.ExpectMatch(t.world, "gameInit#.*");
     table.Deliver(t.world, "gameInitA#tbid:T7,gid:G1,gTime:6");
     table.Deliver(t.world, "Seats#" + WideSeats("w"));
+    // The table's total on every number at its largest.
+    table.Deliver(t.world, "cummulativeAck#1:9223372036854775807,2:9223372036854775807,3:9223372036854775807,"
+                           "4:9223372036854775807,5:9223372036854775807,6:9223372036854775807");
     ExpectSeatsFit(t.world, backend, "Canvas/SixDiceTable/Players", "six-dice");
+    EXPECT_EQ(t.Label("Table/Numbers/6/BetAmount/OpponentBet/Text"), "9,223,372,036,854,775K");
+    EXPECT_EQ(TextsThatOverflow(*t.world.Find("Canvas/SixDiceTable/Table")), std::vector<std::string>{});
     table.Server().AllowUnread();
 }
 
