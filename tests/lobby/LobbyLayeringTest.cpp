@@ -5,6 +5,7 @@
 #include "core/UIScreen.h"
 #include "engine/ui/UiSystem.h"
 #include "support/DrawnAbove.h"
+#include "support/ScreenShape.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -122,10 +123,14 @@ TEST_P(LobbyLayeringTest, NumbersThatGrowStayInTheirBoxes)
     LeaderboardTestWorld::User().coins = most;
     LeaderboardTestWorld::User().currentLevel = std::numeric_limits<std::int32_t>::max() - 1;
     LeaderboardTestWorld::Data().socialConvertionChips = 10000;
+    LeaderboardTestWorld::User().Name("WWWWWWWWWWWW");
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::UpdateHudDetails);
     lobby.world.Step(2);
-    EXPECT_EQ(TextsThatOverflow(*lobby.Find("Canvas/Lobby/Hud/HudBG")), std::vector<std::string>{});
+    // The first drawn frame lends the checks the renderer's own text measures.
     Snap("lobby-huge-balance");
+    EXPECT_EQ(TextsThatOverflow(*lobby.Find("Canvas/Lobby/Hud/HudBG")), std::vector<std::string>{});
+    EXPECT_FALSE(RectsMeet(lobby.Find("Canvas/Lobby/Hud/HudBG/PlayerIcon/Name")->Rect().screenRect,
+                           lobby.Find("Canvas/Lobby/Hud/HudBG/ChipsBG")->Rect().screenRect));
     for (const auto& [which, content] : {std::pair{Screens::Profile, "Canvas/Popups/ProfilePopup/PopupBG"},
                                           std::pair{Screens::LinkAccount, "Canvas/Popups/LinkAccountPopup/PopupBG"}}) {
         Show(which);
