@@ -2,14 +2,15 @@
 
 #include "core/GameManager.h"
 #include "engine/core/Object.h"
+#include "engine/ui/CanvasGroup.h"
 #include "net/SocketCommunicationBase.h"
 #include "net/SocketManager.h"
-#include "engine/ui/CanvasGroup.h"
 
 namespace {
 
-// The lobby's own loss (the state goes to Reconnecting while the table's connection holds) leaves the table
-// playable; a lost table connection, a missed heartbeat or an expired session does not.
+// A lost table connection, a missed heartbeat or an expired session stop the table, and so does the
+// reconnection of the table's connection; the lobby's own reconnection (the state is Reconnecting while the
+// table's connection holds) leaves the table playable.
 bool ConnectionIsDown(const GameManager& manager)
 {
     using S = GameManager::GameState;
@@ -18,7 +19,7 @@ bool ConnectionIsDown(const GameManager& manager)
         return true;
     }
     const SocketCommunicationBase* table = SocketManager::Instance().GetGameSocket(manager.CurrentGameType());
-    return table == nullptr || !table->IsOpen();
+    return state == S::Reconnecting && table != nullptr && !table->IsOpen();
 }
 
 } // namespace

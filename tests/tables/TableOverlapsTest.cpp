@@ -60,6 +60,10 @@ TEST_P(TableOverlapsTest, SixDiceTipAndWinBoxesLeaveTheDealerAndThePayTableClear
     ExpectApart("EffectsCamera/TagHolder", table + "Payout");
     ExpectApart("EffectsCamera/YouWon/6_Dice_You_Won", table + "Payout");
     ExpectApart("EffectsCamera/BigWin", "EffectsCamera/TagHolder");
+    // The win number and the tutorial's cards leave the dice cup in view.
+    ExpectApart("EffectsCamera/TagHolder", table + "DiceHolder");
+    ExpectApart("SixDiceTutorial/Tutorial/Step1/Frame", table + "DiceHolder");
+    ExpectApart("SixDiceTutorial/Tutorial/Step2/Frame", table + "DiceHolder");
     EXPECT_EQ(TextsThatOverflow(Shown(table + "DealerMsg")), std::vector<std::string>{});
 }
 
