@@ -90,6 +90,8 @@ TEST_P(TableOverlapsTest, DicePokerDemoCountdownLeavesTheTitleClear)
 {
     Load("DicePokerDemo");
     ExpectApart("TopCanvas/StartTimePanel", "Canvas/Demo/TableBG/Title");
+    ExpectApart("TopCanvas/StartTimePanel", "Canvas/Demo/Seats/Seat3");
+    ExpectApart("TopCanvas/StartTimePanel", "Canvas/Demo/Seats/Seat4");
     Shown("TopCanvas/StartTimePanel/Text").GetComponent<eng::Text>()->SetText("Game Starts in \n10");
     screen.world.Step();
     EXPECT_EQ(TextsThatOverflow(Shown("TopCanvas/StartTimePanel")), std::vector<std::string>{});
