@@ -80,6 +80,19 @@ TEST_P(TableOverlapsTest, SlotsHandBannersStandClearOfTheReels)
     EXPECT_EQ(TextsThatOverflow(Shown("EffectsCamera/StraightFlush")), std::vector<std::string>{});
 }
 
+// The fifth reel's highlight while it spins stays inside the machine's frame.
+TEST_P(TableOverlapsTest, SlotsReelHighlightStaysInsideTheMachine)
+{
+    Load("SlotMachine");
+    eng::Object& machine = Shown("Canvas/SlotsGameView/SlotMachine/Frame");
+    eng::Object& highlight = Shown("Canvas/SlotsGameView/SlotMachine/ReelParent/ColumnEffect");
+    screen.world.Step();
+    const eng::Rect frame = machine.Rect().screenRect;
+    const eng::Rect glow = highlight.Rect().screenRect;
+    EXPECT_TRUE(glow.x >= frame.x && glow.y >= frame.y && glow.x + glow.width <= frame.x + frame.width &&
+                glow.y + glow.height <= frame.y + frame.height);
+}
+
 TEST_P(TableOverlapsTest, InBetweenRaiseChooserStandsAboveTheRaiseBox)
 {
     Load("Inbetween");
