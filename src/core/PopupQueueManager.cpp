@@ -127,6 +127,10 @@ void PopupQueueManager::ShowLowBalance(std::function<void()> lobbyAction, bool c
              canPlay ? "Please bet smaller amount due to insufficient balance" : "Your balance is insufficient to continue",
              canPlay || inLobby ? "OK" : "Go To Lobby", online ? "BUY CHIPS" : "RELOAD CHIPS", std::move(lobbyAction),
              std::move(second), 0.0f, false);
+    // At a table without the balance to play, the table is dead until the player takes one of the two ways.
+    if (!canPlay && !inLobby) {
+        KeepOnBack("Your balance is insufficient to continue");
+    }
 }
 
 bool PopupQueueManager::IsPopupVisible() const
@@ -139,6 +143,26 @@ void PopupQueueManager::HidePopup()
     if (IsPopupVisible()) {
         queuedPopup.front()->HidePopup();
     }
+}
+
+void PopupQueueManager::KeepOnBack(const std::string& message)
+{
+    for (PopupWindow* window : queuedPopup) {
+        if (window->message == message) {
+            window->keptOnBack = true;
+        }
+    }
+}
+
+bool PopupQueueManager::TakeBackKey()
+{
+    if (!IsPopupVisible()) {
+        return false;
+    }
+    if (!queuedPopup.front()->keptOnBack) {
+        HidePopup();
+    }
+    return true;
 }
 
 bool PopupQueueManager::IsPopupInQueue(const PopupWindow& popup) const

@@ -39,6 +39,11 @@ public:
 
     bool IsPopupVisible() const;
     void HidePopup();
+    // The queued dialog showing `message` is the only way on: the back key leaves it on screen.
+    void KeepOnBack(const std::string& message);
+    // The back key reaches the visible dialog first: true when one is visible (it is hidden unless it is
+    // kept on back), false when there is none and the screen's own back step should run.
+    bool TakeBackKey();
 
     void AddToQueue(PopupWindow& popup);
     bool IsPopupInQueue(const PopupWindow& popup) const;

@@ -47,6 +47,7 @@ void PopupWindow::SetPopup(std::string iconName, std::string titleText, std::str
                            std::string button2, std::function<void()> action1, std::function<void()> action2,
                            float autoHide, bool autoCancel)
 {
+    keptOnBack = false;
     icon = std::move(iconName);
     title = std::move(titleText);
     message = std::move(messageText);
@@ -70,6 +71,7 @@ void PopupWindow::SetGameobject(eng::Object* go, float autoHideTime)
 {
     gObject = eng::Ref<eng::Object>(go);
     autoHideDelay = autoHideTime;
+    keptOnBack = false;
     // A reused dialog window must not carry its old texts: they would make it a duplicate of a real dialog.
     IsPopupInfoSet = false;
     isToast = false;

@@ -61,6 +61,9 @@ public:
     std::function<void()> buttonAction2;
     std::function<void(bool)> OnPopupHide;
     bool isToast = false;
+    // The dialog is the only way on (the connection is down, the balance too low to play): the back key
+    // leaves it on screen. Cleared whenever the window is filled again.
+    bool keptOnBack = false;
 
     // The templates instantiated for dialogs and notices (prefab names).
     std::string dialogTemplate = "GenericPopup";

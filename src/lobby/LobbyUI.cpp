@@ -27,6 +27,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Text.h"
@@ -353,6 +354,24 @@ eng::Object* LobbyUI::TaggedWidget(GameType type) const
     return content != nullptr && !tag.empty() ? FindTagged(*content, tag) : nullptr;
 }
 
+void LobbyUI::LockStakeChip(eng::Object* stake, bool locked, bool looksLive)
+{
+    if (stake == nullptr) {
+        return;
+    }
+    if (auto* control = stake->GetComponent<eng::Button>()) {
+        control->SetInteractable(!locked || looksLive);
+    }
+    // A locked chip lets a tap through to its tile, which enters the game.
+    auto* group = stake->GetComponent<eng::CanvasGroup>();
+    if (group == nullptr && locked) {
+        group = &stake->AddComponent<eng::CanvasGroup>();
+    }
+    if (group != nullptr) {
+        group->SetBlocksRaycasts(!locked);
+    }
+}
+
 void LobbyUI::AddAction(eng::Object* buttonObject, std::function<void()> action)
 {
     eng::Button* button = buttonObject != nullptr ? buttonObject->GetComponent<eng::Button>() : nullptr;
@@ -433,11 +452,7 @@ void LobbyUI::PopulateLobbyGames()
             });
         }
         // Offline the stake cannot be changed: the chip shows the stake and looks it.
-        if (eng::Object* stake = button->FindChild("Stake")) {
-            if (auto* control = stake->GetComponent<eng::Button>()) {
-                control->SetInteractable(online);
-            }
-        }
+        LockStakeChip(button->FindChild("Stake"), !online);
         SetActiveAt(*button, "Edit", online);
     }
 
@@ -456,6 +471,8 @@ void LobbyUI::PopulateLobbyGames()
     if (slotsButton != nullptr) {
         // Without Slots stakes there is no amount to show, so the label stays hidden.
         SetActiveAt(*slotsButton, "Stake", !slotsMinimum.empty());
+        // The slot stake has no popup of its own: its chip only shows the stake, dimmed offline as the others.
+        LockStakeChip(slotsButton->FindChild("Stake"), true, online);
         AddAction(slotsButton, [self] {
             if (LobbyUI* lobby = self.Get()) {
                 lobby->OpenSlots();

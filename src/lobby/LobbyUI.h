@@ -101,6 +101,9 @@ private:
         eng::Ref<eng::Button> button;
         int id = 0;
     };
+    // A locked stake chip is not a control of its own: a tap on it reaches its tile. It looks dimmed unless
+    // it looks live (a chip that only shows the stake).
+    static void LockStakeChip(eng::Object* stake, bool locked, bool looksLive = false);
     void AddAction(eng::Object* buttonObject, std::function<void()> action);
     void RemoveActions();
     void ShowPanels();

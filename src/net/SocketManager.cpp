@@ -101,6 +101,8 @@ void SocketManager::ShowDialog(const std::string& title, const std::string& mess
         hooks.showDialog(title, message, button1, button2, std::move(action1), std::move(action2));
     } else if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
         popups->SetPopup("", title, message, button1, button2, std::move(action1), std::move(action2), 0.0f, false);
+        // A lost connection leaves nothing to play on: only the dialog's buttons lead on.
+        popups->KeepOnBack(message);
     }
 }
 

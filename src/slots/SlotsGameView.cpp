@@ -312,8 +312,7 @@ eng::Object* SlotsGameView::HandEffects(std::string_view name) const
 void SlotsGameView::GoBack()
 {
     PopupQueueManager* popups = PopupQueueManager::Instance();
-    if (popups != nullptr && popups->IsPopupVisible()) {
-        popups->HidePopup();
+    if (popups != nullptr && popups->TakeBackKey()) {
         return;
     }
     GameAnalytics::Log(Fb::Slots_back_button);

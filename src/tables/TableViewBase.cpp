@@ -221,6 +221,7 @@ void TableViewBase::OnCreate()
 void TableViewBase::OnShow()
 {
     Subscribe(true);
+    OnConnectionStateChanged({});
 }
 
 void TableViewBase::OnHide()
@@ -254,6 +255,7 @@ void TableViewBase::Subscribe(bool add)
         {Events::ShowRewardCollection, L::Of<TableViewBase>(this, &TableViewBase::ShowRewardCollection)},
         {Events::ChangeAvatar, L::Of<TableViewBase>(this, &TableViewBase::UpdateAvatar)},
         {Events::OnFBPicDownloaded, L::Of<TableViewBase>(this, &TableViewBase::OnFBPicDownloaded)},
+        {Events::OnGameStateChanged, L::Of<TableViewBase>(this, &TableViewBase::OnConnectionStateChanged)},
     };
     for (const auto& [event, listener] : listeners) {
         if (add) {
@@ -932,8 +934,7 @@ void TableViewBase::OnReconnectPlayerKicked() {}
 void TableViewBase::GoBack()
 {
     PopupQueueManager* popups = Popups();
-    if (popups != nullptr && popups->IsPopupVisible()) {
-        popups->HidePopup();
+    if (popups != nullptr && popups->TakeBackKey()) {
         return;
     }
     eng::Ref<TableViewBase> self(this);

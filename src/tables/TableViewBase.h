@@ -59,7 +59,7 @@ public:
     ~TableViewBase() override;
 
     // --- GameUI's part: leaving the table and losing the seat ---
-    // A visible dialog is hidden; otherwise the leave-table dialog.
+    // A visible dialog is hidden (one that is the only way on stays); otherwise the leave-table dialog.
     void GoBack() override;
     // Once per table (isSocketClosed), never from the lobby: clears the round, releases the scene's timers,
     // sends the leave (with the table's game id) and returns to the main menu.
@@ -114,6 +114,10 @@ public:
     void SetWaitingPlayerPosition();
     void OpenPopupMenu(const std::string& name);
     void OnClickButtonInSettings(const Args& args);
+    // OnGameStateChanged (TableViewBaseConnection.cpp): while the table's connection is down (disconnected,
+    // reconnecting, the session expired) no control of the table can be used; the dialog that says so is
+    // the way on.
+    void OnConnectionStateChanged(const Args& args);
     void UpdatePurchaseChipalue(const Args& args);
 
     // --- balances and seats ---

@@ -290,6 +290,28 @@ TEST_F(LobbyGameListTest, OfflineHidesEditingAndThePanelJoinsTheOnlySixDiceLevel
     EXPECT_EQ(Models().userDetails.gameDefId, "11");
 }
 
+// Offline every stake chip, the slot machine's too, is dimmed, and a tap on it enters its tile.
+TEST_F(LobbyGameListTest, OfflineEveryStakeChipIsDimmedAndATapOnItEntersItsTile)
+{
+    LobbyUI::SlotsMinimumBets() = [] { return std::vector<std::int64_t>{10000}; };
+    game->isOnline = false;
+    OpenLobby();
+    const auto tap = [&](eng::Vec2 point) {
+        world.App().GetInput().FeedPointerDown(point);
+        world.Step();
+        world.App().GetInput().FeedPointerUp(point);
+        world.Step();
+    };
+    // The slot machine first: its missing scene leaves the lobby free for the next tap.
+    for (int slot : {2, 0}) {
+        eng::Object& chip = At(WidgetPath(slot) + "/Stake");
+        EXPECT_FALSE(chip.GetComponent<eng::Button>()->IsInteractable()) << slot;
+        tap(chip.Rect().screenRect.Center());
+    }
+    EXPECT_EQ(joins, std::vector<int>{0});
+    EXPECT_EQ(world.LogCount("is not available yet"), 1) << "the Slots tile was entered";
+}
+
 TEST_F(LobbyGameListTest, SlotsShowsNineLinesAndAMissingSceneLeavesThePlayerInTheLobby)
 {
     LobbyUI::SlotsMinimumBets() = [] { return std::vector<std::int64_t>{1000, 10000}; };

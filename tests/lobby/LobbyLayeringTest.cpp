@@ -3,8 +3,10 @@
 #include "../engine/RenderTestSupport.h"
 
 #include "core/UIScreen.h"
+#include "net/LobbyLeagueEntry.h"
 #include "engine/ui/UiSystem.h"
 #include "support/DrawnAbove.h"
+#include "support/ScreenShape.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -122,14 +124,29 @@ TEST_P(LobbyLayeringTest, NumbersThatGrowStayInTheirBoxes)
     LeaderboardTestWorld::User().coins = most;
     LeaderboardTestWorld::User().currentLevel = std::numeric_limits<std::int32_t>::max() - 1;
     LeaderboardTestWorld::Data().socialConvertionChips = 10000;
+    LeaderboardTestWorld::User().Name("WWWWWWWWWWWW");
+    LeaderboardTestWorld::User().currentLeague = 1;
+    LobbyLeagueEntry bronze;
+    bronze.id = 1;
+    LeaderboardTestWorld::Data().leagueData = {bronze};
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::UpdateHudDetails);
     lobby.world.Step(2);
-    EXPECT_EQ(TextsThatOverflow(*lobby.Find("Canvas/Lobby/Hud/HudBG")), std::vector<std::string>{});
+    // The first drawn frame lends the checks the renderer's own text measures.
     Snap("lobby-huge-balance");
+    EXPECT_EQ(TextsThatOverflow(*lobby.Find("Canvas/Lobby/Hud/HudBG")), std::vector<std::string>{});
+    EXPECT_FALSE(RectsMeet(lobby.Find("Canvas/Lobby/Hud/HudBG/PlayerIcon/Name")->Rect().screenRect,
+                           lobby.Find("Canvas/Lobby/Hud/HudBG/ChipsBG")->Rect().screenRect));
     for (const auto& [which, content] : {std::pair{Screens::Profile, "Canvas/Popups/ProfilePopup/PopupBG"},
                                           std::pair{Screens::LinkAccount, "Canvas/Popups/LinkAccountPopup/PopupBG"}}) {
         Show(which);
         EXPECT_EQ(TextsThatOverflow(*lobby.Find(content)), std::vector<std::string>{}) << content;
+        // The league's name stands clear of the next level's circle.
+        const eng::Object* league = lobby.Find("Canvas/Popups/ProfilePopup/PopupBG/Content/LeagueIcon/Text");
+        if (which == Screens::Profile) {
+            ASSERT_TRUE(league != nullptr && league->ActiveInHierarchy());
+            EXPECT_FALSE(RectsMeet(league->Rect().screenRect,
+                                   lobby.Find("Canvas/Popups/ProfilePopup/PopupBG/Content/XPBar/NxtXp")->Rect().screenRect));
+        }
         Snap(std::string("lobby-huge-") + lobby.Find(content)->Parent()->Name());
         CloseAll();
     }

@@ -310,6 +310,22 @@ TEST_F(SlotsScreen, TheLowBalanceDialogGoesToTheLobbyWithWhatIsLeft)
     EXPECT_EQ(PlayerPrefData::GetInt64Value(PlayerPrefData::chips, -1), 10000);
 }
 
+// The dialog is the only way on: the back key leaves it in place and offers no leave dialog over it.
+TEST_F(SlotsScreen, TheBackKeyLeavesTheLowBalanceDialogInPlace)
+{
+    ReachTheLowBalanceDialog();
+    eng::UiSystem& ui = eng::UiSystem::For(world.App());
+    for (int press = 0; press < 2; ++press) {
+        world.App().GetInput().FeedBack();
+        world.Advance(1);
+        EXPECT_TRUE(ui.AnyTextShows("Your balance is insufficient to continue")) << "press " << press;
+        EXPECT_FALSE(ui.AnyTextShows("Do you want to leave the game?")) << "press " << press;
+    }
+    ASSERT_TRUE(ClickLabel("RELOAD CHIPS"));
+    world.Advance(1);
+    EXPECT_EQ(Controller()->userChips, 500000);
+}
+
 // The settings entry opens the table settings popup, the paytable entry the paytable; offline the chips
 // entry reloads a balance below 500,000 and leaves a higher one alone.
 TEST_F(SlotsScreen, SettingsPaytableAndChipsEntries)

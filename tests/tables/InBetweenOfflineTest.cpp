@@ -1,5 +1,6 @@
 #include "tables/InBetweenTestWorld.h"
 
+#include "core/MiscHelper.h"
 #include "core/PopupQueueManager.h"
 #include "tables/GameServerRequest.h"
 
@@ -195,6 +196,31 @@ TEST_F(InBetweenOfflineTest, RaiseBeyondTheChipsIsRefusedWithADialogAndTheTurnGo
     EXPECT_EQ(t.DealerLines("raise#").size(), 2u);
     // The timer drop still ends the turn.
     ASSERT_TRUE(t.AdvanceUntil([&] { return t.world.LogContains("DR#Guest:"); }, 14.0));
+}
+
+// While the raise chooser is open the raise box beneath it shows the amount chosen, the one Draw sends.
+TEST_F(InBetweenOfflineTest, TheRaiseBoxFollowsTheChooser)
+{
+    Stack({"h2", "s11", "c6"});
+    ASSERT_TRUE(WaitForLine("UserCards#"));
+    t.world.Step();
+    ASSERT_TRUE(t.Click("Footer/Right/Raise"));
+    ASSERT_TRUE(t.Shown(std::string(InBetweenTestWorld::Panel) + "BetSlider"));
+    t.Slide("BetSlider/BetSlider", 1.0f);
+    const std::string box = t.Label(std::string(InBetweenTestWorld::Panel) + "Footer/Right/BetAmountBG/Text");
+    EXPECT_EQ(box, MiscHelper::ToKiloFormat(InBetweenTestWorld::View()->currentChipsBet));
+    EXPECT_NE(box, MiscHelper::ToKiloFormat(InBetweenTestWorld::Data().ibOfflineMinBet)) << "the chooser stands at its top";
+}
+
+// Offline the player has no coins: the jackpot side bet's slider stays hidden on a deal that allows it.
+TEST_F(InBetweenOfflineTest, TheJackpotSliderHidesWithNoCoinsToStake)
+{
+    InBetweenTestWorld::User().Coins(0);
+    Stack({"h5", "h9", "h7"});
+    ASSERT_TRUE(WaitForLine("UserCards#"));
+    ASSERT_EQ(Last("UserCards#"), "UserCards#h5,h9:Guest:0:Enable");
+    t.world.Step();
+    EXPECT_FALSE(t.Shown(std::string(InBetweenTestWorld::Panel) + "JackpotSlider"));
 }
 
 TEST_F(InBetweenOfflineTest, IdleRoundsWarnFromTheThirdAndEndTheLoopAfterTheFourth)

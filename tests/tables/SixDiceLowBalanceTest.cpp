@@ -202,4 +202,25 @@ TEST_F(SixDiceLowBalanceTest, TooFewChipsForTheTableStopTheAntesUntilTheChipsAre
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 500000 - 2000);
 }
 
+// Too few chips for the table leave the dialog as the only way on: the back key leaves it in place, offers
+// no leave-table dialog over it, and its buttons still lead on.
+TEST_F(SixDiceLowBalanceTest, TheBackKeyLeavesTheLowBalanceDialogInPlace)
+{
+    UntilBetting();
+    SixDiceTestWorld::User().InChips(9000);
+    ASSERT_TRUE(t.AdvanceUntil([this] { return Count("<<Offline>> ResultEnd") == 1; }, 30));
+    ASSERT_NE(ShownDialog(), nullptr);
+    for (int press = 0; press < 2; ++press) {
+        t.world.App().GetInput().FeedBack();
+        t.world.Advance(1.0);
+        ASSERT_EQ(Dialogs().size(), 1u) << "press " << press;
+        EXPECT_TRUE(Dialogs()[0]->IsVisible) << "press " << press;
+        for (const PopupWindow* dialog : PopupQueueManager::Instance()->Dialogs()) {
+            EXPECT_NE(dialog->title, "Leave Table") << "press " << press;
+        }
+    }
+    Dialogs()[0]->Button2Action();
+    ASSERT_TRUE(t.AdvanceUntil([this] { return Count("<<Offline>> FinalAmount") == 2; }, 15));
+}
+
 } // namespace

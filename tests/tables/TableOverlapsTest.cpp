@@ -60,6 +60,10 @@ TEST_P(TableOverlapsTest, SixDiceTipAndWinBoxesLeaveTheDealerAndThePayTableClear
     ExpectApart("EffectsCamera/TagHolder", table + "Payout");
     ExpectApart("EffectsCamera/YouWon/6_Dice_You_Won", table + "Payout");
     ExpectApart("EffectsCamera/BigWin", "EffectsCamera/TagHolder");
+    // The win number and the tutorial's cards leave the dice cup in view.
+    ExpectApart("EffectsCamera/TagHolder", table + "DiceHolder");
+    ExpectApart("SixDiceTutorial/Tutorial/Step1/Frame", table + "DiceHolder");
+    ExpectApart("SixDiceTutorial/Tutorial/Step2/Frame", table + "DiceHolder");
     EXPECT_EQ(TextsThatOverflow(Shown(table + "DealerMsg")), std::vector<std::string>{});
 }
 
@@ -76,6 +80,19 @@ TEST_P(TableOverlapsTest, SlotsHandBannersStandClearOfTheReels)
     EXPECT_EQ(TextsThatOverflow(Shown("EffectsCamera/StraightFlush")), std::vector<std::string>{});
 }
 
+// The fifth reel's highlight while it spins stays inside the machine's frame.
+TEST_P(TableOverlapsTest, SlotsReelHighlightStaysInsideTheMachine)
+{
+    Load("SlotMachine");
+    eng::Object& machine = Shown("Canvas/SlotsGameView/SlotMachine/Frame");
+    eng::Object& highlight = Shown("Canvas/SlotsGameView/SlotMachine/ReelParent/ColumnEffect");
+    screen.world.Step();
+    const eng::Rect frame = machine.Rect().screenRect;
+    const eng::Rect glow = highlight.Rect().screenRect;
+    EXPECT_TRUE(glow.x >= frame.x && glow.y >= frame.y && glow.x + glow.width <= frame.x + frame.width &&
+                glow.y + glow.height <= frame.y + frame.height);
+}
+
 TEST_P(TableOverlapsTest, InBetweenRaiseChooserStandsAboveTheRaiseBox)
 {
     Load("Inbetween");
@@ -86,6 +103,8 @@ TEST_P(TableOverlapsTest, DicePokerDemoCountdownLeavesTheTitleClear)
 {
     Load("DicePokerDemo");
     ExpectApart("TopCanvas/StartTimePanel", "Canvas/Demo/TableBG/Title");
+    ExpectApart("TopCanvas/StartTimePanel", "Canvas/Demo/Seats/Seat3");
+    ExpectApart("TopCanvas/StartTimePanel", "Canvas/Demo/Seats/Seat4");
     Shown("TopCanvas/StartTimePanel/Text").GetComponent<eng::Text>()->SetText("Game Starts in \n10");
     screen.world.Step();
     EXPECT_EQ(TextsThatOverflow(Shown("TopCanvas/StartTimePanel")), std::vector<std::string>{});

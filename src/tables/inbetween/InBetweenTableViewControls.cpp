@@ -207,9 +207,8 @@ void InBetweenTableView::UpdateBetValueInUI(std::int32_t chips, std::int32_t coi
     if (eng::Text* label = HandleText(chipsBetSlider.Get())) {
         label->SetText(chipsText);
     }
-    if (!RaisePanelShown()) {
-        SetText(GetObject().Find("Footer/Right/BetAmountBG/Text"), chipsText);
-    }
+    // The raise box follows the chooser while it is open: the player reads one amount, the one sent.
+    SetText(GetObject().Find("Footer/Right/BetAmountBG/Text"), chipsText);
     eng::Slider* coinsSlider = coinsBetSlider.Get();
     if (coinsSlider != nullptr && coinsSlider->GetObject().ActiveInHierarchy()) {
         currentCoinsBet = coins < 0 ? GetCoinBetValueFromSlider() : coins;

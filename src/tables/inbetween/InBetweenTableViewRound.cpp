@@ -20,6 +20,7 @@
 #include "tables/BetManager.h"
 #include "tables/GameServerRequest.h"
 #include "tables/inbetween/CameraController.h"
+#include "tables/inbetween/InBetweenBetRange.h"
 #include "tables/inbetween/InBetweenCard.h"
 #include "tables/inbetween/InBetweenController.h"
 #include "tables/inbetween/InBetweenGameData.h"
@@ -108,7 +109,9 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
             FlipCardOpen(seat->playerName, seat->cards[GameTablePlayerInfo::Right], Right, false);
         }
         if (eng::Slider* slider = coinsBetSlider.Get()) {
-            slider->GetObject().SetActive(round->isUserJackpotEnabled);
+            // Without coins to stake (offline there are none) a slider at 0 / 0 / 0 could not move.
+            const bool coinsToStake = InBetweenBetRange::CoinsRange(User().Coins(), Data().coinsLimit) > 0;
+            slider->GetObject().SetActive(round->isUserJackpotEnabled && coinsToStake);
         }
         // The jackpot flag of this deal sets the raise minimum and the coin range: every amount is redrawn.
         UpdateBetValueInUI();
