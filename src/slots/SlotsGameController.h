@@ -162,4 +162,8 @@ private:
     bool awaitingResult = false;
     // Offline: the running spin is dealt and its win is not in userChips yet.
     bool offlineWinUnpaid = false;
+    // The screen's balance right after the running spin was charged.
+    std::int64_t chargedChips = 0;
+    // The level-up popup this machine opened is up; its closing lets the spin cycle go on.
+    bool levelUpShown = false;
 };

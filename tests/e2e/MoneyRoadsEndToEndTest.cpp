@@ -287,7 +287,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, ATapAfterATimedOutSlotsSpinIsOneSpinAndTheLate
         "wait 1\n"
         // The shop's catalogue request tells the scripted lobby to send the late lines now.
         "click " + hud + "ChipsBG\n"
-        "waitlog \"Slots: the total of an ignored result is ignored too\" 10\n"
+        "waitlog \"Slots: a total that belongs to no waiting spin is dropped\" 10\n"
         "click StoreCanvas/ShopPopup/PopupBG/Close\n"
         "wait 1\n"
         "click " + spin + "\n"
