@@ -30,14 +30,7 @@ HeadlessWorld::Options RoadOptions()
 
 std::string SlotsGamesList()
 {
-    std::string rows;
-    for (int row = 1; row <= 7; ++row) {
-        rows += std::to_string(row) + ":10000~100000~20000,";
-    }
-    return "GamesData#sid:sess123456*Slots@ASP_COUNTER:5," + rows +
-           "SltLvl:2,r1:1000~10000~1000$r2:10000~100000~10000$r3:100000~300000~50000,FIVE_OF_A_KIND:400~"
-           "ROYAL_FLUSH:200~STRAIGHT_FLUSH:100~FOUR_OF_KIND:50~FULL_HOUSE:40~FLUSH:25~STRAIGHT:20~THREE_OF_KIND:5~"
-           "TWO_PAIR:4~ONE_PAIR:0,sltInvldSwitch:false*sd@sname:SixDice,port:4524,address:127.0.0.1";
+    return "GamesData#sid:sess123456*" + SlotsGamesEntry() + "*sd@sname:SixDice,port:4524,address:127.0.0.1";
 }
 
 } // namespace
@@ -246,19 +239,11 @@ bool SlotsLobbyRoad::ServeSignInUntil(const std::function<bool()>& done, double 
 
 std::vector<std::int64_t> SlotsLobbyRoad::ShownBalances() const
 {
-    static const std::string prefix = "Slots balance: ";
-    std::vector<std::int64_t> shown;
+    std::string log;
     for (const std::string& line : world.LogLines()) {
-        const std::size_t at = line.find(prefix);
-        if (at == std::string::npos) {
-            continue;
-        }
-        const std::int64_t value = std::stoll(line.substr(at + prefix.size()));
-        if (shown.empty() || shown.back() != value) {
-            shown.push_back(value);
-        }
+        log += line + "\n";
     }
-    return shown;
+    return ShownSlotsBalances(log);
 }
 
 SlotsGameController& SlotsLobbyRoad::Controller() const

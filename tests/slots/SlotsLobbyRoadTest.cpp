@@ -5,6 +5,7 @@
 #include "slots/SlotsLobbyRoad.h"
 
 #include "core/LobbyModel.h"
+#include "support/LobbyLines.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,9 @@ namespace {
 
 using State = SlotsGameController::State;
 
-// The next spin's own answer: a grid whose lines score nothing.
-const std::vector<std::string> OwnAnswer = {
-    "SlotCards#1&h2,d4,s6,c8,h10@2&d3,s5,c7,h9,d11@3&s12,c13,h1,d6,c11~1,2,3.5,5,7",
-    "SlotCardsResult#1&INVALID&@None",
-    "SltWinAmt#0",
-};
-// A given-up spin's answer: four fives, a big win and a free spin.
-const std::vector<std::string> LateAnswer = {
-    "SlotCards#1&h5,d5,s5,c5,h9@2&h2,d7,s11,c4,h13@3&sc,d3,c8,s2,d13~1,2,3.5,5,7",
-    "SlotCardsResult#1&FOUR_OF_KIND&c5,d5,h5,s5@BIG",
-    "SltWinAmt#999999",
-    "FreeSpin#20000",
-};
+// The next spin's own answer, and a given-up spin's (four fives, a big win and a free spin).
+const std::vector<std::string> OwnAnswer = SlotsLosingAnswer();
+const std::vector<std::string> LateAnswer = SlotsFourOfAKindAnswer();
 
 std::string Balance(std::int64_t chips)
 {
