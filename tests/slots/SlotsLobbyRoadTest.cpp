@@ -217,6 +217,7 @@ TEST(SlotsLobbyPortRoad, OddAmountsFromTheLobbyAreBoundedOrDropped)
         std::string winShown;
         std::vector<std::string> freeSpins;
         std::string logged;
+        std::int64_t lobbyBalance = 1820000;
     };
     const std::string cards = "SlotCards#1&h2,d2,s9,c4,h6@2&d3,s5,c7,h8,d10@3&s11,c12,h13,d1,s4~1,2,3.5,5,7";
     const std::string twoPair = "SlotCardsResult#1&TWO_PAIR&h2,d2@None";
@@ -230,13 +231,16 @@ TEST(SlotsLobbyPortRoad, OddAmountsFromTheLobbyAreBoundedOrDropped)
          {"slotBetting#50000,0,UC42,freeSpin"}, ""},
         {"reel time of a day", {"SlotCards#1&h2,d2,s9,c4,h6@2&d3,s5,c7,h8,d10@3&s11,c12,h13,d1,s4~1,2,3.5,5,100000",
                                 twoPair, "SltWinAmt#40000"}, "40K", {}, ""},
+        // The stake buttons follow the lobby's balance once it is matched, not the count's target: with
+        // 100,000 chips 20,000 a line is the most the balance covers.
+        {"a balance the lobby lowered", {cards, twoPair, "SltWinAmt#0"}, "0", {}, "", 100000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SlotsLobbyRoad road;
         road.Press(SlotsLobbyRoad::SpinButton);
         ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
-        road.Deliver(Then(c.answer, {Balance(1820000)}));
+        road.Deliver(Then(c.answer, {Balance(c.lobbyBalance)}));
         // The last reel of this machine rests within its own timing, whatever the lobby asked for.
         ASSERT_TRUE(road.RunUntil([&] { return road.Entered(State::Result) > 0; }, 8));
         RunToTheSpinsEnd(road, 0);
@@ -249,9 +253,10 @@ TEST(SlotsLobbyPortRoad, OddAmountsFromTheLobbyAreBoundedOrDropped)
         }
         EXPECT_EQ(road.SpinRequestsDuring(7), c.freeSpins);
         if (c.freeSpins.empty()) {
-            // The stake buttons follow the matched balance (1,820,000: 20,000 a line steps up and maxes out).
-            EXPECT_TRUE(road.Usable("Footer/Left/BetBG/IncreaseBet"));
-            EXPECT_TRUE(road.Usable("Footer/Left/MaxBet"));
+            // 1,820,000 covers a higher stake; 100,000 none.
+            const bool higher = c.lobbyBalance == 1820000;
+            EXPECT_EQ(road.Usable("Footer/Left/BetBG/IncreaseBet"), higher);
+            EXPECT_EQ(road.Usable("Footer/Left/MaxBet"), higher);
         }
     }
 }
