@@ -206,7 +206,10 @@ std::vector<std::string> SlotsLobbyRoad::SignInAnswers() const
 {
     std::string signIn = GuestSignInAnswer();
     signIn.replace(signIn.find("chips:150000"), 12, "chips:" + std::to_string(signInChips));
-    return {signIn, SlotsGamesList(), "LRDAck#"};
+    // Two leagues: a level-up into the second one chains into its league-up popup.
+    return {signIn, SlotsGamesList(),
+            "LRDAck#i:1$h:100@2$p:10$f:5$r:1000@0$lu:5000@1$lv:200@0$a:1$b:10,"
+            "i:2$h:200@3$p:15$f:6$r:2000@0$lu:9000@2$lv:400@0$a:11$b:20"};
 }
 
 bool SlotsLobbyRoad::ServeSignInUntil(const std::function<bool()>& done, double gameSeconds)

@@ -16,7 +16,7 @@
 
 // The whole client from its launch scene against a scripted lobby on the lobby port: a guest signs in with
 // `chips` and a games list that holds a Slots entry (every league 10,000 to 100,000 a line, 20,000 to start,
-// auto runs of 5), and the lobby's Slots tile opens the real slot scene. The test plays the lobby's side of
+// auto runs of 5) and a league table of two leagues, and the lobby's Slots tile opens the real slot scene. The test plays the lobby's side of
 // each spin by hand; the guest is "Player7" with the user code "UC42".
 class SlotsLobbyRoad {
 public:

@@ -145,6 +145,23 @@ TEST(SlotsLobbyPortRoad, ALevelUpWithASpinShowsItsPopupAndTheSpinsGoOn)
         EXPECT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
     }
     {
+        SCOPED_TRACE("a level-up into a new league");
+        SlotsLobbyRoad road;
+        road.Press(SlotsLobbyRoad::SpinButton);
+        ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
+        road.Deliver(Then({"LLUP#name:Player7,lvl:11@chips:7000,coins:3@bonus:9000,x:1,league:2"},
+                          Then(OwnAnswer, {Balance(1820000)})));
+        ASSERT_TRUE(road.RunUntil([&] { return road.Shown(popup); }, 30));
+        ASSERT_TRUE(road.RunUntil([&] { return road.Shown("PopupCanvas/LeagueUpPopup"); }, 5))
+            << "the level-up chains into the league's popup";
+        EXPECT_FALSE(road.Usable(SlotsLobbyRoad::SpinButton));
+        ASSERT_TRUE(road.RunUntil([&] { return !road.Shown("PopupCanvas/LeagueUpPopup"); }, 5));
+        road.Run(0.5);
+        ASSERT_TRUE(road.Usable(SlotsLobbyRoad::SpinButton));
+        road.Press(SlotsLobbyRoad::SpinButton);
+        EXPECT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
+    }
+    {
         SCOPED_TRACE("an auto run");
         SlotsLobbyRoad road;
         road.Press(SlotsLobbyRoad::SpinButton, 1.0);
