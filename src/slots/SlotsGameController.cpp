@@ -14,7 +14,6 @@
 #include "core/TimerPool.h"
 #include "core/UserDetails.h"
 #include "lobby/LevelUpUI.h"
-#include "net/LobbyServerResponse.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 #include "slots/SlotsLobbyReader.h"
