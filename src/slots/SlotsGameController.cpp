@@ -13,7 +13,7 @@
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
 #include "core/UserDetails.h"
-#include "net/LobbyServerResponse.h"
+#include "lobby/LevelUpUI.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 #include "slots/SlotsLobbyReader.h"
@@ -220,6 +220,7 @@ void SlotsGameController::OnEnterState(State state)
         break;
     case State::EndSpin:
         resultReceived = false;
+        Model().answers.SpinEnded();
         Model().ClearDataForNewSpin();
         SetMinMaxBools();
         if (showLevelUp) {
@@ -253,6 +254,7 @@ void SlotsGameController::StartSpinNow()
     SlotsMachineView* view = View();
     const bool freeSpin = Model().freeSpin;
     const std::int64_t stake = freeSpin ? Model().previousBetAmount : betAmount;
+    chargedChips = userChips;
     if (stake <= 0) {
         // No stake of 0 or less ever goes out: the server would take it as a spin or a payout.
         eng::Log::Warning("Slots: a spin with the stake " + std::to_string(stake) + " is not sent");
@@ -262,7 +264,8 @@ void SlotsGameController::StartSpinNow()
     }
     // A spin starts from a clean model: nothing of a timed-out or cancelled spin may leak into it.
     Model().ClearForSpinStart();
-    Model().spinGivenUp = false;
+    Model().playedStake = stake;
+    Model().answers.SpinRequested();
     resultReceived = false;
     awaitingResult = true;
     if (view != nullptr) {
@@ -272,6 +275,7 @@ void SlotsGameController::StartSpinNow()
     const bool online = IsOnline();
     if (!freeSpin) {
         IncrementChips(-SaturatingMath::Multiply<std::int64_t>(betAmount, SlotsGameData::Lines), false);
+        chargedChips = userChips;
         // Offline the charge is written at once, so leaving while the reels turn does not make it free.
         if (!online) {
             MatchChipsToBackendValue();
@@ -372,7 +376,7 @@ void SlotsGameController::OnResultTimedOut()
     eng::Log::Warning("Slots: no result within " + std::to_string(static_cast<int>(ResultTimeOutSeconds)) +
                       " s; the spin is cancelled");
     awaitingResult = false;
-    Model().spinGivenUp = true;
+    Model().answers.SpinGivenUp();
     if (SlotsMachineView* view = View()) {
         view->EnableCancelSpin();
     }
@@ -472,8 +476,11 @@ void SlotsGameController::MatchChipsToBackendValue()
         User().Chips(userChips);
     }
     if (gameState != State::StartSpin && gameState != State::Spinning) {
+        // The stake buttons follow the matched balance, not the count's target.
+        SetMinMaxBools();
         if (SlotsMachineView* view = View()) {
             view->UpdateChips();
+            view->UpdateBetAmount();
         }
     }
 }
@@ -501,15 +508,10 @@ void SlotsGameController::AddUserChips(std::int64_t value)
 
 void SlotsGameController::InitBetLimits()
 {
-    const std::vector<SlotsGameData::SlotsBetData>& rows = Model().slotsBetData;
-    if (!rows.empty()) {
-        // A league outside the rows received plays at the nearest row.
-        const std::int64_t last = static_cast<std::int64_t>(rows.size()) - 1;
-        const std::int64_t index = std::clamp<std::int64_t>(User().currentLeague - 1, 0, last);
-        const SlotsGameData::SlotsBetData& row = rows[static_cast<std::size_t>(index)];
-        minBet = row.minBet;
-        maxBet = row.maxBet;
-        defaultBet = row.defaultBet;
+    if (const SlotsGameData::SlotsBetData* row = Model().LeagueRow(User().currentLeague)) {
+        minBet = row->minBet;
+        maxBet = row->maxBet;
+        defaultBet = row->defaultBet;
     }
     if (userChips < defaultBet * SlotsGameData::Lines) {
         SetMinBet();
@@ -621,7 +623,7 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
     const std::string& command = std::any_cast<const std::string&>(args[0]);
     SlotsMachineView* view = View();
     if (command == R::SlotCardsResult) {
-        if (!awaitingResult || Model().resultIgnored) {
+        if (!awaitingResult || !Model().answers.LastResultKept()) {
             eng::Log::Warning("Slots: a result arrived while no spin waits for one; ignored");
             return;
         }
@@ -641,13 +643,18 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
         spinTimeOutTimer.CancelTimer();
     } else if (command == R::GamesData) {
         if (gameState == State::EndSpin || (gameState == State::Spinning && !resultReceived)) {
-            awaitingResult = false;
-            spinTimeOutTimer.CancelTimer();
-            // What the server balance grew by since the spin was charged.
-            SetWinAmount(User().Chips() - userChips);
-            if (view != nullptr) {
+            // Reels that still turn are stopped; a spin the lost connection already stopped is not stopped
+            // again (each stop would go on to the next spin, and vibrate, once more).
+            if (awaitingResult && view != nullptr) {
                 view->EnableCancelSpin();
             }
+            awaitingResult = false;
+            Model().answers.ConnectionLost();
+            spinTimeOutTimer.CancelTimer();
+            // What the server balance grew by since the spin was charged: the cancel has put the stake
+            // back on the screen's balance, so the charged balance is the one to count from.
+            const std::int64_t from = gameState == State::Spinning ? chargedChips : userChips;
+            SetWinAmount(std::max<std::int64_t>(0, SaturatingMath::Add(User().Chips(), -from)));
             SetGameState(State::Reconnected);
         }
     } else if (command == R::ReloadChips) {
@@ -669,9 +676,9 @@ void SlotsGameController::OnGameStateChanged(const CustomEventManager::Args&)
         return;
     }
     spinTimeOutTimer.CancelTimer();
+    Model().answers.ConnectionLost();
     if (awaitingResult) {
         awaitingResult = false;
-        Model().spinGivenUp = true;
         if (SlotsMachineView* view = View()) {
             view->EnableCancelSpin();
         }
@@ -680,6 +687,11 @@ void SlotsGameController::OnGameStateChanged(const CustomEventManager::Args&)
 
 void SlotsGameController::OnLevelUpClosed(const CustomEventManager::Args&)
 {
+    // Only the popup this machine opened holds the spin cycle.
+    if (!levelUpShown) {
+        return;
+    }
+    levelUpShown = false;
     if (SlotsMachineView* view = View()) {
         view->DoSpinOrAutoSpin();
     }
@@ -691,8 +703,13 @@ void SlotsGameController::ShowLevelUp()
     LobbyModel& lobby = LobbyModel::Instance();
     const LobbyModel::LevelUpData* pending = lobby.GetPendingLevelUpData();
     ScreenManager* screens = ScreenManager::Instance();
-    if (pending == nullptr || screens == nullptr) {
-        // Nothing to show, so no popup will close: the spin cycle goes on at once.
+    LevelUpUI* popup = LevelUpUI::Existing(ScreenManager::UIScreens::LevelUp);
+    if (pending == nullptr || screens == nullptr || popup == nullptr) {
+        // Nothing shown, so no popup will close: the spin cycle goes on at once, and a record stays for the
+        // lobby's header.
+        if (pending != nullptr) {
+            eng::Log::Warning("Slots: no level-up popup in this scene; the level-up waits for the lobby");
+        }
         if (SlotsMachineView* view = View()) {
             view->DoSpinOrAutoSpin();
         }
@@ -703,14 +720,23 @@ void SlotsGameController::ShowLevelUp()
     if (lastLeagueIndex < pending->LeagueIndex) {
         leagueIndex = pending->LeagueIndex;
         leagueReward = pending->LeagueReward;
-        lastLeagueIndex = leagueIndex;
     }
-    if (const auto& fill = LobbyServerResponse::Services().fillLevelUpPopup) {
-        fill(pending->RewardChips, leagueIndex, leagueReward, true);
+    popup->SetLevelUpData(pending->RewardChips, pending->RewardCoins, leagueIndex, leagueReward, true);
+    levelUpShown = true;
+    screens->ShowUIScreen(ScreenManager::UIScreens::LevelUp);
+    if (!popup->GetObject().ActiveInHierarchy()) {
+        levelUpShown = false;
+        eng::Log::Warning("Slots: the level-up popup did not open; the level-up waits for the lobby");
+        if (SlotsMachineView* view = View()) {
+            view->DoSpinOrAutoSpin();
+        }
+        return;
+    }
+    if (leagueIndex >= 0) {
+        lastLeagueIndex = leagueIndex;
     }
     // Shown here, so the lobby's header must not show the same level-up again.
     lobby.ClearLevelUpData();
-    screens->ShowUIScreen(ScreenManager::UIScreens::LevelUp);
 }
 
 void SlotsGameController::HandToLobby(const std::string& line)

@@ -95,6 +95,8 @@ public:
     std::int64_t GetWinAmount(SlotsGameData::Suit hand) const;
     State GetGameState() const { return gameState; }
     void SetMinMaxBools();
+    // At a spin's end: this scene's level-up popup shows the pending level-up (hiding itself) and the spin
+    // cycle waits for it to close; without a popup the cycle goes on and the level-up stays for the lobby.
     void ShowLevelUp();
 
     void SetGameState(State state);
@@ -162,4 +164,8 @@ private:
     bool awaitingResult = false;
     // Offline: the running spin is dealt and its win is not in userChips yet.
     bool offlineWinUnpaid = false;
+    // The screen's balance right after the running spin was charged.
+    std::int64_t chargedChips = 0;
+    // The level-up popup this machine opened is up; its closing lets the spin cycle go on.
+    bool levelUpShown = false;
 };

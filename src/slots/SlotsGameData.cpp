@@ -70,8 +70,7 @@ void SlotsGameData::Init()
 {
     slotLineResults.clear();
     winType = WinEffect::None;
-    spinGivenUp = false;
-    resultIgnored = false;
+    answers.Reset();
 }
 
 void SlotsGameData::ClearDataForNewSpin()
@@ -138,6 +137,28 @@ std::int64_t SlotsGameData::GetBetIncrementValue(std::int64_t currentBet, bool i
         }
     }
     return sign;
+}
+
+const SlotsGameData::SlotsBetData* SlotsGameData::LeagueRow(std::int32_t league) const
+{
+    if (slotsBetData.empty()) {
+        return nullptr;
+    }
+    const std::int64_t last = static_cast<std::int64_t>(slotsBetData.size()) - 1;
+    const std::int64_t index = std::clamp<std::int64_t>(static_cast<std::int64_t>(league) - 1, 0, last);
+    return &slotsBetData[static_cast<std::size_t>(index)];
+}
+
+bool SlotsGameData::IsFreeSpinStake(std::int64_t stake, std::int32_t league) const
+{
+    if (stake <= 0) {
+        return false;
+    }
+    if (stake == playedStake) {
+        return true;
+    }
+    const SlotsBetData* row = LeagueRow(league);
+    return row != nullptr && row->minBet <= stake && stake <= row->maxBet;
 }
 
 void SlotsGameData::SetWinType(std::string_view text)

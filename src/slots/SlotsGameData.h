@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slots/SlotsAnswerLedger.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -19,6 +21,9 @@ public:
     static constexpr std::int32_t Lines = 9;
     static constexpr std::int32_t Rows = 3;
     static constexpr std::int32_t Reels = 5;
+    // The longest a reel of this machine turns (the last reel of the machine's own deal); a lobby's reel
+    // time is bounded by it, so every reel comes to rest well within the result's time-out.
+    static constexpr float LongestReelSeconds = 7.0f;
 
     // The hand of one payline, in its wire order.
     enum class Suit : std::int32_t {
@@ -109,6 +114,11 @@ public:
     // The signed step of the stake step range that holds `currentBet` (see the .cpp); +1 or -1 when none.
     std::int64_t GetBetIncrementValue(std::int64_t currentBet, bool isIncrementing) const;
     void SetWinType(std::string_view text);
+    // The stake row of a league (1 to 7); a league outside the rows received plays at the nearest row. Null
+    // before the games list.
+    const SlotsBetData* LeagueRow(std::int32_t league) const;
+    // A free spin's stake is the stake just played or one of the league's stakes.
+    bool IsFreeSpinStake(std::int64_t stake, std::int32_t league) const;
 
     std::optional<Grid> slotCards;
     std::array<float, Reels> reelTime{};
@@ -117,12 +127,10 @@ public:
     std::int64_t previousBetAmount = 0;
     bool freeSpin = false;
     WinEffect winType = WinEffect::None;
-    // The running spin was given up (its result did not come in time, or the connection was lost): its
-    // result may still arrive and must not count.
-    bool spinGivenUp = false;
-    // The last result was one of a given-up spin: its total and free spin, which follow it, are ignored
-    // with it until the next spin's cards begin a new result.
-    bool resultIgnored = false;
+    // The per-line stake the running spin was asked for with.
+    std::int64_t playedStake = 0;
+    // Which spin the lobby's answer lines belong to.
+    SlotsAnswerLedger answers;
 
     // The games list's Slots records: row k-1 for league k, the step ranges in arrival order, and the
     // payout text of each hand (display only).

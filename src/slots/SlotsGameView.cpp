@@ -255,10 +255,14 @@ void SlotsGameView::OnFrame()
             }
         }
         StopLoopSound();
-        if (SlotsGameController* controller = Controller()) {
+        SlotsGameController* controller = Controller();
+        if (controller != nullptr) {
             controller->OnSpinCancelled();
         }
-        DoSpinOrAutoSpin();
+        // A reconnection ends the spin itself and has gone on to the next one already.
+        if (controller == nullptr || controller->GetGameState() != State::EndSpin) {
+            DoSpinOrAutoSpin();
+        }
     }
     StepCounter(rollingCounter, dt);
     StepCounter(winCounter, dt);

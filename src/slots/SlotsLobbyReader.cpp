@@ -11,6 +11,7 @@
 #include "slots/SlotsGameController.h"
 #include "slots/SlotsHandEvaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -104,7 +105,7 @@ SlotsLobbyReader::SlotCardsLine SlotsLobbyReader::ParseSlotCards(std::string_vie
         if (!std::isfinite(seconds) || seconds < 0.0f) {
             throw WG::Error("SlotCards with the reel time " + std::string(times[reel]));
         }
-        line.reelTime[reel] = seconds;
+        line.reelTime[reel] = std::min(seconds, SlotsGameData::LongestReelSeconds);
     }
     return line;
 }
@@ -112,37 +113,47 @@ SlotsLobbyReader::SlotCardsLine SlotsLobbyReader::ParseSlotCards(std::string_vie
 void SlotsLobbyReader::ReadCommand(std::string_view command, std::string_view payload)
 {
     using R = ServerResponseBase;
+    using Line = SlotsAnswerLedger::Line;
     if (command == R::SlotCards) {
         SlotCardsLine line = ParseSlotCards(payload);
         SlotsGameData& model = Model();
+        if (!model.answers.Take(Line::Cards)) {
+            eng::Log::Warning("Slots: cards that belong to no waiting spin are dropped");
+            return;
+        }
         model.slotCards = std::move(line.cards);
         model.reelTime = line.reelTime;
-        model.resultIgnored = false;
     } else if (command == R::SlotCardsResult) {
         SlotsGameData& model = Model();
-        model.resultIgnored = model.spinGivenUp;
-        if (!model.resultIgnored) {
-            ReadSlotCardsResult(payload);
+        if (!model.answers.Take(Line::Result)) {
+            eng::Log::Warning("Slots: a result that belongs to no waiting spin is dropped with its lines");
+            return;
         }
+        ReadSlotCardsResult(payload);
     } else if (command == R::SlotWinAmount) {
         // Read as a 64-bit amount: a single-precision read loses chips above 2^24.
         const std::int64_t total = WG::Amount(payload);
         if (!Data().slotsGameData) {
             return;
         }
-        if (Data().slotsGameData->resultIgnored) {
-            eng::Log::Warning("Slots: the total of an ignored result is ignored too");
+        SlotsGameData& model = *Data().slotsGameData;
+        if (!model.answers.Take(Line::Total)) {
+            eng::Log::Warning("Slots: a total that belongs to no waiting spin is dropped");
             return;
         }
-        Data().slotsGameData->winAmount = total;
+        if (total < 0) {
+            eng::Log::Warning("Slots: the total " + std::string(payload) + " is below 0 and dropped");
+            return;
+        }
+        model.winAmount = total;
     } else if (command == R::FreeSpin) {
         const std::int64_t stake = WG::Amount(payload);
         SlotsGameData& model = Model();
-        if (model.resultIgnored) {
-            eng::Log::Warning("Slots: the free spin of an ignored result is ignored too");
+        if (!model.answers.Take(Line::FreeSpin)) {
+            eng::Log::Warning("Slots: a free spin that belongs to no waiting spin is dropped");
             return;
         }
-        if (stake <= 0) {
+        if (!model.IsFreeSpinStake(stake, GameModelFactory::Instance().userDetails.currentLeague)) {
             eng::Log::Warning("Slots: a free spin with the stake " + std::string(payload) + " is dropped");
             return;
         }

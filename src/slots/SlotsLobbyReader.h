@@ -21,7 +21,7 @@ public:
     SlotsLobbyReader() = delete;
 
     // A "SlotCards" payload that reads fully: three row groups of five known card codes, five finite
-    // non-negative reel times.
+    // non-negative reel times, each bounded by the machine's longest.
     struct SlotCardsLine {
         SlotsGameData::Grid cards;
         std::array<float, SlotsGameData::Reels> reelTime{};
@@ -29,6 +29,8 @@ public:
     static SlotCardsLine ParseSlotCards(std::string_view payload);
 
     // One command of the lobby with its payload; commands other than the four Slots answers are ignored.
+    // A line that belongs to no waiting spin (the model's answer ledger), a total below 0 and a free spin
+    // at a stake the machine does not play are dropped with a log line.
     static void ReadCommand(std::string_view command, std::string_view payload);
     // The games list's Slots entry (the text after "Slots@").
     static void ReadGamesEntry(std::string_view entry);

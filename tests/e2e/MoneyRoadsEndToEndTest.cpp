@@ -482,30 +482,9 @@ TEST(MoneyRoadsEndToEndLobbyPort, EverySignInFromTheLobbyIsOneAConnectionThrough
     }
 }
 
-// Every league row: 10,000 to 100,000 a line, 20,000 to start.
 std::string SlotsGames()
 {
-    std::string rows;
-    for (int row = 1; row <= 7; ++row) {
-        rows += std::to_string(row) + ":10000~100000~20000,";
-    }
-    return std::string(Games).insert(std::string(Games).find("*sd@"),
-        "^Slots@ASP_COUNTER:5," + rows +
-        "SltLvl:2,r1:1000~10000~1000$r2:10000~100000~10000$r3:100000~300000~50000,FIVE_OF_A_KIND:400~"
-        "ROYAL_FLUSH:200~STRAIGHT_FLUSH:100~FOUR_OF_KIND:50~FULL_HOUSE:40~FLUSH:25~STRAIGHT:20~THREE_OF_KIND:5~"
-        "TWO_PAIR:4~ONE_PAIR:0,sltInvldSwitch:false");
-}
-
-std::vector<std::int64_t> ShownBalances(const std::string& output)
-{
-    std::vector<std::int64_t> shown;
-    const std::regex balance(R"(Slots balance: (-?\d+))");
-    for (std::sregex_iterator it(output.begin(), output.end(), balance), end; it != end; ++it) {
-        if (shown.empty() || shown.back() != std::stoll((*it)[1])) {
-            shown.push_back(std::stoll((*it)[1]));
-        }
-    }
-    return shown;
+    return std::string(Games).insert(std::string(Games).find("*sd@"), "^" + SlotsGamesEntry());
 }
 
 TEST(MoneyRoadsEndToEndLobbyPort, ATapAfterATimedOutSlotsSpinIsOneSpinAndTheLateLinesCountForNothing)
@@ -525,7 +504,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, ATapAfterATimedOutSlotsSpinIsOneSpinAndTheLate
         "wait 1\n"
         // The shop's catalogue request tells the scripted lobby to send the late lines now.
         "click " + hud + "ChipsBG\n"
-        "waitlog \"Slots: the total of an ignored result is ignored too\" 10\n"
+        "waitlog \"Slots: a total that belongs to no waiting spin is dropped\" 10\n"
         "click StoreCanvas/ShopPopup/PopupBG/Close\n"
         "wait 1\n"
         "click " + spin + "\n"
@@ -564,7 +543,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, ATapAfterATimedOutSlotsSpinIsOneSpinAndTheLate
         << "a tap is one spin, never an auto-spin run or a free spin of the late lines";
     EXPECT_EQ(Count(result.output, "event Slots_autospin_hold"), 0);
     // The charge on the screen, the player's chips once the cancel ends the spin, the next charge.
-    const std::vector<std::int64_t> shown = ShownBalances(result.output);
+    const std::vector<std::int64_t> shown = ShownSlotsBalances(result.output);
     ASSERT_GE(shown.size(), 4u) << result.output;
     EXPECT_EQ(std::vector<std::int64_t>(shown.begin(), shown.begin() + 4),
               (std::vector<std::int64_t>{1500000, 1320000, 1500000, 1320000}));

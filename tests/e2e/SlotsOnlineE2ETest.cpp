@@ -23,19 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every league row: 10,000 to 100,000 a line, 20,000 to start; steps of 10,000 in that range.
-std::string SlotsEntry()
-{
-    std::string rows;
-    for (int row = 1; row <= 7; ++row) {
-        rows += std::to_string(row) + ":10000~100000~20000,";
-    }
-    return "Slots@ASP_COUNTER:5," + rows +
-           "SltLvl:2,r1:1000~10000~1000$r2:10000~100000~10000$r3:100000~300000~50000,FIVE_OF_A_KIND:400~"
-           "ROYAL_FLUSH:200~STRAIGHT_FLUSH:100~FOUR_OF_KIND:50~FULL_HOUSE:40~FLUSH:25~STRAIGHT:20~THREE_OF_KIND:5~"
-           "TWO_PAIR:4~ONE_PAIR:0,sltInvldSwitch:false";
-}
-
 std::string Balance(std::int64_t chips)
 {
     return "update#Coins:20,x:1,pc:" + std::to_string(chips) + ",inplay:0";
@@ -49,16 +36,6 @@ struct Answer {
     std::int64_t balance;
 };
 
-std::vector<std::int64_t> ShownBalances(const std::string& output)
-{
-    std::vector<std::int64_t> shown;
-    const std::regex balance(R"(Slots balance: (-?\d+))");
-    for (std::sregex_iterator it(output.begin(), output.end(), balance), end; it != end; ++it) {
-        shown.push_back(std::stoll((*it)[1]));
-    }
-    return shown;
-}
-
 TEST(SlotsOnlineEndToEndLobbyPort, SpinsFollowTheLobbysAnswersAndTheLowBalanceDialogLowersTheStake)
 {
     TempDir dir;
@@ -66,7 +43,7 @@ TEST(SlotsOnlineEndToEndLobbyPort, SpinsFollowTheLobbysAnswersAndTheLowBalanceDi
     signIn.replace(signIn.find("chips:150000"), 12, "chips:1500000");
     const std::string sixDice = "GID:41,GC:Multiplayer,dspName:T41,ante:1000,bet1:1000,bet2:0,bet3:0,bet4:0,PL:5,"
                                 "MAX_BT:500000,MPOT:400000,maxRounds:0,entryAmt:0.0,LVL:1,LG:Bronze";
-    const std::string games = "GamesData#sid:sess123456*SixDice@" + sixDice + "^" + SlotsEntry() +
+    const std::string games = "GamesData#sid:sess123456*SixDice@" + sixDice + "^" + SlotsGamesEntry() +
                               "*sd@sname:SixDice,port:4524,address:127.0.0.1";
     ScriptedServer lobby{ScriptedServer::LobbyPort};
     lobby.AllowUnread();
@@ -151,8 +128,7 @@ TEST(SlotsOnlineEndToEndLobbyPort, SpinsFollowTheLobbysAnswersAndTheLowBalanceDi
     // The balance shown: the sign-in's, then for each spin the charge at once and the lobby's balance after
     // its lines; the refused tap and the lowered stake leave it alone.
     const std::vector<std::int64_t> expected = {1500000, 600000, 1000000, 100000, 10000, 50000};
-    std::vector<std::int64_t> shown = ShownBalances(result.output);
-    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    const std::vector<std::int64_t> shown = ShownSlotsBalances(result.output);
     EXPECT_EQ(shown, expected) << result.output;
     EXPECT_NE(result.output.find("Slots_screen_shop_tap"), std::string::npos);
 }

@@ -22,6 +22,13 @@ constexpr const char* Cards = "SlotCards#1&h1,h10,h11,h12,h13@2&d2,d3,jc,sc,c5@3
 class SlotsLinesTest : public LobbyResponseTest {
 protected:
     SlotsGameData& Model() { return SlotsLobbyReader::Model(); }
+    // A spin asks for its answer: the lines that follow belong to it.
+    void AskForASpin(std::int64_t stake = 20000)
+    {
+        Model().ClearDataForNewSpin();
+        Model().playedStake = stake;
+        Model().answers.SpinRequested();
+    }
 
     // Interprets a line that must fail: it throws, raises no end event.
     void ExpectFails(const std::string& line)
@@ -34,6 +41,7 @@ protected:
 
 TEST_F(SlotsLinesTest, SlotCardsFillTheGridByGroupPositionOrFailWhole)
 {
+    AskForASpin();
     Interpret("SlotCards#7&h1,h10,h11,h12,h13@8&d2,d3,jc,sc,c5@9&s7,s8,s9,c9,d9~1,2,3.5,5,7");
     ASSERT_TRUE(Model().slotCards);
     EXPECT_EQ((*Model().slotCards)[0][1], "h10");
@@ -64,6 +72,7 @@ TEST_F(SlotsLinesTest, SlotCardsFillTheGridByGroupPositionOrFailWhole)
 
 TEST_F(SlotsLinesTest, ResultLinesHighlightCardsAndSkipLinesWithoutAHand)
 {
+    AskForASpin();
     Interpret(Cards);
     Interpret("SlotCardsResult#1&ROYAL_FLUSH&h1,h10,h11,h12,h13$2&INVALID&$3&ONE_PAIR&c9,d9$"
               "12&THREE_OF_KIND&c9,d9,s9$5&FLUSH&jc@BIG");
@@ -82,25 +91,28 @@ TEST_F(SlotsLinesTest, ResultLinesHighlightCardsAndSkipLinesWithoutAHand)
     EXPECT_EQ(valley.isHighlighted, (std::array<bool, 5>{}));
     EXPECT_EQ(Model().winType, Effect::BigWin);
 
-    Model().ClearDataForNewSpin();
+    AskForASpin();
     Interpret(Cards);
     Interpret("SlotCardsResult#1&INVALID&$2&ONE_PAIR&d2,d3@None");
     EXPECT_TRUE(Model().slotLineResults.empty());
     EXPECT_EQ(Model().winType, Effect::None);
 
     // The lines read before a failure stay; a paying line needs the cards of its spin.
-    Model().ClearDataForNewSpin();
+    AskForASpin();
     Interpret(Cards);
     ExpectFails("SlotCardsResult#1&STRAIGHT&h1$2&FLUSH");
     EXPECT_EQ(Model().slotLineResults.size(), 1u);
+    AskForASpin();
+    Interpret(Cards);
     ExpectFails("SlotCardsResult#1&STRAIGHT&h1");
-    Model().ClearDataForNewSpin();
+    AskForASpin();
     ExpectFails("SlotCardsResult#1&STRAIGHT&h1@None");
     Interpret("SlotCardsResult#1&INVALID&@None");
 }
 
 TEST_F(SlotsLinesTest, WinAndFreeSpinAmountsAreSixtyFourBit)
 {
+    AskForASpin();
     Interpret(Cards);
     Interpret("SltWinAmt#2500.9");
     EXPECT_EQ(Model().winAmount, 2500);
@@ -120,6 +132,7 @@ TEST_F(SlotsLinesTest, WinAndFreeSpinAmountsAreSixtyFourBit)
 
 TEST_F(SlotsLinesTest, SpinLinesInTheLobbyChangeNothing)
 {
+    AskForASpin();
     Interpret(Cards);
     manager->SetGameState(State::MainMenu);
     events.clear();

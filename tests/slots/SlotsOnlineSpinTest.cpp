@@ -186,16 +186,12 @@ TEST(SlotsOnlineSpin, FreeSpinRepeatsTheStakeOfItsSpinUnchargedEvenWithoutTheBal
     EXPECT_FALSE(w.Model().freeSpin);
 }
 
-TEST(SlotsOnlineSpin, LevelUpDuringASpinWaitsForItsPopupBeforeTheNextAutoSpin)
+// A slot scene without a level-up popup shows nothing: the auto run goes on at once and the level-up stays
+// for the lobby's header.
+TEST(SlotsOnlineSpin, WithoutALevelUpPopupTheRunGoesOnAndTheLevelUpWaitsForTheLobby)
 {
     SlotsTestWorld w(Online());
     PlayerPrefData::SetIntValue(PlayerPrefData::IsInvalidSlotsSwitchEnabled, 1);
-    std::vector<std::string> filled;
-    LobbyServerResponse::Services().fillLevelUpPopup = [&](std::int32_t chips, std::int32_t league, std::int32_t bonus,
-                                                           bool autoHide) {
-        filled.push_back(std::to_string(chips) + " " + std::to_string(league) + " " + std::to_string(bonus) +
-                         (autoHide ? " auto" : ""));
-    };
     w.User().Name("Ann");
     ScriptedSlotsView& view = w.View();
     view.SetAutoSpin(true);
@@ -204,15 +200,14 @@ TEST(SlotsOnlineSpin, LevelUpDuringASpinWaitsForItsPopupBeforeTheNextAutoSpin)
             "SlotCardsResult#1&INVALID&@None", "SltWinAmt#0"});
     EXPECT_TRUE(w.Controller().showLevelUp);
     w.world.Advance(4);
-    EXPECT_EQ(filled, std::vector<std::string>{"7000 2 20000 auto"});
-    EXPECT_EQ(LobbyModel::Instance().GetPendingLevelUpData(), nullptr) << "shown here, not again in the lobby";
-    EXPECT_EQ(ScreenManager::Instance()->ActiveScreen(), ScreenManager::UIScreens::LevelUp);
-    w.world.Advance(5);
-    EXPECT_FALSE(w.lobby->NextLine(std::chrono::milliseconds(50))) << "the next auto spin waits for the popup";
-
-    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnLevelUpClosed);
-    w.world.Advance(2.1);
+    EXPECT_TRUE(w.world.LogContains("Slots: no level-up popup in this scene; the level-up waits for the lobby"));
+    const LobbyModel::LevelUpData* pending = LobbyModel::Instance().GetPendingLevelUpData();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->RewardChips, 7000);
     w.ExpectLine("slotBetting#10000,2,U77");
+    // A level-up popup closing elsewhere does not hold or start this machine's spins.
+    CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnLevelUpClosed);
+    EXPECT_FALSE(w.lobby->NextLine(std::chrono::milliseconds(50)));
 }
 
 TEST(SlotsOnlineSpin, AFreeSpinLineWithoutAPositiveStakeIsDroppedAndNoStakeBelowOneGoesOut)
@@ -254,7 +249,7 @@ TEST(SlotsOnlineSpin, TheTotalAndFreeSpinOfAGivenUpSpinAreIgnoredWithItsResult)
     w.Send({"SltWinAmt#999999", "FreeSpin#10000"});
     EXPECT_EQ(w.Model().winAmount, 0);
     EXPECT_FALSE(w.Model().freeSpin);
-    EXPECT_TRUE(w.world.LogContains("Slots: the total of an ignored result is ignored too"));
+    EXPECT_TRUE(w.world.LogContains("Slots: a total that belongs to no waiting spin is dropped"));
     // The next spin's own answer counts.
     w.Send({Cards, TwoPair, "SltWinAmt#40000", Balance(410000)});
     EXPECT_EQ(w.Model().winAmount, 40000);

@@ -192,7 +192,9 @@ void ScriptedSlotsView::OnFrame()
     cancelSpin = false;
     CancelInvoke(reelsStop);
     reelsStop = -1;
-    DoSpinOrAutoSpin();
+    if (Controller()->GetGameState() != State::EndSpin) {
+        DoSpinOrAutoSpin();
+    }
 }
 
 void ScriptedSlotsView::SetAutoSpin(bool on)
@@ -217,9 +219,7 @@ std::string SlotScene(bool online)
     return std::string(R"({ "objects": [
       { "name": "GameManager", "components": [ { "type": "GameManager", "properties": { "isOnline": )") +
            (online ? "true" : "false") + R"( } }, { "type": "ScreenManager" }, { "type": "PopupQueueManager" } ] },
-      { "name": "Canvas", "tag": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-        { "name": "LevelUp", "active": false, "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
-          "components": [ { "type": "PopupMenuBase", "properties": { "screenType": "Popup", "thisScreen": "LevelUp" } } ] } ] },
+      { "name": "Canvas", "tag": "Canvas", "components": [ { "type": "Canvas" } ] },
       { "name": "SlotsGameView", "components": [ { "type": "ScriptedSlotsView" }, { "type": "SlotsGameController" } ],
         "children": [ { "name": "HUD", "children": [ { "name": "Footer", "children": [ { "name": "Right", "children": [
           { "name": "StopAutoSpin", "children": [ { "name": "AutoSpinCount", "components": [ { "type": "Text" } ] } ] }
