@@ -8,8 +8,38 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CASINO_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define CASINO_UNDER_THREAD_SANITIZER 1
+#endif
+
+// The thread sanitizer's runtime fills a scratch file of half a megabyte in TMPDIR before main, which a file
+// size limit ends with SIGXFSZ before the program could ignore it. Without a usable TMPDIR the runtime goes
+// without that file, so a size-limited child meets the limit only in what the program itself writes.
+std::vector<std::string> ChildEnvironment(const ProcessRun::Options& options)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+#ifdef CASINO_UNDER_THREAD_SANITIZER
+    if (options.fileSizeLimit) {
+        std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("TMPDIR="); });
+        environment.emplace_back("TMPDIR=/nonexistent-scratch-folder");
+    }
+#else
+    (void)options;
+#endif
+    return environment;
+}
 
 // Reads what is ready on a pipe into `into`; false once the pipe has closed.
 bool Drain(int fd, std::string& into)
@@ -24,7 +54,8 @@ bool Drain(int fd, std::string& into)
 }
 
 // Runs in the forked child of a process that may have other threads: nothing here allocates.
-[[noreturn]] void StartChild(char* const* argv, const ProcessRun::Options& options, int out, int err)
+[[noreturn]] void StartChild(char* const* argv, char* const* envp, const ProcessRun::Options& options, int out,
+                             int err)
 {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
@@ -42,7 +73,7 @@ bool Drain(int fd, std::string& into)
     if (options.beforeStart && !options.beforeStart()) {
         ::_exit(ProcessRun::SkipStatus);
     }
-    ::execv(argv[0], argv);
+    ::execve(argv[0], argv, envp);
     ::_exit(127);
 }
 
@@ -61,6 +92,12 @@ ProcessRun ProcessRun::Run(const std::vector<std::string>& arguments, const Opti
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    const std::vector<std::string> environment = ChildEnvironment(options);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) {
@@ -70,7 +107,7 @@ ProcessRun ProcessRun::Run(const std::vector<std::string>& arguments, const Opti
     if (child == 0) {
         ::close(out[0]);
         ::close(err[0]);
-        StartChild(argv.data(), options, out[1], err[1]);
+        StartChild(argv.data(), envp.data(), options, out[1], err[1]);
     }
     ::close(out[1]);
     ::close(err[1]);
