@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -471,6 +472,41 @@ TEST_P(InBetweenRoundEndTest, TheRoundsEndEndsTheUsersTurn)
 
 INSTANTIATE_TEST_SUITE_P(Orders, InBetweenRoundEndTest, ::testing::ValuesIn(TurnEndCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The server refuses the user's raise: its text is shown and the turn is his again for the time it has left,
+// to draw another raise or drop. A refusal that answers no raise of his (after a drop) gives nothing back.
+TEST_F(InBetweenProtocolTest, ARefusedRaiseShowsWhyAndGivesTheTurnBack)
+{
+    const auto dialogWith = [](const std::string& text) {
+        const PopupQueueManager* popups = PopupQueueManager::Existing();
+        return popups != nullptr && std::ranges::any_of(popups->Dialogs(), [&text](const PopupWindow* window) {
+                   return window->message == text;
+               });
+    };
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:1000@0)");
+    Send("raise#Bet not accepted");
+    EXPECT_TRUE(dialogWith("Bet not accepted"));
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:1000@0)");
+    Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+    Expect(R"(raiseA#T9:1:d7)");
+    Send("ResultEnd#");
+    Send("resultTime#17426:5");
+
+    JoinAndStart(2);
+    Send("NxtAct#Ann");
+    Send("UserCards#c3,c12:Ann:T9:Disable");
+    ASSERT_TRUE(t.Click("Footer/Right/Drop"));
+    Expect(R"(Dr#G5@2)");
+    Send("raise#Bet not accepted");
+    for (const char* button : {"Footer/Right/Raise", "Footer/Right/Draw", "Footer/Right/Drop"}) {
+        EXPECT_FALSE(t.Click(button)) << button;
+    }
+}
 
 // A side bet of coins alone has no chips to fly: its Middle card is dealt and opened when the reply comes.
 TEST_F(InBetweenProtocolTest, ACoinsOnlySideBetShowsItsMiddleCard)

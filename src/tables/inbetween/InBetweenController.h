@@ -61,6 +61,8 @@ public:
     // The user may place the coin side bet in the running turn: taken from the jackpot flag of each of
     // the user's turns, cleared once the user raised.
     bool isUserJackpotEnabled = false;
+    // The last raise reply was a refusal of a raise the user sent, so his turn is his again.
+    bool usersRaiseRefused = false;
     float PayoutHighlightValue = 0.0f;
 
 private:

@@ -193,8 +193,8 @@ void InBetweenServerResponse::ReadRaise(std::string_view payload)
     const auto fields = W::Split(payload, ':');
     InBetweenController& controller = Controller();
     if (fields.size() == 1) {
-        // A refusal answers the user's raise.
-        controller.TakeRaiseReply();
+        // A refusal answers the user's raise, when one waits for it.
+        controller.usersRaiseRefused = controller.TakeRaiseReply();
         Data().serverMessage = Text(payload);
         model.cardsToDeal.reset();
         return;

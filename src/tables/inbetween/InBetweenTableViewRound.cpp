@@ -287,6 +287,11 @@ void InBetweenTableView::OnRaiseReply()
         if (!Data().serverMessage.empty()) {
             Dialog("", Data().serverMessage, "OK", nullptr);
         }
+        // The turn is the user's again for the time it has left, to draw another raise or drop.
+        if (round->usersRaiseRefused && state == GameState::Start && turnTimerRunning && !isPotMaxReached) {
+            turnActionSent = false;
+            EnableUserGameButtons(true);
+        }
         return;
     }
     PlaceBet(round->raiseChips, round->raiseCoins, active);
