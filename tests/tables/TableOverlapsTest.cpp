@@ -110,6 +110,19 @@ TEST_P(TableOverlapsTest, DicePokerDemoCountdownLeavesTheTitleClear)
     EXPECT_EQ(TextsThatOverflow(Shown("TopCanvas/StartTimePanel")), std::vector<std::string>{});
 }
 
+// Each table's settings popup: its switches stand below the rule under the title.
+TEST_P(TableOverlapsTest, SettingsSwitchesStandBelowTheTitleRule)
+{
+    for (const char* scene : {"SixDice", "Inbetween", "DicePoker", "SlotMachine"}) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        const std::string panel = "SocialCanvas/TableSettingsPopup/Panel/";
+        for (const char* control : {"SFX", "Music", "Vibration"}) {
+            ExpectApart(panel + control, panel + "TitleRule");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TableOverlapsTest,
                          ::testing::Values(ScreenShape{"1280x720", {1280, 720}}, ScreenShape{"1920x1080", {1920, 1080}},
                                            ScreenShape{"1440x1080", {1440, 1080}}),
