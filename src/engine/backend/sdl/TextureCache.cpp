@@ -75,6 +75,15 @@ void TextureCache::Release(Sprite& sprite)
     sprite.tried = {};
 }
 
+void TextureCache::ReleaseAll()
+{
+    for (SpriteMap* map : {&sprites, &privateDrawings}) {
+        for (auto& [name, sprite] : *map) {
+            Release(sprite);
+        }
+    }
+}
+
 void TextureCache::EndFrame()
 {
     ++frame;
