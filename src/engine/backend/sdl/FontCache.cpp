@@ -85,9 +85,4 @@ void FontCache::EndFrame(bool sceneLeft)
     }
 }
 
-std::size_t FontCache::Open() const
-{
-    return static_cast<std::size_t>(std::count_if(fonts.begin(), fonts.end(), [](const auto& f) { return f.second.font != nullptr; }));
-}
-
 } // namespace eng

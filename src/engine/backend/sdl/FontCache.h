@@ -30,8 +30,6 @@ public:
     // (sceneLeft) all that frame did not ask for.
     void EndFrame(bool sceneLeft = false);
     static constexpr std::int64_t KeptFrames = 120;
-    // Sizes open.
-    std::size_t Open() const;
 
     static std::string FontFile(bool bold, bool italic = false);
     // The SDL2_ttf functions to paint with the cache's fonts.

@@ -190,7 +190,8 @@ bool SceneDrawer::Draw(App& app, Vec2 screenSize)
     Color clear = Palette::Get()("panelDark", {0.05f, 0.06f, 0.08f, 1});
     draws->Begin({static_cast<int>(screenSize.x), static_cast<int>(screenSize.y)}, {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255});
     // The first frame of a new scene starts with nothing of the scene left: its pictures go before the new
-    // one's are made, so that the two never add up (the few the next frames still show are made again, the same).
+    // one's are made, so that the two never add up (what both show, a notice of the persistent objects, is
+    // made again, the same).
     const std::uint64_t loads = app.Scenes().LoadsDone();
     const bool sceneLeft = loads != scenesDrawn;
     scenesDrawn = loads;
