@@ -12,12 +12,13 @@
 # and the way there cancel out; the median of PAIRS pairs (3 unless told). CPU time rather than wall time: the
 # machine may be shared, and a loaded machine stretches wall time far more than it stretches CPU time.
 # Memory: the kernel's high-water mark of resident memory (VmHWM) over 60 s of play of the screen, once.
-# SCREENS is a comma list of lobby, sixdice, inbetween, slots (all unless told). The load average is printed
+# SCREENS is a comma list of lobby, sixdice, inbetween, slots, dicepoker (all unless told); Dice Poker has no
+# offline table in the lobby, so its screen is the demonstration table the game starts with `--scene`. The load average is printed
 # before and after.
 set -euo pipefail
 
 pairs=3
-screens="lobby,sixdice,inbetween,slots"
+screens="lobby,sixdice,inbetween,slots,dicepoker"
 while [[ "${1:-}" == -* ]]; do
     case "$1" in
     -n) pairs="$2"; shift 2 ;;
@@ -36,6 +37,10 @@ start_run 2100x1200 "$@"
 # The way to each screen, and what keeps it busy once there (rounds, spins).
 way_to()
 {
+    if [[ "$1" == dicepoker ]]; then
+        echo 'waittext "Game Starts in " 30'
+        return
+    fi
     echo 'waitlog "EstablishConnection to MainMenu" 30'
     echo 'wait 1'
     case "$1" in
@@ -61,6 +66,14 @@ way_to()
     esac
 }
 
+# The options that start the game at a screen's first scene (none: the launch scene).
+start_of()
+{
+    if [[ "$1" == dicepoker ]]; then
+        echo "--scene DicePokerDemo"
+    fi
+}
+
 script_for()
 {
     local screen="$1" seconds="$2" file="$work/$1-$2.script"
@@ -68,12 +81,13 @@ script_for()
     echo "$file"
 }
 
-# "CPU-SECONDS PEAK-KB" of one windowed scripted run.
+# "CPU-SECONDS PEAK-KB" of one windowed scripted run of a screen.
 run_once()
 {
-    local binary="$1" script="$2" data="$work/data-$RANDOM$RANDOM"
+    local binary="$1" screen="$2" script="$3" data="$work/data-$RANDOM$RANDOM"
+    # shellcheck disable=SC2046 # the start options are a list of words
     /usr/bin/time -f "%U %S %M" -o "$work/time" "$binary" --fixed-step 0.0166667 --seed 7 --set network=off \
-        --size 1920x1080 --data-dir "$data" --script "$script" >"$work/run.log" 2>&1 ||
+        --size 1920x1080 $(start_of "$screen") --data-dir "$data" --script "$script" >"$work/run.log" 2>&1 ||
         { echo "scripted run failed: $binary $script" >&2; tail -5 "$work/run.log" >&2; rm -rf "$data"; return 1; }
     rm -rf "$data"
     tail -1 "$work/time" | awk '{ printf "%.3f %d\n", $1 + $2, $3 }'
@@ -89,15 +103,15 @@ for screen in "${wanted[@]}"; do
     for ((pair = 0; pair < pairs; ++pair)); do
         for ((b = 1; b <= $#; ++b)); do
             binary="${!b}"
-            read -r cpu_short _ < <(run_once "$binary" "$short")
-            read -r cpu_long _ < <(run_once "$binary" "$long")
+            read -r cpu_short _ < <(run_once "$binary" "$screen" "$short")
+            read -r cpu_long _ < <(run_once "$binary" "$screen" "$long")
             # 10 s more of game time at 60 frames a second.
             frame[$b,$screen]+="$(awk -v a="$cpu_short" -v b="$cpu_long" 'BEGIN { printf "%.2f", (b - a) * 1000 / 600 }') "
         done
     done
     for ((b = 1; b <= $#; ++b)); do
         binary="${!b}"
-        read -r _ kb < <(run_once "$binary" "$minute")
+        read -r _ kb < <(run_once "$binary" "$screen" "$minute")
         peak[$b,$screen]="$((kb / 1024))"
     done
 done
@@ -105,7 +119,8 @@ echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((b = 1; b <= $#; ++b)); do
     echo "${!b}"
     for screen in "${wanted[@]}"; do
+        frames="${frame[$b,$screen]:-}"
         printf '  %-10s frame %6s ms (%s)   peak %4s MiB\n' "$screen" \
-            "$(tr ' ' '\n' <<<"${frame[$b,$screen]}" | grep . | median)" "${frame[$b,$screen]% }" "${peak[$b,$screen]}"
+            "$(tr ' ' '\n' <<<"$frames" | grep . | median)" "${frames% }" "${peak[$b,$screen]}"
     done
 done

@@ -2,13 +2,16 @@
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
+#include "engine/backend/sdl/NineSliceCache.h"
 #include "engine/backend/sdl/SceneDrawer.h"
+#include "engine/backend/sdl/TextPainter.h"
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/RuntimeSprites.h"
 #include "engine/render/SpriteCatalog.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,6 +112,46 @@ TEST(RenderSpriteCache, APictureNotShownForAWhileIsDroppedAndDrawnAgainTheSame)
     const eng::Picture after = w.Snap(dir / "after.png");
     EXPECT_GT(textures.Made(), made);
     EXPECT_EQ(after.rgba, before.rgba);
+}
+
+// The steps of an animation (a label and a button growing with a zoom, a size held for two frames each, long
+// enough for the button to be composed) are let go once the animation has moved on, not kept for seconds:
+// when it stops, the drawer holds what it held before it (the sizes held still for a while stay), plus the
+// last step.
+TEST(RenderSpriteCache, TheStepsOfAnAnimationAreNotKept)
+{
+    OffscreenWorld w({640, 360});
+    ASSERT_TRUE(w.world.LoadSceneFile(testpaths::FixturesDir() + "/render/FixtureScene.json"));
+    eng::Object& label = eng::Object::Create("ZoomedLabel", w.world.App().Scenes().Find("Canvas"));
+    label.Rect().sizeDelta = {400, 120};
+    eng::Text& text = label.AddComponent<eng::Text>();
+    text.SetText("ZOOM");
+    eng::Object& button = eng::Object::Create("ZoomedButton", w.world.App().Scenes().Find("Canvas"));
+    eng::Image& picture = button.AddComponent<eng::Image>();
+    picture.SetSprite("Art/UI/ButtonGreen");
+    picture.SetType(eng::Image::Type::Sliced);
+    eng::SceneDrawer& drawer = w.backend->Drawer();
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            w.world.Advance(1.0 / 60.0);
+            w.backend->DrawNow(w.world.App());
+        }
+    };
+    text.SetFontSize(20);
+    button.Rect().sizeDelta = {120, 64};
+    frames(12);
+    const eng::SceneDrawer::Held before = drawer.Holding();
+
+    for (int step = 1; step <= 30; ++step) {
+        text.SetFontSize(20 + step);
+        button.Rect().sizeDelta = {120.0f + 4.0f * static_cast<float>(step), 64};
+        frames(2);
+    }
+    frames(4);
+    const eng::SceneDrawer::Held after = drawer.Holding();
+    EXPECT_EQ(after.texts, before.texts + 1) << "the label's steps were kept";
+    EXPECT_EQ(after.compositions, before.compositions + 1) << "the button's steps were kept";
+    EXPECT_EQ(drawer.Texts().Size(), after.texts);
 }
 
 // The second frame of a scene full of pictures (PNG files, drawing files and drawn cards and chips) reads

@@ -13,6 +13,19 @@
 
 namespace {
 
+// A scene of a felt and a line of text, to leave the lobby for.
+constexpr const char* NextScene = R"({
+  "objects": [
+    { "name": "Canvas", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
+      "components": [ { "type": "Canvas" } ],
+      "children": [
+        { "name": "Felt", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
+          "components": [ { "type": "Image", "properties": { "sprite": "Art/UI/Felt" } } ] },
+        { "name": "Title", "rect": { "size": [600, 80] },
+          "components": [ { "type": "Text", "properties": { "text": "NEXT", "fontSize": 40 } } ] } ] }
+  ]
+})";
+
 float Area(const std::vector<eng::Rect>& areas)
 {
     float sum = 0;
@@ -30,17 +43,6 @@ protected:
     {
         EXPECT_TRUE(screen.world.LoadScene("Lobby"));
         screen.backend->SetDrawEveryFrame(true);
-        screen.world.Step(30);
-    }
-
-    // The greyed Dice Poker tile shares its glow's composition with the others in another tint, so that the
-    // two are drawn composed and stretched by turns, which a second drawing of one frame (the whole picture
-    // compared with) would not repeat; without it every picture holds still.
-    void HideTheGreyedTile()
-    {
-        eng::Object* diceTile = screen.world.Find("Canvas/Lobby/GameList/Content/WidgetFour");
-        ASSERT_NE(diceTile, nullptr);
-        diceTile->SetActive(false);
         screen.world.Step(30);
     }
 
@@ -65,7 +67,6 @@ protected:
 // picture shown, a tint) draws that place only, and the picture is the whole redraw's, pixel for pixel.
 TEST_F(LobbyRedrawTest, AFrameDrawsOnlyWhatChangedAndTheResultIsTheWholePicture)
 {
-    HideTheGreyedTile();
     screen.world.Step(1);
     const float resting = Area(Drawn());
     EXPECT_EQ(resting, 0) << "a frame in which nothing changed drew " << resting << " pixels";
@@ -91,15 +92,51 @@ TEST_F(LobbyRedrawTest, AFrameDrawsOnlyWhatChangedAndTheResultIsTheWholePicture)
     ExpectTheWholePicture("panel-shown");
 }
 
-// A picture shown in two tints (the glow of the greyed tile and of the others) keeps its composition in
-// both, so that no frame composes one again over what an earlier tile of that frame drew from it: a resting
-// frame draws only the two tiles drawn by turns composed and stretched, not the whole screen.
+// A picture shown in two tints (the glow of the greyed Dice Poker tile and of the others) keeps its
+// composition in both and is drawn from them in every frame, so that no frame composes one again over what an
+// earlier tile of that frame drew from it, and a lobby at rest draws nothing frame after frame.
 TEST_F(LobbyRedrawTest, APictureShownInTwoTintsIsNotComposedAgainEveryFrame)
 {
+    eng::Object* greyed = screen.world.Find("Canvas/Lobby/GameList/Content/WidgetFour");
+    ASSERT_NE(greyed, nullptr);
+    ASSERT_TRUE(greyed->ActiveInHierarchy());
     for (int frame = 0; frame < 4; ++frame) {
         screen.world.Step(1);
-        EXPECT_LT(Area(Drawn()), screenArea / 2) << "frame " << frame;
+        EXPECT_EQ(Area(Drawn()), 0) << "frame " << frame;
     }
+    ExpectTheWholePicture("two-tints");
+}
+
+// What the drawer holds after the first frame of a scene that a fresh start draws, or that is reached from
+// the lobby after `lobbyFrames` frames of it (none: straight from the start), long enough for its notice of
+// the connection to have gone.
+eng::SceneDrawer::Held HeldInTheFirstFrameOfTheNextScene(int lobbyFrames)
+{
+    OffscreenWorld screen{{1280, 720}};
+    LobbyTestWorld lobby{screen.world, false};
+    screen.backend->SetDrawEveryFrame(true);
+    if (lobbyFrames > 0) {
+        EXPECT_TRUE(screen.world.LoadScene("Lobby"));
+        screen.world.Step(lobbyFrames);
+        const eng::SceneDrawer::Held inLobby = screen.backend->Drawer().Holding();
+        EXPECT_GT(inLobby.compositions, 0u);
+        EXPECT_GT(inLobby.texts, 0u);
+    }
+    EXPECT_TRUE(screen.world.LoadSceneText(NextScene, "Next"));
+    screen.world.Step(1);
+    return screen.backend->Drawer().Holding();
+}
+
+// Leaving the lobby for another scene lets the lobby's pictures, compositions and texts go with the first
+// frame drawn in the next scene, not a few seconds into it: the drawer then holds what it holds when the
+// game starts in that scene.
+TEST(LobbyLeftBehind, TheLobbysPicturesGoWithTheFirstFrameDrawnInTheNextScene)
+{
+    const eng::SceneDrawer::Held fresh = HeldInTheFirstFrameOfTheNextScene(0);
+    const eng::SceneDrawer::Held fromTheLobby = HeldInTheFirstFrameOfTheNextScene(600);
+    EXPECT_EQ(fromTheLobby.textures, fresh.textures) << "the lobby's pictures outlived the first frame of the next scene";
+    EXPECT_EQ(fromTheLobby.compositions, fresh.compositions) << "the lobby's compositions outlived the first frame of the next scene";
+    EXPECT_EQ(fromTheLobby.texts, fresh.texts) << "the lobby's texts outlived the first frame of the next scene";
 }
 
 } // namespace

@@ -79,6 +79,7 @@ bool SceneManager::Load(const std::string& name, const std::filesystem::path& fi
         app.DestroyImmediate(*active->roots.back());
     }
     active = std::make_unique<Scene>(app, name, file);
+    ++loadsDone;
     active->AddRoots(std::move(*roots));
     RaiseLoaded();
     return true;

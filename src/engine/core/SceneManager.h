@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     // The active scene's name ("" before the first load).
     const std::string& ActiveSceneName() const;
     Scene& PersistentScene() const { return *persistent; }
+    // Scenes loaded so far: changes whenever the active scene is replaced.
+    std::uint64_t LoadsDone() const { return loadsDone; }
 
     int AddSceneLoadedListener(Listener listener);
     // A listener that is dropped once its owner component is destroyed.
@@ -89,6 +92,7 @@ private:
     std::vector<Entry> added;
     bool raising = false;
     int nextId = 1;
+    std::uint64_t loadsDone = 0;
 };
 
 } // namespace eng

@@ -83,6 +83,12 @@ bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pie
     }
     Composed& composition = it->second;
     composition.lastUsed = frame;
+    if (composition.texture && !SameColour(composition.composed, tint) && composition.spare &&
+        SameColour(composition.spareTint, tint)) {
+        // Going back to the tint composed before needs no composing: pictures shown in two tints in every
+        // frame are drawn from their compositions in every frame, so a frame at rest has nothing new.
+        TakeSpare(composition);
+    }
     if (!composition.texture || !SameColour(composition.composed, tint)) {
         // A tint asked for twice in a row, in a later frame than the size was first seen in, holds still.
         const bool held = atOnce || (SameColour(composition.asked, tint) && frame > composition.firstSeen);
@@ -285,19 +291,20 @@ void NineSliceCache::DrawTiles(const Composed& composition, int width, int heigh
     SDL_SetTextureBlendMode(composition.texture, SDL_BLENDMODE_BLEND);
 }
 
+void NineSliceCache::TakeSpare(Composed& composition)
+{
+    SDL_Texture* current = composition.texture;
+    composition.texture = composition.spare.release();
+    composition.spare.reset(current);
+    std::swap(composition.spareTiles, composition.tiles);
+    std::swap(composition.spareTint, composition.composed);
+}
+
 bool NineSliceCache::Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint)
 {
     if (composition.texture && !Large(pieces.width, pieces.height)) {
-        // Composed again, a tint is the same pixels: the one before is kept to go back to.
+        // Composed again in another tint: the one before is kept to go back to.
         SDL_Texture* current = composition.texture;
-        if (composition.spare && SameColour(composition.spareTint, tint)) {
-            composition.texture = composition.spare.release();
-            composition.spare.reset(current);
-            std::swap(composition.spareTiles, composition.tiles);
-            composition.spareTint = composition.composed;
-            composition.composed = tint;
-            return true;
-        }
         if (composition.spare) {
             draws.Changed(composition.spare.get());
         }
@@ -371,12 +378,23 @@ std::int64_t NineSliceCache::PixelsHeld() const
     return pixels;
 }
 
+void NineSliceCache::ReleaseAll()
+{
+    for (auto& [key, composition] : compositions) {
+        draws.Changed(composition.texture);
+        draws.Changed(composition.spare.get());
+    }
+    DestroyTextures(compositions);
+    compositions.clear();
+}
+
 void NineSliceCache::EndFrame()
 {
     ++frame;
-    DropUnusedTextures(compositions, frame, [](const auto& entry) {
+    DropUnusedTextures(compositions, frame, [this](const auto& entry) {
         const Key& key = entry.first;
-        return Large(key[1], key[2]) ? kKeptFramesLarge : kKeptFrames;
+        const bool step = AnimationStep(entry.second.firstSeen, entry.second.lastUsed, frame);
+        return step || Large(key[1], key[2]) ? kKeptFramesLarge : kKeptFrames;
     });
 }
 

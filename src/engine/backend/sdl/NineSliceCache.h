@@ -46,6 +46,8 @@ public:
               const SDL_Rect& shown);
     // Marks the end of a frame: drops compositions not drawn for a while.
     void EndFrame();
+    // Drops every composition (a scene was left).
+    void ReleaseAll();
     std::size_t Size() const { return compositions.size(); }
     // Pixels of all the compositions held.
     std::int64_t PixelsHeld() const;
@@ -73,6 +75,8 @@ private:
         std::vector<std::uint8_t> spareTiles;
     };
     bool Compose(Composed& composition, SDL_Texture* source, const Pieces& pieces, SDL_Color tint);
+    // Swaps the composition with the one in the tint composed before.
+    static void TakeSpare(Composed& composition);
     // The part of a large untinted composition inside `shown`, from the composition's top-left; nullopt
     // when the whole is made.
     std::optional<SDL_Rect> PartShown(SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at,

@@ -3,11 +3,13 @@
 #include "engine/anim/ParticleEffect.h"
 #include "engine/anim/TrailRenderer.h"
 #include "engine/backend/sdl/DrawList.h"
+#include "engine/backend/sdl/FontCache.h"
 #include "engine/backend/sdl/NineSliceCache.h"
 #include "engine/backend/sdl/TextPainter.h"
 #include "engine/backend/sdl/TextureCache.h"
 #include "engine/core/App.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CubeRenderer.h"
@@ -126,6 +128,7 @@ SDL_Rect ClipPixels(const Rect& clip)
 
 SceneDrawer::SceneDrawer(SDL_Renderer* target, FontCache& fonts)
     : renderer(target)
+    , fontCache(fonts)
     , draws(std::make_unique<DrawList>(target))
     , textures(std::make_unique<TextureCache>(target, fonts, *draws))
     , texts(std::make_unique<TextPainter>(target, fonts, *draws))
@@ -186,6 +189,17 @@ bool SceneDrawer::Draw(App& app, Vec2 screenSize)
 
     Color clear = Palette::Get()("panelDark", {0.05f, 0.06f, 0.08f, 1});
     draws->Begin({static_cast<int>(screenSize.x), static_cast<int>(screenSize.y)}, {Byte(clear.r), Byte(clear.g), Byte(clear.b), 255});
+    // The first frame of a new scene starts with nothing of the scene left: its pictures go before the new
+    // one's are made, so that the two never add up (what both show, a notice of the persistent objects, is
+    // made again, the same).
+    const std::uint64_t loads = app.Scenes().LoadsDone();
+    const bool sceneLeft = loads != scenesDrawn;
+    scenesDrawn = loads;
+    if (sceneLeft) {
+        texts->ReleaseAll();
+        slices->ReleaseAll();
+        textures->ReleaseAll();
+    }
     currentClip.reset();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
@@ -202,7 +216,13 @@ bool SceneDrawer::Draw(App& app, Vec2 screenSize)
     texts->EndFrame();
     slices->EndFrame();
     textures->EndFrame();
+    fontCache.EndFrame(sceneLeft);
     return drawn;
+}
+
+SceneDrawer::Held SceneDrawer::Holding() const
+{
+    return {textures->Size(), slices->Size(), texts->Size()};
 }
 
 void SceneDrawer::Invalidate()

@@ -50,6 +50,14 @@ public:
     // The screen areas the last frame drew.
     std::vector<Rect> LastDrawn() const;
     NineSliceCache& Slices() { return *slices; }
+    // What the drawer keeps for the frames to come: sprite textures, compositions and text pieces.
+    struct Held {
+        std::size_t textures = 0;
+        std::size_t compositions = 0;
+        std::size_t texts = 0;
+        bool operator==(const Held&) const = default;
+    };
+    Held Holding() const;
 
 private:
     void Hook(App& app);
@@ -76,6 +84,7 @@ private:
     SDL_Rect Shown() const;
 
     SDL_Renderer* renderer;
+    FontCache& fontCache;
     std::unique_ptr<DrawList> draws;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextPainter> texts;
@@ -84,6 +93,8 @@ private:
     Vec2 screen{};
     std::vector<Camera*> pendingCameras;
     std::optional<Rect> currentClip;
+    // The scene loads done when the last frame was drawn.
+    std::uint64_t scenesDrawn = 0;
 };
 
 } // namespace eng

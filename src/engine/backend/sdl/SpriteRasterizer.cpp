@@ -8,6 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -50,6 +56,14 @@ struct Canvas {
     // Puts colour c at opacity a over the premultiplied pixel d.
     static void Over(float* d, const Color& c, float a)
     {
+        if (a == 1.0f) {
+            // What lies under an opaque colour counts for nothing: the same values as the blend below.
+            d[0] = c.r;
+            d[1] = c.g;
+            d[2] = c.b;
+            d[3] = 1.0f;
+            return;
+        }
         d[0] = c.r * a + d[0] * (1 - a);
         d[1] = c.g * a + d[1] * (1 - a);
         d[2] = c.b * a + d[2] * (1 - a);
@@ -81,6 +95,58 @@ struct TextMasks {
         }
     }
 };
+
+// A row of premultiplied float pixels as straight-alpha bytes B, G, R, A; returns its alphas and-ed. Each
+// channel is rounded half away from zero as lround does (the value is never negative), without the call.
+std::uint8_t StraightRow(const float* c, int width, std::uint8_t* o)
+{
+    std::uint8_t alphas = 255;
+#if defined(__SSE2__)
+    // Four channels at a time, each with the scalar steps below (a division by one changes nothing).
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int x = 0; x < width; ++x, c += 4, o += 4) {
+        const float a = c[3];
+        if (!(a > 0)) {
+            o[0] = o[1] = o[2] = o[3] = 0;
+            alphas = 0;
+            continue;
+        }
+        // r, g, b over a, and a itself; then in the byte order b, g, r, a.
+        __m128 v = _mm_div_ps(_mm_loadu_ps(c), _mm_set_ps(1.0f, a, a, a));
+        v = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));
+        v = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_max_ps(v, zero), one), full), half);
+        const __m128i words = _mm_cvttps_epi32(v);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), _mm_setzero_si128());
+        const auto pixel = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+        std::memcpy(o, &pixel, 4);
+        alphas &= o[3];
+    }
+#else
+    auto byte = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+    for (int x = 0; x < width; ++x, c += 4, o += 4) {
+        const float a = c[3];
+        if (a == 1.0f) {
+            o[0] = byte(c[2]);
+            o[1] = byte(c[1]);
+            o[2] = byte(c[0]);
+            o[3] = 255;
+        } else if (a > 0) {
+            o[0] = byte(c[2] / a);
+            o[1] = byte(c[1] / a);
+            o[2] = byte(c[0] / a);
+            o[3] = byte(a);
+            alphas &= o[3];
+        } else {
+            o[0] = o[1] = o[2] = o[3] = 0;
+            alphas = 0;
+        }
+    }
+#endif
+    return alphas;
+}
 
 using DrawingGeometry::Bounds;
 using DrawingGeometry::ClipCoverage;
@@ -133,6 +199,25 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
     const Drawing::Gradient g = *l.gradient;
     const Rect box = bounds;
     const float* centres = canvas.columnCentres.data();
+    if (g.direction == Drawing::Gradient::Direction::Radial) {
+        // GradientColour's radial steps, with what holds along the row worked out once: the same values.
+        const Vec2 centre = box.Center();
+        const float radius = std::max(box.width, box.height) * 0.5f;
+        if (radius > 0) {
+            const float dy = py - centre.y;
+            const float dy2 = dy * dy;
+            for (int x = x0; x < x1; ++x, d += 4) {
+                const float dx = centres[x] - centre.x;
+                const float t = Clamp01(std::sqrt(dx * dx + dy2) / radius);
+                const Color c{Lerp(g.from.r, g.to.r, t), Lerp(g.from.g, g.to.g, t), Lerp(g.from.b, g.to.b, t),
+                              Lerp(g.from.a, g.to.a, t)};
+                if (c.a > 0.0f) {
+                    Canvas::Over(d, c, c.a);
+                }
+            }
+            return;
+        }
+    }
     for (int x = x0; x < x1; ++x, d += 4) {
         const Color c = GradientColour(g, {centres[x], py}, box);
         if (c.a > 0.0f) {
@@ -269,11 +354,29 @@ TextMasks RenderText(const Drawing::Layer& l, float scale, FontCache& fonts)
 
 } // namespace
 
-SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, float scale) const
+SpriteRasterizer::Pixels SpriteRasterizer::SizeOf(const Drawing& drawing, float scale)
 {
     scale = std::clamp(scale, 0.05f, 8.0f);
-    int w = std::clamp(static_cast<int>(std::lround(drawing.size.x * scale)), 1, 4096);
-    int h = std::clamp(static_cast<int>(std::lround(drawing.size.y * scale)), 1, 4096);
+    Pixels size;
+    size.width = std::clamp(static_cast<int>(std::lround(drawing.size.x * scale)), 1, 4096);
+    size.height = std::clamp(static_cast<int>(std::lround(drawing.size.y * scale)), 1, 4096);
+    return size;
+}
+
+SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, float scale) const
+{
+    Pixels out = SizeOf(drawing, scale);
+    out.bgra.resize(static_cast<std::size_t>(out.width * out.height * 4));
+    out.opaque = RasterizeInto(drawing, scale, out.bgra.data(), out.width * 4);
+    return out;
+}
+
+bool SpriteRasterizer::RasterizeInto(const Drawing& drawing, float scale, std::uint8_t* bgra, int pitch) const
+{
+    const Pixels size = SizeOf(drawing, scale);
+    scale = std::clamp(scale, 0.05f, 8.0f);
+    const int w = size.width;
+    const int h = size.height;
     std::vector<TextMasks> texts;
     for (const auto& layer : drawing.layers) {
         if (layer.shape == Drawing::Layer::Shape::Text) {
@@ -282,13 +385,8 @@ SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, flo
     }
     constexpr int kBandRows = 64;
     Canvas canvas(w, h, std::min(h, kBandRows), scale);
-    Pixels out;
-    out.width = w;
-    out.height = h;
-    out.bgra.resize(static_cast<std::size_t>(w * h * 4));
-    out.opaque = true;
-    // Rounds half away from zero as lround does (the value is never negative), without the library call.
-    auto byte = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+    // Every alpha written, and-ed: 255 when all pixels are opaque.
+    std::uint8_t alphas = 255;
     for (int top = 0; top < h; top += kBandRows) {
         canvas.Start(top, std::min(h, top + kBandRows));
         std::size_t text = 0;
@@ -302,27 +400,12 @@ SpriteRasterizer::Pixels SpriteRasterizer::Rasterize(const Drawing& drawing, flo
                 PaintMask(canvas, masks, m, scale);
             }
         }
-        const std::size_t first = static_cast<std::size_t>(top * w * 4);
-        const std::size_t count = static_cast<std::size_t>((canvas.bottom - top) * w * 4);
-        for (std::size_t i = 0; i < count; i += 4) {
-            const float* c = &canvas.px[i];
-            std::uint8_t* o = &out.bgra[first + i];
-            float a = c[3];
-            if (a == 1.0f) {
-                // Dividing by one changes nothing: the common case of an opaque pixel skips it.
-                o[0] = byte(c[2]);
-                o[1] = byte(c[1]);
-                o[2] = byte(c[0]);
-            } else if (a > 0) {
-                o[0] = byte(c[2] / a);
-                o[1] = byte(c[1] / a);
-                o[2] = byte(c[0] / a);
-            }
-            o[3] = byte(a);
-            out.opaque = out.opaque && o[3] == 255;
+        for (int y = top; y < canvas.bottom; ++y) {
+            const float* c = &canvas.px[static_cast<std::size_t>((y - top) * w * 4)];
+            alphas &= StraightRow(c, w, bgra + static_cast<std::ptrdiff_t>(y) * pitch);
         }
     }
-    return out;
+    return alphas == 255;
 }
 
 } // namespace eng

@@ -26,6 +26,11 @@ public:
 
     // scale multiplies the drawing's size (sprites drawn larger than their native size stay sharp).
     Pixels Rasterize(const Drawing& drawing, float scale = 1.0f) const;
+    // The size in pixels that Rasterize makes of a drawing at a scale.
+    static Pixels SizeOf(const Drawing& drawing, float scale = 1.0f);
+    // Paints the drawing into `bgra`, rows of `pitch` bytes and SizeOf's size (a texture's own pixels, so that
+    // no copy of a large picture is made on the way); every pixel is written. True when all are opaque.
+    bool RasterizeInto(const Drawing& drawing, float scale, std::uint8_t* bgra, int pitch) const;
 
 private:
     FontCache& fonts;

@@ -190,6 +190,7 @@ TextPainter::Cached* TextPainter::Piece(const std::string& text, int pixelSize, 
                 SDL_FreeSurface(s);
             }
         }
+        c.firstUsed = frame;
         it = cache.emplace(std::move(key), c).first;
     }
     it->second.lastUsed = frame;
@@ -263,9 +264,28 @@ Vec2 TextPainter::Measure(const Text& text, float width)
     return layout.size;
 }
 
+void TextPainter::ReleaseAll()
+{
+    for (auto& [key, piece] : cache) {
+        draws.Changed(piece.texture);
+    }
+    DestroyTextures(cache);
+    cache.clear();
+}
+
 void TextPainter::EndFrame()
 {
     ++frame;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (AnimationStep(it->second.firstUsed, it->second.lastUsed, frame)) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (frame % 30 != 0) {
         return;
     }

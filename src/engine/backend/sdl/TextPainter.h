@@ -54,13 +54,19 @@ public:
     // The size a text wants in canvas units within a width (0: unbounded).
     Vec2 Measure(const Text& text, float width);
 
-    // Marks the end of a frame: drops pieces not drawn for a while.
+    // Marks the end of a frame: drops pieces not drawn for a while, and at once the steps of an animation
+    // (a text growing with a zoom, a number counting up), which would pile up by the hundred.
     void EndFrame();
+    // Drops every piece (a scene was left).
+    void ReleaseAll();
+    // Pieces held.
+    std::size_t Size() const { return cache.size(); }
 
 private:
     struct Cached {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        std::int64_t firstUsed = 0;
         std::int64_t lastUsed = 0;
     };
     Cached* Piece(const std::string& text, int pixelSize, bool bold, bool italic);

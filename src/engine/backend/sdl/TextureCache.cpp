@@ -75,6 +75,15 @@ void TextureCache::Release(Sprite& sprite)
     sprite.tried = {};
 }
 
+void TextureCache::ReleaseAll()
+{
+    for (SpriteMap* map : {&sprites, &privateDrawings}) {
+        for (auto& [name, sprite] : *map) {
+            Release(sprite);
+        }
+    }
+}
+
 void TextureCache::EndFrame()
 {
     ++frame;
@@ -138,17 +147,34 @@ void TextureCache::MakeDrawing(Entry& entry, const Drawing& drawing, std::size_t
     // Never rasterise beyond 2048 pixels a side.
     scale = std::min(scale, 2048.0f / std::max(drawing.size.x, drawing.size.y));
     SpriteRasterizer rasterizer(fonts);
-    auto pixels = rasterizer.Rasterize(drawing, scale);
-    entry.scale = static_cast<float>(pixels.width) / drawing.size.x;
-    entry.opaque = pixels.opaque;
+    const SpriteRasterizer::Pixels size = SpriteRasterizer::SizeOf(drawing, scale);
+    entry.scale = static_cast<float>(size.width) / drawing.size.x;
     // In software a streaming texture is drawn as fast as a static one and lets its pixels be read, so that
-    // the part of a large stretched drawing on screen can be composed from them.
+    // the part of a large stretched drawing on screen can be composed from them; the drawing is painted
+    // straight into them.
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32,
                                              software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                             pixels.width, pixels.height);
-    if (texture && SDL_UpdateTexture(texture, nullptr, pixels.bgra.data(), pixels.width * 4) == 0) {
+                                             size.width, size.height);
+    if (!texture) {
+        return;
+    }
+    bool painted = false;
+    if (software) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            entry.opaque = rasterizer.RasterizeInto(drawing, scale, static_cast<std::uint8_t*>(pixels), pitch);
+            SDL_UnlockTexture(texture);
+            painted = true;
+        }
+    } else {
+        const SpriteRasterizer::Pixels pixels = rasterizer.Rasterize(drawing, scale);
+        entry.opaque = pixels.opaque;
+        painted = SDL_UpdateTexture(texture, nullptr, pixels.bgra.data(), pixels.width * 4) == 0;
+    }
+    if (painted) {
         Keep(entry, texture);
-    } else if (texture) {
+    } else {
         SDL_DestroyTexture(texture);
     }
 }

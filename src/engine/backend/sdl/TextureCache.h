@@ -59,6 +59,8 @@ public:
     // (made again, the same, if they are shown again), so that what a screen no longer shows does not stay
     // in memory.
     void EndFrame();
+    // Destroys every texture (a scene was left: its pictures are not kept beside the next one's).
+    void ReleaseAll();
     static constexpr std::int64_t KeptFrames = 300;
 
     // Textures held, and textures made since the cache was created (made again after a change included).

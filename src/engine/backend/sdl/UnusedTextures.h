@@ -25,6 +25,18 @@ void DropUnusedTextures(Map& entries, std::int64_t frame, KeptFor keptFor)
     }
 }
 
+// An entry drawn in fewer frames than this, one after the other, and then not at all is a step of an
+// animation (a text or picture growing with a zoom, a number counting up): it is not shown again, and
+// keeping every step for seconds would pile up hundreds of them.
+constexpr std::int64_t kAnimationStepFrames = 8;
+
+// Whether an entry first and last drawn in these frames, not drawn in `frame` (the one that just ended), is a
+// step of an animation.
+inline bool AnimationStep(std::int64_t firstUsed, std::int64_t lastUsed, std::int64_t frame)
+{
+    return lastUsed < frame - 1 && lastUsed - firstUsed < kAnimationStepFrames;
+}
+
 // Removes the entries not drawn within `kept` frames of `frame`, destroying their textures.
 template <class Map>
 void DropUnusedTextures(Map& entries, std::int64_t frame, std::int64_t kept)
