@@ -584,7 +584,6 @@ void HudUI::ShowLevelUp()
         return;
     }
     fill(pending->RewardChips, pending->LeagueIndex, pending->LeagueReward, false);
-    OpenScreen(Screens::LevelUp);
     model.ClearLevelUpData();
 }
 
