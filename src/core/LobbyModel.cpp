@@ -187,6 +187,11 @@ void LobbyModel::RewardPopupClosed()
 void LobbyModel::ShowWaitingPopups()
 {
     waitingPopupsScheduled = false;
+    // Another popup the player opened (or one the screen manager brought back) keeps the screen; the next
+    // screen change asks again.
+    if (presenter.popupOnTop && presenter.popupOnTop()) {
+        return;
+    }
     while (!waitingPopups.empty() && !RewardPopupOnScreen()) {
         std::function<void()> show = std::move(waitingPopups.front());
         waitingPopups.pop_front();
@@ -195,7 +200,12 @@ void LobbyModel::ShowWaitingPopups()
     // Pending bonuses open in the lobby only; elsewhere they wait for it.
     const GameManager* manager = GameManager::Instance();
     if (manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby) {
-        ShowPendingBonus();
+        // A lobby that has just loaded shows nothing before its main menu is up.
+        if (presenter.whenLobbyReady) {
+            presenter.whenLobbyReady([] { LobbyModel::Instance().ShowPendingBonus(); });
+        } else {
+            ShowPendingBonus();
+        }
     }
 }
 

@@ -83,6 +83,10 @@ public:
         // True while a popup that holds a reward or an announcement is on screen (bonus, welcome, prize,
         // level-up, league-up): the next one waits for it instead of replacing it. Unset: never.
         std::function<bool()> rewardPopupOnScreen;
+        // True while any popup is the topmost screen: what waited for the screen waits for that one too.
+        std::function<bool()> popupOnTop;
+        // Runs the action once the lobby can show popups (its main menu is up); unset: at once.
+        std::function<void(std::function<void()>)> whenLobbyReady;
     };
 
     LobbyModel() = default;
@@ -116,8 +120,10 @@ public:
     // next step (not at once: the screen manager may still be switching screens).
     void RewardPopupClosed();
     bool RewardPopupOnScreen() const;
-    // Opens what waits for the screen while none of those popups is on screen (the step after a close).
+    // Opens what waits for the screen while no popup is on top (the step after a close).
     void ShowWaitingPopups();
+    // Something waits for the screen: a level-up, or a pending bonus with none on screen.
+    bool HasWaiting() const { return !waitingPopups.empty() || (!currentBonus && !pendingBonus.empty()); }
 
     void SetLevelUpData(std::int32_t level, std::int32_t chips, std::int32_t coins);
     // Null when no level-up is pending.

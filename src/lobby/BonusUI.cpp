@@ -152,7 +152,11 @@ void BonusUI::GiveBack()
         eng::Log::Info("The timed bonus popup closed without its collect; the bonus waits for the next popup");
         QueueTimedBonus(shown);
     }
+    // Should the screen manager bring this popup back, it holds nothing to credit or ask for.
     shown = Amount{};
+    User().bonusChips = 0;
+    User().bonusCoins = 0;
+    shouldSendGrabBonus = false;
 }
 
 void BonusUI::ShowAmount()

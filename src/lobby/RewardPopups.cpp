@@ -32,5 +32,10 @@ bool RewardPopups::OnScreen()
 
 void RewardPopups::Wire()
 {
-    LobbyModel::Instance().presenter.rewardPopupOnScreen = [] { return OnScreen(); };
+    LobbyModel::Presenter& presenter = LobbyModel::Instance().presenter;
+    presenter.rewardPopupOnScreen = [] { return OnScreen(); };
+    presenter.popupOnTop = [] {
+        const ScreenManager* screens = ScreenManager::Instance();
+        return screens != nullptr && screens->checkForSalePopup();
+    };
 }

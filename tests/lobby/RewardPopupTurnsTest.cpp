@@ -34,16 +34,6 @@ constexpr const char* Leagues = "LRDAck#i:1$h:1000@0$p:5$f:1$r:1000@0$lu:50000@0
                                 "i:2$h:2000@0$p:10$f:2$r:2000@0$lu:100000@0$lv:600@0$a:11$b:20,"
                                 "i:3$h:3000@0$p:15$f:3$r:3000@0$lu:150000@0$lv:900@0$a:21$b:30";
 
-// The guest sign-in with the bonus `kind` ("DFB" daily, "WB" welcome, "HB" none) of `chips`, a countdown
-// of `timer`.
-std::string SignInWith(const std::string& kind, int chips, const std::string& timer = "0:30:0")
-{
-    std::string line = GuestSignInAnswer(timer, "0:0:0");
-    const std::string plain = "bc:0,bco:0,bt:HB";
-    line.replace(line.find(plain), plain.size(), "bc:" + std::to_string(chips) + ",bco:0,bt:" + kind);
-    return line;
-}
-
 // One way a reward popup comes: what to do to bring it, where it is, what it credits and whether its
 // collect asks the lobby for the bonus.
 struct Reward {
@@ -73,7 +63,7 @@ protected:
         HudTestWorld::User().currentLeague = 1;
         hud->Answer(Leagues);
         // A sign-in without a bonus: the countdown of the timed bonus runs out in a second.
-        hud->Answer(SignInWith("HB", 0, "0:0:1"));
+        hud->Answer(GuestSignInOwing("HB", 0, "0:0:1"));
         Await("LRData#NA");
         hud->world.Advance(1.5);
         HudTestWorld::User().Chips(StartChips);
@@ -83,10 +73,10 @@ protected:
     void Bring(const Reward& reward)
     {
         if (reward.name == "Daily") {
-            hud->Answer(SignInWith("DFB", 700));
+            hud->Answer(GuestSignInOwing("DFB", 700));
             Await("loginAck#");
         } else if (reward.name == "Welcome") {
-            hud->Answer(SignInWith("WB", 3000));
+            hud->Answer(GuestSignInOwing("WB", 3000));
             Await("loginAck#");
         } else if (reward.name == "Timed") {
             ASSERT_TRUE(hud->Click(std::string(HudTestWorld::Hud) + "HudBG/DeliverBonus"));
