@@ -65,7 +65,7 @@ GameManager::~GameManager() = default;
 void GameManager::ResetSharedObjects()
 {
     CustomEventManager::ResetInstance();
-    TimerPool::ResetInstance(static_cast<float>(eng::Time::TimeSinceStart()));
+    TimerPool::ResetInstance(eng::Time::CountdownTimeSinceStart());
     Singleton<GameManager>::ResetRecord();
     Singleton<PopupQueueManager>::ResetRecord();
     RollingNumberManager::ResetInstance();
@@ -159,7 +159,7 @@ void GameManager::OnFrame()
     if (services.connectionStep) {
         services.connectionStep();
     }
-    TimerPool::Instance().Update(static_cast<float>(eng::Time::TimeSinceStart()));
+    TimerPool::Instance().Update(eng::Time::CountdownTimeSinceStart());
     if (services.rollingCountersStep) {
         services.rollingCountersStep();
     }
@@ -170,7 +170,7 @@ void GameManager::OnAppPause(bool paused)
     if (isDuplicateInstanceBeingDestroyed) {
         return;
     }
-    TimerPool::Instance().OnAppPause(paused, static_cast<float>(eng::Time::RealtimeSinceStartup()));
+    TimerPool::Instance().OnAppPause(paused, eng::Time::RealtimeSinceStartup());
 }
 
 void GameManager::OnSceneLoaded(eng::Scene& scene)

@@ -4,7 +4,10 @@
 
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
+#include "core/TimerPool.h"
 #include "engine/core/Log.h"
+
+#include <utility>
 
 LobbyModel::BonusData::BonusData(BonusType type, std::int32_t chipAmount, std::int32_t coinAmount,
                                  std::optional<std::int32_t> misc)
@@ -67,12 +70,13 @@ void LobbyModel::AddPendingBonus(const BonusData& bonus)
         return;
     }
     pendingBonus.push_back(bonus);
+    pendingBonus.back().id = ++lastBonusId;
 }
 
 void LobbyModel::ShowPendingBonus()
 {
     const GameManager* manager = GameManager::Instance();
-    if (pendingBonus.empty() || currentBonus || manager == nullptr || !manager->isOnline) {
+    if (pendingBonus.empty() || currentBonus || manager == nullptr || !manager->isOnline || RewardPopupOnScreen()) {
         return;
     }
     currentBonus = pendingBonus.front();
@@ -109,17 +113,100 @@ void LobbyModel::ShowPendingBonus()
         eng::Log::Info("Bonus Type: " + std::string(BonusTypeName(bonus.bonusType)));
         break;
     }
+    // A popup that could not open leaves its bonus queued rather than the queue blocked behind it.
+    if (presenter.rewardPopupOnScreen && currentBonus && currentBonus->id == bonus.id && !RewardPopupOnScreen()) {
+        eng::Log::Warning("No popup opened for the " + std::string(BonusTypeName(bonus.bonusType)) +
+                          " bonus; it stays queued");
+        currentBonus.reset();
+    }
 }
 
 void LobbyModel::PendingBonusCollected()
 {
-    // The bonus on screen is always the oldest entry: it was the front when shown and entries are only
-    // appended meanwhile.
-    if (currentBonus && !pendingBonus.empty()) {
-        pendingBonus.pop_front();
+    if (currentBonus) {
+        const std::uint64_t shown = currentBonus->id;
+        std::erase_if(pendingBonus, [shown](const BonusData& bonus) { return bonus.id == shown; });
     }
     currentBonus.reset();
     ShowPendingBonus();
+}
+
+void LobbyModel::ReturnCurrentBonus()
+{
+    if (currentBonus) {
+        eng::Log::Info("The " + std::string(BonusTypeName(currentBonus->bonusType)) +
+                       " bonus popup closed without its collect; the bonus stays queued");
+    }
+    currentBonus.reset();
+}
+
+void LobbyModel::ReplaceSignInBonuses(const std::vector<BonusData>& owed)
+{
+    // A current bonus whose popup is gone would hold the queue for good.
+    if (presenter.rewardPopupOnScreen && currentBonus && !RewardPopupOnScreen()) {
+        currentBonus.reset();
+    }
+    const std::uint64_t shown = currentBonus ? currentBonus->id : 0;
+    std::erase_if(pendingBonus, [shown](const BonusData& bonus) { return bonus.fromSignIn && bonus.id != shown; });
+    for (BonusData bonus : owed) {
+        // The popup on screen already shows this sign-in bonus.
+        if (currentBonus && currentBonus->fromSignIn && currentBonus->bonusType == bonus.bonusType) {
+            continue;
+        }
+        bonus.fromSignIn = true;
+        AddPendingBonus(bonus);
+    }
+}
+
+bool LobbyModel::RewardPopupOnScreen() const
+{
+    return presenter.rewardPopupOnScreen && presenter.rewardPopupOnScreen();
+}
+
+void LobbyModel::ShowWhenFree(std::function<void()> show)
+{
+    if (!RewardPopupOnScreen() && waitingPopups.empty()) {
+        show();
+        return;
+    }
+    waitingPopups.push_back(std::move(show));
+    if (!RewardPopupOnScreen()) {
+        RewardPopupClosed();
+    }
+}
+
+void LobbyModel::RewardPopupClosed()
+{
+    if (waitingPopupsScheduled) {
+        return;
+    }
+    waitingPopupsScheduled = true;
+    TimerPool::Instance().InvokePersistant(0.0f, [] { LobbyModel::Instance().ShowWaitingPopups(); });
+}
+
+void LobbyModel::ShowWaitingPopups()
+{
+    waitingPopupsScheduled = false;
+    // Another popup the player opened (or one the screen manager brought back) keeps the screen; the next
+    // screen change asks again.
+    if (presenter.popupOnTop && presenter.popupOnTop()) {
+        return;
+    }
+    while (!waitingPopups.empty() && !RewardPopupOnScreen()) {
+        std::function<void()> show = std::move(waitingPopups.front());
+        waitingPopups.pop_front();
+        show();
+    }
+    // Pending bonuses open in the lobby only; elsewhere they wait for it.
+    const GameManager* manager = GameManager::Instance();
+    if (manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby) {
+        // A lobby that has just loaded shows nothing before its main menu is up.
+        if (presenter.whenLobbyReady) {
+            presenter.whenLobbyReady([] { LobbyModel::Instance().ShowPendingBonus(); });
+        } else {
+            ShowPendingBonus();
+        }
+    }
 }
 
 void LobbyModel::SetLevelUpData(std::int32_t level, std::int32_t chips, std::int32_t coins)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 class Sprite;
@@ -35,6 +36,10 @@ public:
         std::int32_t chips;
         std::int32_t coins;
         std::optional<std::int32_t> miscellaneous;
+        // Set by the queue: tells an entry from an equal one, so the popup's collect removes its own.
+        std::uint64_t id = 0;
+        // Listed by a sign-in answer: the next sign-in's answer says again whether it is still owed.
+        bool fromSignIn = false;
     };
 
     // A level-up (and possibly a league-up) held until the header bar can show it; each part only moves up.
@@ -75,6 +80,13 @@ public:
         // Mark the bonus popup as showing a pending bonus and show screen Bonus; the flag tells whether its
         // collect sends the collect request.
         std::function<void(bool sendCollectRequest)> showBonus;
+        // True while a popup that holds a reward or an announcement is on screen (bonus, welcome, prize,
+        // level-up, league-up): the next one waits for it instead of replacing it. Unset: never.
+        std::function<bool()> rewardPopupOnScreen;
+        // True while any popup is the topmost screen: what waited for the screen waits for that one too.
+        std::function<bool()> popupOnTop;
+        // Runs the action once the lobby can show popups (its main menu is up); unset: at once.
+        std::function<void(std::function<void()>)> whenLobbyReady;
     };
 
     LobbyModel() = default;
@@ -94,6 +106,24 @@ public:
     void ShowPendingBonus();
     // The popup of the current bonus was closed or collected: drop it and show the next one.
     void PendingBonusCollected();
+    // The popup of the current bonus went without its collect (replaced, or gone with its scene): the bonus
+    // stays queued and is shown again.
+    void ReturnCurrentBonus();
+    // A sign-in's answer lists what is still owed: the bonuses an earlier sign-in queued give way to
+    // `owed`; the bonus on screen and the bonuses from other answers stay.
+    void ReplaceSignInBonuses(const std::vector<BonusData>& owed);
+
+    // One popup that holds a reward or an announcement at a time: `show` runs now when none is on screen,
+    // else after the one on screen has closed (the waiting ones in arrival order, then the pending bonuses).
+    void ShowWhenFree(std::function<void()> show);
+    // A popup that holds a reward or an announcement was hidden: what waits for the screen opens in the
+    // next step (not at once: the screen manager may still be switching screens).
+    void RewardPopupClosed();
+    bool RewardPopupOnScreen() const;
+    // Opens what waits for the screen while no popup is on top (the step after a close).
+    void ShowWaitingPopups();
+    // Something waits for the screen: a level-up, or a pending bonus with none on screen.
+    bool HasWaiting() const { return !waitingPopups.empty() || (!currentBonus && !pendingBonus.empty()); }
 
     void SetLevelUpData(std::int32_t level, std::int32_t chips, std::int32_t coins);
     // Null when no level-up is pending.
@@ -108,4 +138,8 @@ public:
 
 private:
     static std::unique_ptr<LobbyModel>& InstanceSlot();
+
+    std::deque<std::function<void()>> waitingPopups;
+    bool waitingPopupsScheduled = false;
+    std::uint64_t lastBonusId = 0;
 };

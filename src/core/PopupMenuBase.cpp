@@ -12,33 +12,40 @@ void PopupMenuBase::OnShow()
 {
     UIScreen::OnShow();
     closingRoutine = 0;
-    std::vector<eng::Ref<eng::Object>> hidden;
     for (const char* path : {"PopupBG", "Girl/GirlAnim"}) {
         if (eng::Object* child = GetObject().Find(path); child != nullptr && child->ActiveSelf()) {
             child->SetActive(false);
-            hidden.emplace_back(child);
+            hiddenBody.emplace_back(child);
         }
     }
     FireTrigger(OpenPopup);
-    if (!hidden.empty()) {
-        StartRoutine(ShowBodyWhenOpening(std::move(hidden)));
+    if (!hiddenBody.empty()) {
+        StartRoutine(ShowBodyWhenOpening());
     }
 }
 
-eng::Routine PopupMenuBase::ShowBodyWhenOpening(std::vector<eng::Ref<eng::Object>> hidden)
+eng::Routine PopupMenuBase::ShowBodyWhenOpening()
 {
     // The opening clip starts with the body switched on again; our clips animate transforms and alpha
     // only, so the body comes back once the clip has had its first step.
     co_await eng::NextFrame{};
-    for (const eng::Ref<eng::Object>& child : hidden) {
+    ShowHiddenBody();
+}
+
+void PopupMenuBase::ShowHiddenBody()
+{
+    for (const eng::Ref<eng::Object>& child : hiddenBody) {
         if (eng::Object* object = child.Get()) {
             object->SetActive(true);
         }
     }
+    hiddenBody.clear();
 }
 
 void PopupMenuBase::OnHide()
 {
+    // Hidden before its opening step: the body goes back on, or the next opening would leave it off.
+    ShowHiddenBody();
     UIScreen::OnHide();
     // Routines stop with the object; a popup hidden mid-close starts afresh next time.
     closingRoutine = 0;

@@ -30,11 +30,14 @@ public:
 
 private:
     eng::Routine WaitForCloseAnimation();
-    eng::Routine ShowBodyWhenOpening(std::vector<eng::Ref<eng::Object>> hidden);
+    eng::Routine ShowBodyWhenOpening();
+    void ShowHiddenBody();
     // Whether the popup's animator still plays a clip on its first layer (false without an animator).
     bool IsCloseAnimationPlaying() const;
     bool HasAnimator() const;
     void FireTrigger(const char* trigger);
 
     int closingRoutine = 0;
+    // The body parts switched off until the opening clip's first step.
+    std::vector<eng::Ref<eng::Object>> hiddenBody;
 };

@@ -8,17 +8,17 @@
 
 Timer::Timer(TimerPool::TimerType kind) : type(kind) {}
 
-Timer& Timer::StartTimer(float seconds, bool countDown, std::function<void()> onTimerEnd, float interimSeconds,
+Timer& Timer::StartTimer(double seconds, bool countDown, std::function<void()> onTimerEnd, double interimSeconds,
                          std::function<void()> onInterimTimeReached, bool alternateVisibleTimer)
 {
-    return countDown ? StartTimer(seconds, 0.0f, true, std::move(onTimerEnd), interimSeconds,
+    return countDown ? StartTimer(seconds, 0.0, true, std::move(onTimerEnd), interimSeconds,
                                   std::move(onInterimTimeReached), alternateVisibleTimer)
-                     : StartTimer(0.0f, seconds, false, std::move(onTimerEnd), interimSeconds,
+                     : StartTimer(0.0, seconds, false, std::move(onTimerEnd), interimSeconds,
                                   std::move(onInterimTimeReached), alternateVisibleTimer);
 }
 
-Timer& Timer::StartTimer(float startTime, float endTime, bool countDown, std::function<void()> onTimerEnd,
-                         float interimSeconds, std::function<void()> onInterimTimeReached, bool alternateVisibleTimer)
+Timer& Timer::StartTimer(double startTime, double endTime, bool countDown, std::function<void()> onTimerEnd,
+                         double interimSeconds, std::function<void()> onInterimTimeReached, bool alternateVisibleTimer)
 {
     isCountDown = countDown;
     startSeconds = startTime;
@@ -27,7 +27,7 @@ Timer& Timer::StartTimer(float startTime, float endTime, bool countDown, std::fu
     startSeconds_Visible = startTime;
     currentSeconds_Visible = startTime;
     targetSeconds_Visible = endTime;
-    timerSpeed_Visible = 1.0f;
+    timerSpeed_Visible = 1.0;
     interimTriggerSeconds = interimSeconds;
     timerEnded = std::move(onTimerEnd);
     interimTimeReached = std::move(onInterimTimeReached);
@@ -37,12 +37,12 @@ Timer& Timer::StartTimer(float startTime, float endTime, bool countDown, std::fu
     return *this;
 }
 
-void Timer::UpdateTimer(float deltaTime)
+void Timer::UpdateTimer(double deltaTime)
 {
     if (!isTimerRunning) {
         return;
     }
-    const float step = isCountDown ? -deltaTime : deltaTime;
+    const double step = isCountDown ? -deltaTime : deltaTime;
     currentSeconds += step;
     if (useAlternateVisibleTimer) {
         currentSeconds_Visible += timerSpeed_Visible * step;
@@ -50,13 +50,13 @@ void Timer::UpdateTimer(float deltaTime)
     CheckTimerEnd();
 }
 
-std::string Timer::UpdateTimer(float deltaTime, TimerFormat format)
+std::string Timer::UpdateTimer(double deltaTime, TimerFormat format)
 {
     UpdateTimer(deltaTime);
     return GetDisplayTime(format);
 }
 
-float Timer::UpdateTimer(float deltaTime, float fullValue)
+float Timer::UpdateTimer(double deltaTime, double fullValue)
 {
     UpdateTimer(deltaTime);
     return GetProgress(fullValue);
@@ -94,19 +94,19 @@ void Timer::CancelTimer()
 
 float Timer::GetCurrentSeconds() const
 {
-    return useAlternateVisibleTimer ? currentSeconds_Visible : currentSeconds;
+    return static_cast<float>(useAlternateVisibleTimer ? currentSeconds_Visible : currentSeconds);
 }
 
-float Timer::GetProgress(float fullValue) const
+float Timer::GetProgress(double fullValue) const
 {
-    const float current = useAlternateVisibleTimer ? currentSeconds_Visible : currentSeconds;
-    const float reference = useAlternateVisibleTimer ? (isCountDown ? startSeconds_Visible : targetSeconds_Visible)
+    const double current = useAlternateVisibleTimer ? currentSeconds_Visible : currentSeconds;
+    const double reference = useAlternateVisibleTimer ? (isCountDown ? startSeconds_Visible : targetSeconds_Visible)
                                                      : (isCountDown ? startSeconds : targetSeconds);
-    if (reference == 0.0f) {
+    if (reference == 0.0) {
         // A zero-length timer is complete at once: a count-down reads full, a count-up empty.
-        return isCountDown ? fullValue : 0.0f;
+        return static_cast<float>(isCountDown ? fullValue : 0.0);
     }
-    return (1.0f - current / reference) * fullValue;
+    return static_cast<float>((1.0 - current / reference) * fullValue);
 }
 
 namespace {
@@ -143,14 +143,14 @@ std::string Timer::GetDisplayTime(std::int32_t format) const
     }
 }
 
-void Timer::AddTime(float seconds)
+void Timer::AddTime(double seconds)
 {
     if (isCountDown) {
         currentSeconds += seconds;
         if (useAlternateVisibleTimer) {
-            if (currentSeconds == 0.0f) {
-                currentSeconds_Visible = 0.0f;
-                timerSpeed_Visible = 1.0f;
+            if (currentSeconds == 0.0) {
+                currentSeconds_Visible = 0.0;
+                timerSpeed_Visible = 1.0;
             } else {
                 timerSpeed_Visible = currentSeconds_Visible / currentSeconds;
             }
@@ -159,28 +159,28 @@ void Timer::AddTime(float seconds)
     }
     targetSeconds += seconds;
     if (useAlternateVisibleTimer) {
-        const float remaining = targetSeconds - currentSeconds;
-        if (remaining == 0.0f) {
+        const double remaining = targetSeconds - currentSeconds;
+        if (remaining == 0.0) {
             currentSeconds_Visible = targetSeconds_Visible;
-            timerSpeed_Visible = 1.0f;
+            timerSpeed_Visible = 1.0;
         } else {
             timerSpeed_Visible = (targetSeconds_Visible - currentSeconds_Visible) / remaining;
         }
     }
 }
 
-void Timer::SetTimeLeft(float seconds)
+void Timer::SetTimeLeft(double seconds)
 {
     if (!isTimerRunning) {
         eng::Log::Error("Trying to set time for inactive Timer");
         return;
     }
-    const float value = isCountDown ? seconds : targetSeconds - seconds;
+    const double value = isCountDown ? seconds : targetSeconds - seconds;
     currentSeconds = value;
     if (useAlternateVisibleTimer) {
-        if (value == 0.0f) {
-            currentSeconds_Visible = 0.0f;
-            timerSpeed_Visible = 1.0f;
+        if (value == 0.0) {
+            currentSeconds_Visible = 0.0;
+            timerSpeed_Visible = 1.0;
         } else {
             timerSpeed_Visible = currentSeconds_Visible / value;
         }

@@ -17,27 +17,27 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
-    Timer& StartTimer(float seconds, bool countDown, std::function<void()> onTimerEnd = nullptr,
-                      float interimSeconds = 0.0f, std::function<void()> onInterimTimeReached = nullptr,
+    Timer& StartTimer(double seconds, bool countDown, std::function<void()> onTimerEnd = nullptr,
+                      double interimSeconds = 0.0, std::function<void()> onInterimTimeReached = nullptr,
                       bool alternateVisibleTimer = true);
-    Timer& StartTimer(float startTime, float endTime, bool countDown, std::function<void()> onTimerEnd,
-                      float interimSeconds = 0.0f, std::function<void()> onInterimTimeReached = nullptr,
+    Timer& StartTimer(double startTime, double endTime, bool countDown, std::function<void()> onTimerEnd,
+                      double interimSeconds = 0.0, std::function<void()> onInterimTimeReached = nullptr,
                       bool alternateVisibleTimer = true);
 
-    void UpdateTimer(float deltaTime);
-    std::string UpdateTimer(float deltaTime, TimerFormat format);
-    float UpdateTimer(float deltaTime, float fullValue);
+    void UpdateTimer(double deltaTime);
+    std::string UpdateTimer(double deltaTime, TimerFormat format);
+    float UpdateTimer(double deltaTime, double fullValue);
     void CheckTimerEnd();
     void CancelTimer();
 
     float GetCurrentSeconds() const;
-    float GetProgress(float fullValue) const;
+    float GetProgress(double fullValue) const;
     std::string GetDisplayTime(TimerFormat format) const;
     // Same as GetDisplayTime for a format given as its number; an unknown number gives an empty text.
     std::string GetDisplayTime(std::int32_t format) const;
 
-    void AddTime(float seconds);
-    void SetTimeLeft(float seconds);
+    void AddTime(double seconds);
+    void SetTimeLeft(double seconds);
     void SetTimerType(TimerPool::TimerType) {}
 
     // Bumped each time the pool takes the timer back, which makes older handles stale.
@@ -49,15 +49,15 @@ public:
     bool isTimerStarted = false;
     bool isTimerRunning = false;
     bool isCountDown = true;
-    float targetSeconds = 0.0f;
-    float interimTriggerSeconds = 0.0f;
-    float startSeconds = 0.0f;
-    float currentSeconds = 0.0f;
+    double targetSeconds = 0.0;
+    double interimTriggerSeconds = 0.0;
+    double startSeconds = 0.0;
+    double currentSeconds = 0.0;
     bool useAlternateVisibleTimer = true;
-    float startSeconds_Visible = 0.0f;
-    float targetSeconds_Visible = 0.0f;
-    float currentSeconds_Visible = 0.0f;
-    float timerSpeed_Visible = 1.0f;
+    double startSeconds_Visible = 0.0;
+    double targetSeconds_Visible = 0.0;
+    double currentSeconds_Visible = 0.0;
+    double timerSpeed_Visible = 1.0;
 
 private:
     friend class TimerPool;

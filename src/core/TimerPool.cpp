@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-TimerPool::TimerPool(float gameClockNow) : previousUpdateTime(gameClockNow) {}
+TimerPool::TimerPool(double gameClockNow) : previousUpdateTime(gameClockNow) {}
 
 TimerPool::~TimerPool() = default;
 
@@ -26,7 +26,7 @@ TimerPool& TimerPool::Instance()
     return *slot;
 }
 
-void TimerPool::ResetInstance(float gameClockNow)
+void TimerPool::ResetInstance(double gameClockNow)
 {
     InstanceSlot() = std::make_unique<TimerPool>(gameClockNow);
 }
@@ -121,23 +121,23 @@ void TimerPool::RemoveTimer(TimerType type)
     }
 }
 
-void TimerPool::Invoke(float delay, std::function<void()> action)
+void TimerPool::Invoke(double delay, std::function<void()> action)
 {
     Invoke(delay, std::move(action), false);
 }
 
-void TimerPool::InvokePersistant(float delay, std::function<void()> action)
+void TimerPool::InvokePersistant(double delay, std::function<void()> action)
 {
     Invoke(delay, std::move(action), true);
 }
 
-void TimerPool::Invoke(float delay, std::function<void()> action, bool isPool)
+void TimerPool::Invoke(double delay, std::function<void()> action, bool isPool)
 {
     if (!action) {
         return;
     }
     TimerRef ref = GetTimer(isPool ? TimerType::Pool : TimerType::ScenePool);
-    ref.StartTimer(delay, 0.0f, true, [this, ref, action = std::move(action)]() {
+    ref.StartTimer(delay, 0.0, true, [this, ref, action = std::move(action)]() {
         // Release even when the action fails, so a failing delayed call does not keep its timer.
         struct ReleaseOnExit {
             TimerPool* pool;
@@ -148,19 +148,19 @@ void TimerPool::Invoke(float delay, std::function<void()> action, bool isPool)
     });
 }
 
-void TimerPool::Update(float gameClockNow)
+void TimerPool::Update(double gameClockNow)
 {
-    const float elapsed = gameClockNow - previousUpdateTime;
+    const double elapsed = gameClockNow - previousUpdateTime;
     previousUpdateTime = gameClockNow;
     Step(elapsed);
 }
 
-void TimerPool::Step(float gameDelta)
+void TimerPool::Step(double gameDelta)
 {
-    float step = gameDelta;
-    if (realTimePausedAmount > 0.0f) {
+    double step = gameDelta;
+    if (realTimePausedAmount > 0.0) {
         step = realTimePausedAmount;
-        realTimePausedAmount = 0.0f;
+        realTimePausedAmount = 0.0;
     } else if (pauseRecorded) {
         steppedWhilePaused += gameDelta;
     }
@@ -170,7 +170,7 @@ void TimerPool::Step(float gameDelta)
     WalkList(persistanceTimer, step);
 }
 
-void TimerPool::WalkList(std::vector<Timer*>& list, float step)
+void TimerPool::WalkList(std::vector<Timer*>& list, double step)
 {
     // A callback may run a nested step (a second caller in the same frame), so walks stack up; each is
     // addressed by position because the stack may grow while a walk runs.
@@ -189,20 +189,20 @@ void TimerPool::WalkList(std::vector<Timer*>& list, float step)
     walks.pop_back();
 }
 
-void TimerPool::OnAppPause(bool isPaused, float realClockNow)
+void TimerPool::OnAppPause(bool isPaused, double realClockNow)
 {
     if (isPaused) {
         realTimePausedAt = realClockNow;
         pauseRecorded = true;
-        steppedWhilePaused = 0.0f;
+        steppedWhilePaused = 0.0;
         return;
     }
     if (pauseRecorded) {
-        realTimePausedAmount = std::max(0.0f, realClockNow - realTimePausedAt - steppedWhilePaused);
+        realTimePausedAmount = std::max(0.0, realClockNow - realTimePausedAt - steppedWhilePaused);
         pauseRecorded = false;
-        steppedWhilePaused = 0.0f;
+        steppedWhilePaused = 0.0;
     }
-    realTimePausedAt = 0.0f;
+    realTimePausedAt = 0.0;
 }
 
 std::size_t TimerPool::HandedOutCount(TimerType type) const

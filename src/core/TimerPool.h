@@ -28,7 +28,7 @@ public:
         Count = 5,
     };
 
-    explicit TimerPool(float gameClockNow = 0.0f);
+    explicit TimerPool(double gameClockNow = 0.0);
     ~TimerPool();
     TimerPool(const TimerPool&) = delete;
     TimerPool& operator=(const TimerPool&) = delete;
@@ -36,7 +36,7 @@ public:
     // The shared pool, made on first use and never released.
     static TimerPool& Instance();
     // Replaces the shared pool by an empty one whose clock starts at `gameClockNow` (a fresh game world).
-    static void ResetInstance(float gameClockNow = 0.0f);
+    static void ResetInstance(double gameClockNow = 0.0);
 
     // Pool and ScenePool: a free timer (or a new one), handed out not started. Any other kind: that kind's
     // one persistent timer.
@@ -50,20 +50,20 @@ public:
 
     // Delayed calls: the action runs in the first step at which `delay` seconds have passed, never at once.
     // Invoke uses a ScenePool timer (dropped when the scene changes), InvokePersistant a Pool timer.
-    void Invoke(float delay, std::function<void()> action);
-    void InvokePersistant(float delay, std::function<void()> action);
-    void Invoke(float delay, std::function<void()> action, bool isPool);
+    void Invoke(double delay, std::function<void()> action);
+    void InvokePersistant(double delay, std::function<void()> action);
+    void Invoke(double delay, std::function<void()> action, bool isPool);
 
     // The per-frame step from the game clock at the start of the frame: the step length is the clock's
     // advance since the previous call (zero for a second call in the same frame), or, once after a resume,
     // the real time spent paused.
-    void Update(float gameClockNow);
+    void Update(double gameClockNow);
     // Advances every timer by `gameDelta` (or by the pending pause amount); for callers that own the clock.
-    void Step(float gameDelta);
+    void Step(double gameDelta);
     // Pause bookkeeping with the unscaled real clock, which also runs while the application is paused.
-    void OnAppPause(bool isPaused, float realClockNow);
+    void OnAppPause(bool isPaused, double realClockNow);
 
-    float DeltaTime() const { return deltaTime; }
+    double DeltaTime() const { return deltaTime; }
 
     std::size_t HandedOutCount(TimerType type) const;
     std::size_t FreeCount() const { return timerPool.size(); }
@@ -77,21 +77,21 @@ private:
     static std::unique_ptr<TimerPool>& InstanceSlot();
     Timer* MakeTimer(TimerType type);
     void EraseAt(std::vector<Timer*>& list, std::size_t position);
-    void WalkList(std::vector<Timer*>& list, float step);
+    void WalkList(std::vector<Timer*>& list, double step);
 
     std::vector<std::unique_ptr<Timer>> allTimers;
     std::vector<Timer*> timers;
     std::vector<Timer*> sceneTimers;
     std::vector<Timer*> timerPool;
     std::vector<Timer*> persistanceTimer;
-    float previousUpdateTime = 0.0f;
-    float deltaTime = 0.0f;
-    float realTimePausedAt = 0.0f;
-    float realTimePausedAmount = 0.0f;
+    double previousUpdateTime = 0.0;
+    double deltaTime = 0.0;
+    double realTimePausedAt = 0.0;
+    double realTimePausedAmount = 0.0;
     bool pauseRecorded = false;
     // Game time stepped while the application was paused (frames may keep running, on a desktop): the
     // resume adds only the part of the paused real time those steps did not already count.
-    float steppedWhilePaused = 0.0f;
+    double steppedWhilePaused = 0.0;
     std::vector<Walk> walks;
 };
 

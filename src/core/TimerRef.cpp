@@ -19,8 +19,8 @@ Timer* TimerRef::Checked(const char* operation) const
     return current;
 }
 
-TimerRef TimerRef::StartTimer(float seconds, bool isCountDown, std::function<void()> onTimerEnd,
-                              float interimTriggerSeconds, std::function<void()> onInterimTimeReached,
+TimerRef TimerRef::StartTimer(double seconds, bool isCountDown, std::function<void()> onTimerEnd,
+                              double interimTriggerSeconds, std::function<void()> onInterimTimeReached,
                               bool useAlternateVisibleTimer) const
 {
     if (Timer* t = Checked("StartTimer")) {
@@ -30,8 +30,8 @@ TimerRef TimerRef::StartTimer(float seconds, bool isCountDown, std::function<voi
     return *this;
 }
 
-TimerRef TimerRef::StartTimer(float startTime, float endTime, bool isCountDown, std::function<void()> onTimerEnd,
-                              float interimTriggerSeconds, std::function<void()> onInterimTimeReached,
+TimerRef TimerRef::StartTimer(double startTime, double endTime, bool isCountDown, std::function<void()> onTimerEnd,
+                              double interimTriggerSeconds, std::function<void()> onInterimTimeReached,
                               bool useAlternateVisibleTimer) const
 {
     if (Timer* t = Checked("StartTimer")) {
@@ -48,14 +48,14 @@ void TimerRef::CancelTimer() const
     }
 }
 
-void TimerRef::AddTime(float seconds) const
+void TimerRef::AddTime(double seconds) const
 {
     if (Timer* t = Checked("AddTime")) {
         t->AddTime(seconds);
     }
 }
 
-void TimerRef::SetTimeLeft(float seconds) const
+void TimerRef::SetTimeLeft(double seconds) const
 {
     if (Timer* t = Checked("SetTimeLeft")) {
         t->SetTimeLeft(seconds);
@@ -68,7 +68,7 @@ float TimerRef::GetCurrentSeconds() const
     return t != nullptr ? t->GetCurrentSeconds() : 0.0f;
 }
 
-float TimerRef::GetProgress(float fullValue) const
+float TimerRef::GetProgress(double fullValue) const
 {
     const Timer* t = Get();
     return t != nullptr ? t->GetProgress(fullValue) : 0.0f;

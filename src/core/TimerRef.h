@@ -22,17 +22,17 @@ public:
     bool operator==(const TimerRef& other) const { return timer == other.timer && generation == other.generation; }
 
     // Forwarded to the timer while the handle is current; the start calls return the same handle.
-    TimerRef StartTimer(float seconds, bool isCountDown, std::function<void()> onTimerEnd = nullptr,
-                        float interimTriggerSeconds = 0.0f, std::function<void()> onInterimTimeReached = nullptr,
+    TimerRef StartTimer(double seconds, bool isCountDown, std::function<void()> onTimerEnd = nullptr,
+                        double interimTriggerSeconds = 0.0, std::function<void()> onInterimTimeReached = nullptr,
                         bool useAlternateVisibleTimer = true) const;
-    TimerRef StartTimer(float startTime, float endTime, bool isCountDown, std::function<void()> onTimerEnd,
-                        float interimTriggerSeconds = 0.0f, std::function<void()> onInterimTimeReached = nullptr,
+    TimerRef StartTimer(double startTime, double endTime, bool isCountDown, std::function<void()> onTimerEnd,
+                        double interimTriggerSeconds = 0.0, std::function<void()> onInterimTimeReached = nullptr,
                         bool useAlternateVisibleTimer = true) const;
     void CancelTimer() const;
-    void AddTime(float seconds) const;
-    void SetTimeLeft(float seconds) const;
+    void AddTime(double seconds) const;
+    void SetTimeLeft(double seconds) const;
     float GetCurrentSeconds() const;
-    float GetProgress(float fullValue) const;
+    float GetProgress(double fullValue) const;
     bool IsRunning() const;
     bool IsStarted() const;
 

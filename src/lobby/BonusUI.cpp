@@ -8,6 +8,7 @@
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
+#include "lobby/RewardPopups.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerResponse.h"
 
@@ -57,6 +58,7 @@ void BonusUI::OnCreate()
 
 void BonusUI::Wire()
 {
+    RewardPopups::Wire();
     LobbyModel::Instance().presenter.showBonus = [](bool sendCollectRequest) {
         if (BonusUI* popup = Existing()) {
             popup->ShowPendingBonus(sendCollectRequest);
@@ -76,11 +78,9 @@ void BonusUI::ShowTimedBonus()
 {
     BonusUI* popup = Existing();
     LobbyModel& model = LobbyModel::Instance();
-    if (popup == nullptr || popup->IsShowingPendingBonus()) {
-        // Shown after the bonus on screen, or in the lobby when this scene has no popup; acknowledged once.
-        const std::int64_t chips = std::clamp<std::int64_t>(User().bonusChips, 0, std::numeric_limits<std::int32_t>::max());
-        model.AddPendingBonus(LobbyModel::BonusData(LobbyModel::BonusType::Hourly, static_cast<std::int32_t>(chips),
-                                                    User().bonusCoins));
+    if (popup == nullptr || model.RewardPopupOnScreen()) {
+        // Shown after the popup on screen, or in the lobby when this scene has no popup; acknowledged once.
+        QueueTimedBonus(Amount{User().bonusChips, User().bonusCoins});
         eng::Log::Info("The timed bonus waits for the bonus popup");
         return;
     }
@@ -94,13 +94,15 @@ bool BonusUI::IsShowingPendingBonus() const
     return GetObject().ActiveInHierarchy() && isPendingBonus && !collected;
 }
 
+void BonusUI::QueueTimedBonus(Amount amount)
+{
+    const std::int64_t chips = std::clamp<std::int64_t>(amount.chips, 0, std::numeric_limits<std::int32_t>::max());
+    LobbyModel::Instance().AddPendingBonus(
+        LobbyModel::BonusData(LobbyModel::BonusType::Hourly, static_cast<std::int32_t>(chips), amount.coins));
+}
+
 void BonusUI::ShowPendingBonus(bool sendCollectRequest)
 {
-    if (GetObject().ActiveInHierarchy() && !collected) {
-        // A timed bonus is on screen: the pending one opens once it has been collected.
-        waitingPending = WaitingPending{sendCollectRequest, Amount{User().bonusChips, User().bonusCoins}};
-        return;
-    }
     isPendingBonus = true;
     shouldSendGrabBonus = sendCollectRequest;
     Open();
@@ -129,6 +131,32 @@ void BonusUI::OnShow()
         return;
     }
     ShowAmount();
+}
+
+void BonusUI::OnHide()
+{
+    PopupMenuBase::OnHide();
+    if (!collected) {
+        GiveBack();
+    }
+    collected = true;
+    LobbyModel::Instance().RewardPopupClosed();
+}
+
+void BonusUI::GiveBack()
+{
+    if (isPendingBonus) {
+        isPendingBonus = false;
+        LobbyModel::Instance().ReturnCurrentBonus();
+    } else if (shown.chips > 0 || shown.coins > 0) {
+        eng::Log::Info("The timed bonus popup closed without its collect; the bonus waits for the next popup");
+        QueueTimedBonus(shown);
+    }
+    // Should the screen manager bring this popup back, it holds nothing to credit or ask for.
+    shown = Amount{};
+    User().bonusChips = 0;
+    User().bonusCoins = 0;
+    shouldSendGrabBonus = false;
 }
 
 void BonusUI::ShowAmount()
@@ -178,10 +206,6 @@ void BonusUI::GoBack()
         return;
     }
     CollectBonus();
-    if (!collected) {
-        // Collecting opened the popup again with the next bonus.
-        return;
-    }
     if (!InLobby()) {
         PopupMenuBase::GoBack();
         return;
@@ -193,6 +217,8 @@ void BonusUI::CollectBonus()
 {
     collected = true;
     if (!IsOnline()) {
+        // Nothing is credited offline: the bonus waits for the next time online.
+        GiveBack();
         return;
     }
     PlayEffect(CollectSound);
@@ -214,11 +240,5 @@ void BonusUI::CollectBonus()
     if (isPendingBonus) {
         isPendingBonus = false;
         LobbyModel::Instance().PendingBonusCollected();
-    } else if (waitingPending) {
-        const WaitingPending next = *waitingPending;
-        waitingPending.reset();
-        user.bonusChips = next.amount.chips;
-        user.bonusCoins = next.amount.coins;
-        ShowPendingBonus(next.sendCollectRequest);
     }
 }

@@ -3,17 +3,17 @@
 #include "core/PopupMenuBase.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // The bonus popup: shows the chips of a timed bonus or of a pending daily, hourly, login or referral bonus;
 // closing it in any way collects the bonus (balance, chip flight into the header, "grabBonus#").
 //
 // Contract: the popup collects the amount it showed, taken when it opened, so a later answer that writes
-// UserDetails bonusChips cannot change what this popup credits. A timed bonus that arrives while a pending
-// bonus is on screen (or in a scene without this popup) joins the lobby model's pending bonuses and opens
-// after those before it; a pending bonus that comes while a timed one is on screen opens after it. Whether collecting sends "grabBonus#" is decided by each opening: always for a
-// timed bonus, per kind for a pending one.
+// UserDetails bonusChips cannot change what this popup credits. A timed bonus that arrives while a reward
+// popup is on screen (or in a scene without this popup) joins the lobby model's pending bonuses and opens
+// after those before it. Hidden without its collect (replaced, or gone with its scene), the popup gives its
+// bonus back to the lobby model's queue. Whether collecting sends "grabBonus#" is decided by each opening:
+// always for a timed bonus, per kind for a pending one.
 class BonusUI : public PopupMenuBase {
 public:
     static constexpr const char* CollectSound = "Audio/daily_bonus_coins";
@@ -22,6 +22,7 @@ public:
 
     void OnCreate() override;
     void OnShow() override;
+    void OnHide() override;
     void OnClick(const std::string& name) override;
     void GoBack() override;
 
@@ -34,10 +35,10 @@ public:
     // The popup of the running scene, or null (a scene without one).
     static BonusUI* Existing();
     // The lobby granted the timed bonus (UserDetails bonusChips and bonusCoins): open the popup, or keep
-    // the bonus as a pending one while a pending bonus is on screen or the scene has no popup.
+    // the bonus as a pending one while a reward popup is on screen or the scene has no popup.
     static void ShowTimedBonus();
-    // A pending bonus of the lobby model (its amounts already in UserDetails).
-    // A timed bonus on screen keeps a pending one waiting until it is collected.
+    // A pending bonus of the lobby model (its amounts already in UserDetails); the lobby model opens it only
+    // while no reward popup is on screen.
     void ShowPendingBonus(bool sendCollectRequest);
     bool IsShowingPendingBonus() const;
 
@@ -52,14 +53,11 @@ private:
     void Open();
     void ShowAmount();
     bool InLobby() const;
-
-    struct WaitingPending {
-        bool sendCollectRequest = true;
-        Amount amount;
-    };
+    // The bonus on screen goes back to the queue uncollected.
+    void GiveBack();
+    static void QueueTimedBonus(Amount amount);
 
     Amount shown;
-    std::optional<WaitingPending> waitingPending;
     // The shown bonus was collected; the popup is on its way out.
     bool collected = false;
 };

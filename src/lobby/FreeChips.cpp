@@ -5,7 +5,9 @@
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
 #include "lobby/HudUI.h"
+#include "lobby/LeagueUI.h"
 #include "lobby/TimedBonus.h"
+#include "net/LobbyLeagueEntry.h"
 #include "net/LobbyServerRequest.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
@@ -47,6 +49,9 @@ void FreeChips::OnCreate()
     watchVideo = ComponentAt<eng::Button>(self, "PopupBG/Content/WatchVideo/WatchVideo");
     videoReward = ComponentAt<eng::Text>(self, "PopupBG/Content/WatchVideo/Amount");
     referFriendReward = ComponentAt<eng::Text>(self, "PopupBG/Content/ReferFriends/Amount");
+    if (const eng::Text* label = referFriendReward.Get()) {
+        sceneReferralLine = label->GetText();
+    }
     GameData& data = GameModelFactory::Instance().gameData;
     if (data.videoRewardChips == 0) {
         data.videoRewardChips = DefaultVideoRewardChips;
@@ -60,6 +65,7 @@ void FreeChips::OnShow()
         lobby->RequestVideoRewardChips();
     }
     ShowVideoReward();
+    ShowReferralReward();
     if (eng::Button* button = watchVideo.Get()) {
         button->SetInteractable(AdManager::Instance().IsVideoAdAvailable());
     }
@@ -98,6 +104,17 @@ void FreeChips::ResponseReceivedFromServer(const CustomEventManager::Args& args)
     const std::string* command = args.empty() ? nullptr : std::any_cast<std::string>(&args[0]);
     if (command != nullptr && *command == ServerResponseBase::VideoRewardChips) {
         ShowVideoReward();
+    }
+}
+
+void FreeChips::ShowReferralReward()
+{
+    // The referral chips of the player's league, as the league popup shows them; outside the league table the
+    // scene's line.
+    const LobbyLeagueEntry* league = LeagueUI::LeagueData::At(GameModelFactory::Instance().userDetails.currentLeague - 1);
+    if (eng::Text* label = referFriendReward.Get()) {
+        label->SetText(league != nullptr ? MiscHelper::ToKiloFormat(league->referralChips)
+                                         : sceneReferralLine);
     }
 }
 

@@ -37,5 +37,7 @@ public:
 
 private:
     void ShowVideoReward();
+    void ShowReferralReward();
     bool listening = false;
+    std::string sceneReferralLine;
 };

@@ -7,6 +7,7 @@
 #include "core/MiscHelper.h"
 #include "core/ObjectMovementHelper.h"
 #include "lobby/BonusUI.h"
+#include "lobby/LeagueUI.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerResponse.h"
 #include "net/ServerResponseBase.h"
@@ -141,6 +142,11 @@ void HudUI::OnFirstFrame()
     UpdateHudDetails();
     // The offline defaults may have changed the balance since the bar was shown.
     EnableReloadButton();
+    LobbyModel::Instance().presenter.whenLobbyReady = [handle = eng::Ref<HudUI>(this)](std::function<void()> action) {
+        if (HudUI* hud = handle.Get()) {
+            hud->WhenMainMenuShown(std::move(action));
+        }
+    };
     const auto showPendingBonus = [this] { WhenMainMenuShown([] { LobbyModel::Instance().ShowPendingBonus(); }); };
     if (manager != nullptr && manager->isLobbyWidgetAnimationComplete) {
         showPendingBonus();
@@ -438,6 +444,11 @@ void HudUI::RunWaitingActions()
 
 void HudUI::OnScreenChanged(const CustomEventManager::Args& args)
 {
+    // A popup that closed may free the screen for a reward that waited behind it (in the next step: the
+    // screen manager is still switching).
+    if (LobbyModel& model = LobbyModel::Instance(); model.HasWaiting()) {
+        model.RewardPopupClosed();
+    }
     const Screens* screen = args.empty() ? nullptr : std::any_cast<Screens>(&args[0]);
     if (screen == nullptr || *screen != Screens::MainMenu) {
         return;
@@ -492,6 +503,13 @@ eng::Color HudUI::LeagueBadgeColor(std::int32_t leagueNumber)
 
 void HudUI::ShowLeagueBadge(std::int32_t leagueNumber)
 {
+    // A league the badge has no colour for, or one the league table lacks, keeps the last known badge.
+    const bool knownLeague = leagueNumber >= 1 && static_cast<std::size_t>(leagueNumber) <= LeagueColors.size() &&
+                             (GameModelFactory::Instance().gameData.leagueData.empty() ||
+                              LeagueUI::LeagueData::At(leagueNumber - 1) != nullptr);
+    if (!knownLeague) {
+        return;
+    }
     if (eng::Object* badge = GetObject().Find("HudBG/HeaderLeague/Image")) {
         if (auto* text = badge->GetComponent<eng::Text>()) {
             text->SetColor(LeagueBadgeColor(leagueNumber));
@@ -584,7 +602,6 @@ void HudUI::ShowLevelUp()
         return;
     }
     fill(pending->RewardChips, pending->LeagueIndex, pending->LeagueReward, false);
-    OpenScreen(Screens::LevelUp);
     model.ClearLevelUpData();
 }
 

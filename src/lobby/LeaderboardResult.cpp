@@ -4,6 +4,7 @@
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
 #include "lobby/LeaderboardParts.h"
+#include "lobby/RewardPopups.h"
 #include "social/Social.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -34,6 +35,7 @@ void LeaderboardResult::OnCreate()
 
 void LeaderboardResult::Wire()
 {
+    RewardPopups::Wire();
     LobbyModel::Instance().presenter.showLeaderboardResult = [](std::int32_t wonRank, std::int32_t wonChips,
                                                                std::int32_t wonCoins) {
         LeaderboardResult* popup = Existing();
@@ -105,8 +107,14 @@ void LeaderboardResult::GoBack()
 void LeaderboardResult::OnHide()
 {
     PopupMenuBase::OnHide();
+    LobbyModel& model = LobbyModel::Instance();
     if (collectionPending) {
         collectionPending = false;
-        LobbyModel::Instance().PendingBonusCollected();
+        model.PendingBonusCollected();
+    } else if (!collected) {
+        // Hidden without being closed (replaced, or gone with its scene): the prize is still owed.
+        collected = true;
+        model.ReturnCurrentBonus();
     }
+    model.RewardPopupClosed();
 }

@@ -8,6 +8,8 @@
 
 // The prize popup of a finished leaderboard period: the rank, the chips and the coins won. Closing it while
 // online credits the prize; in any case the pending bonus it showed is done and the next one may show.
+// Hidden without being closed (replaced, or gone with its scene), it gives the prize back to the lobby
+// model's queue.
 //
 // Contract: the popup credits the amounts it was given by SetData, once, whatever later answers write into
 // UserDetails bonusChips meanwhile. The lobby model hears that the prize is done once the popup is gone, so

@@ -318,8 +318,9 @@ void LeaderboardUI::RequestLeaderboardData()
     if (eng::Object* soon = comingSoon.Get()) {
         soon->SetActive(false);
     }
+    // The player's own row is a template until an answer fills it: hidden while the board loads or failed.
     if (eng::Object* own = userData.Get()) {
-        own->SetActive(true);
+        own->SetActive(false);
     }
     Parts::SetShown(*panel, "Headings", true);
     if (!isLive) {

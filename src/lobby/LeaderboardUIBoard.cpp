@@ -104,6 +104,7 @@ void LeaderboardUI::FillUserData(const Payload& board)
     Payload::Row row = *board.own;
     row.name = "You";
     FillLeaderboardData(*own, row);
+    own->SetActive(true);
 }
 
 void LeaderboardUI::FillLeaderboardData(eng::Object& row, const Payload::Row& data)

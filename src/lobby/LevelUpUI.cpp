@@ -10,6 +10,7 @@
 #include "core/TimerPool.h"
 #include "lobby/LeaderboardParts.h"
 #include "lobby/LeagueUI.h"
+#include "lobby/RewardPopups.h"
 #include "net/LobbyLeagueEntry.h"
 #include "net/LobbyServerResponse.h"
 #include "social/Social.h"
@@ -83,11 +84,19 @@ void LevelUpUI::OnCreate()
 
 void LevelUpUI::Wire()
 {
+    RewardPopups::Wire();
     LobbyServerResponse::Services().fillLevelUpPopup = [](std::int32_t chips, std::int32_t index, std::int32_t bonus,
                                                           bool autoHide) {
-        if (LevelUpUI* popup = Existing(Screens::LevelUp)) {
-            popup->SetLevelUpData(chips, 0, index, bonus, autoHide);
-        }
+        // Each level-up is its own announcement: one that waits keeps the level it was reached with.
+        const std::int32_t level = User().currentLevel;
+        LobbyModel::Instance().ShowWhenFree([level, chips, index, bonus, autoHide] {
+            if (LevelUpUI* popup = Existing(Screens::LevelUp)) {
+                popup->FillLevel(level, chips, index, bonus, autoHide);
+                Show(Screens::LevelUp);
+            } else {
+                eng::Log::Warning("No level-up popup in this scene for level " + std::to_string(level));
+            }
+        });
     };
     LobbyModel::Instance().presenter.showWelcome = [](std::int32_t index, std::int64_t chips) {
         LevelUpUI* popup = Existing(Screens::WelcomeBonus);
@@ -104,8 +113,14 @@ void LevelUpUI::SetLevelUpData(std::int32_t chips, std::int32_t coins, std::int3
                                std::int32_t newLeagueBonus, bool autoHide)
 {
     (void)coins;
+    FillLevel(User().currentLevel, chips, newLeagueIndex, newLeagueBonus, autoHide);
+}
+
+void LevelUpUI::FillLevel(std::int32_t level, std::int32_t chips, std::int32_t newLeagueIndex,
+                               std::int32_t newLeagueBonus, bool autoHide)
+{
     eng::Object& self = GetObject();
-    Parts::SetText(self, "Holder/LevelGlow/Lvl/Text", std::to_string(User().currentLevel));
+    Parts::SetText(self, "Holder/LevelGlow/Lvl/Text", std::to_string(level));
     Parts::SetText(self, "Holder/ChipsBG/Text", MiscHelper::ToKiloFormat(chips));
     Parts::SetText(self, "Holder/OnlyChipsBG/Text", MiscHelper::ToKiloFormat(chips));
     Parts::SetShown(self, "Holder/OnlyChipsBG", true);
@@ -191,6 +206,11 @@ void LevelUpUI::OnHide()
 {
     ReleaseTimer();
     PopupMenuBase::OnHide();
+    if (thisScreen == Screens::WelcomeBonus && !welcomeCollected) {
+        welcomeCollected = true;
+        LobbyModel::Instance().ReturnCurrentBonus();
+    }
+    LobbyModel::Instance().RewardPopupClosed();
 }
 
 void LevelUpUI::OnDestroyed()

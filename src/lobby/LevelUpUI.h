@@ -12,7 +12,9 @@
 // the first league, with the welcome chips).
 //
 // Contract: a level-up that reached a new league opens the league-up popup when it closes (online only); a
-// league-up popup never chains. The auto-hide timer is released on every way the popup closes, and its end
+// league-up popup never chains. A level-up waits while another reward or announcement popup is on screen, so
+// each one of a burst is shown, with its own level and league. A welcome popup hidden before its chips were
+// credited gives its bonus back to the lobby model's queue. The auto-hide timer is released on every way the popup closes, and its end
 // never reaches a popup that is gone. The welcome chips are credited once, when the welcome popup closes
 // online.
 class LevelUpUI : public PopupMenuBase {
@@ -31,6 +33,9 @@ public:
     // (-1: none) and that league's bonus chips.
     void SetLevelUpData(std::int32_t chips, std::int32_t coins, std::int32_t newLeagueIndex, std::int32_t newLeagueBonus,
                         bool autoHide);
+    // The same for a level given (one that waited shows the level it announced, not the player's latest).
+    void FillLevel(std::int32_t level, std::int32_t chips, std::int32_t newLeagueIndex, std::int32_t newLeagueBonus,
+                   bool autoHide);
     // The league-up or welcome popup of the league at 0-based index (outside the table: nothing is filled).
     void SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, bool autoHide);
     void StartTimer(bool autoHide);

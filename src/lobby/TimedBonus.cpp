@@ -9,6 +9,7 @@
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -106,6 +107,7 @@ void TimedBonus::EnableCollection()
     }
     if (!listening) {
         listening = true;
+        eng::Log::Info("The timed bonus can be collected");
         CustomEventManager::Instance().AddListener(Events::ResponseReceivedFromLobby,
                                                    CustomEventManager::Listener::Of(this, &TimedBonus::ResponseReceivedFromServer));
     }

@@ -48,8 +48,8 @@ public:
         std::function<void()> reportPendingVideos;
         // The lobby answered the oldest video report on its way.
         std::function<void()> videoReportAcknowledged;
-        // Level-up popup: fill it (reward chips, league index, league bonus, auto-hide) before screen LevelUp
-        // is shown.
+        // Level-up popup: fill it (reward chips, league index, league bonus, auto-hide) and show screen
+        // LevelUp, once no popup that holds a reward or an announcement is on screen.
         std::function<void(std::int32_t chips, std::int32_t leagueIndex, std::int32_t leagueBonus, bool autoHide)>
             fillLevelUpPopup;
         // Bonus popup: its collect sends the collect request (the referee bonus), before screen Bonus.

@@ -140,10 +140,12 @@ bool LobbyServerResponse::OnLevelUp(std::string_view line)
 
     const std::string scene = LoadedScene();
     const auto showPopup = [&](bool autoHide) {
+        // The popup's owner shows it once no reward popup holds the screen.
         if (Services().fillLevelUpPopup) {
             Services().fillLevelUpPopup(rewardChips, leagueIndex, leagueBonus, autoHide);
+        } else {
+            ShowScreen(ScreenManager::UIScreens::LevelUp);
         }
-        ShowScreen(ScreenManager::UIScreens::LevelUp);
     };
     if (scene == GameManager::SceneLobby) {
         showPopup(false);

@@ -116,11 +116,12 @@ bool LobbyServerResponse::ReadSignIn(std::string_view line, const SignInLayout& 
     const std::int32_t bonusCoins = WG::FloatInt(ValueAt(fields, layout.bonusCoins));
     const std::string_view kind = ValueAt(fields, layout.bonusKind);
     LobbyModel& lobbyModel = LobbyModel::Instance();
+    std::vector<LobbyModel::BonusData> owed;
     if (kind == "WB") {
-        lobbyModel.AddPendingBonus(LobbyModel::BonusData(LobbyModel::BonusType::Welcome, bonusChips, bonusCoins));
+        owed.emplace_back(LobbyModel::BonusType::Welcome, bonusChips, bonusCoins);
     } else if (bonusChips > 0 || bonusCoins > 0) {
         const auto type = kind == "DFB" ? LobbyModel::BonusType::Daily : LobbyModel::BonusType::Hourly;
-        lobbyModel.AddPendingBonus(LobbyModel::BonusData(type, bonusChips, bonusCoins));
+        owed.emplace_back(type, bonusChips, bonusCoins);
     }
 
     const Items leaderboard = WG::Split(WG::Field(fields, layout.leaderboard), ':');
@@ -128,9 +129,10 @@ bool LobbyServerResponse::ReadSignIn(std::string_view line, const SignInLayout& 
     if (WG::TrimBlanks(rank) != "0") {
         const std::int32_t lbChips = WG::FloatInt(WG::Field(leaderboard, 2));
         const std::int32_t lbCoins = WG::FloatInt(WG::Field(leaderboard, 3));
-        lobbyModel.AddPendingBonus(
-            LobbyModel::BonusData(LobbyModel::BonusType::Leaderboard, lbChips, lbCoins, WG::Int(rank)));
+        owed.emplace_back(LobbyModel::BonusType::Leaderboard, lbChips, lbCoins, WG::Int(rank));
     }
+    // A sign-in again in the same run (back online, after a drop) says anew what is owed.
+    lobbyModel.ReplaceSignInBonuses(owed);
 
     const Items timer = WG::Split(WG::Field(fields, layout.bonusTimer), ':');
     const std::string_view firstNumber = WG::TrimBlanks(WG::Field(timer, 1));
@@ -149,6 +151,9 @@ bool LobbyServerResponse::ReadSignIn(std::string_view line, const SignInLayout& 
     if (ScreenManager* screens = ScreenManager::Instance();
         screens != nullptr && screens->ActiveScreen() == ScreenManager::UIScreens::FetchingDataScreen) {
         screens->GoBack();
+        lobbyModel.ShowPendingBonus();
+    } else if (LoadedScene() == GameManager::SceneLobby) {
+        // Signed in again from the lobby: its bonuses open there, after any popup on screen.
         lobbyModel.ShowPendingBonus();
     }
 

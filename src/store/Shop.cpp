@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "lobby/LeagueUI.h"
 #include "net/LobbyLeagueEntry.h"
@@ -68,6 +69,11 @@ void Shop::OnCreate()
     specialOffer = eng::Ref<eng::Object>(GetObject().Find("PopupBG/Content/Offer"));
     currentAmount = eng::Ref<eng::Object>(GetObject().Find("PopupBG/Content/CurrentBG/Amount"));
     waitingLine.Bind(GetObject().Find("PopupBG/Content/Waiting"));
+    if (eng::Object* line = GetObject().Find(LeagueLinePath)) {
+        if (const auto* text = line->GetComponent<eng::Text>()) {
+            generalLeagueLine = text->GetText();
+        }
+    }
 }
 
 void Shop::OnShow()
@@ -102,13 +108,12 @@ void Shop::OnShow()
 
 void Shop::ShowLeagueBonus()
 {
-    // Outside the league table the scene's general line stays.
+    // Outside the league table the scene's general line comes back, not the last league's.
     const LobbyLeagueEntry* league = LeagueUI::LeagueData::At(GameModelFactory::Instance().userDetails.currentLeague - 1);
-    if (league != nullptr) {
-        StoreWidgets::SetText(GetObject(), LeagueLinePath,
-                              LeagueUI::LeagueData::Name(league->id) + " league bonus " +
-                                  std::to_string(league->purchaseBonusPercentage) + "% extra");
-    }
+    StoreWidgets::SetText(GetObject(), LeagueLinePath,
+                          league == nullptr ? generalLeagueLine
+                                            : LeagueUI::LeagueData::Name(league->id) + " league bonus " +
+                                                  std::to_string(league->purchaseBonusPercentage) + "% extra");
 }
 
 void Shop::OnHide()

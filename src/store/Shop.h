@@ -57,6 +57,8 @@ public:
 private:
     // Says the packs are on their way, or that they did not come.
     WaitingLine waitingLine;
+    // The scene's league line, for a league the table lacks.
+    std::string generalLeagueLine;
     // Whether the rows were last filled with the store ready.
     bool shownStoreReady = false;
 

@@ -272,6 +272,7 @@ TEST_F(WiringTest, TheGameWiresTheStoreAndVideoHooksAndTheLobbyRegistersTheirScr
     EXPECT_TRUE(hooks.fillLevelUpPopup);
     EXPECT_TRUE(LobbyModel::Instance().presenter.showWelcome);
     EXPECT_TRUE(LobbyModel::Instance().presenter.showLeaderboardResult);
+    EXPECT_TRUE(LobbyModel::Instance().presenter.rewardPopupOnScreen) << "reward popups take turns";
     // The tables' shop buttons open the table scene's own shop.
     for (const char* table : {"SixDice", "DicePoker", "SlotMachine"}) {
         ASSERT_TRUE(world.LoadScene(table));

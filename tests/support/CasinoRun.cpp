@@ -39,10 +39,15 @@ CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::s
 
 void CasinoRun::Kill()
 {
+    Signal(SIGKILL);
+}
+
+void CasinoRun::Signal(int signal)
+{
     pid_t pid = 0;
     std::ifstream(pidFile) >> pid;
     if (pid > 0 && !finished) {
-        ::kill(pid, SIGKILL);
+        ::kill(pid, signal);
     }
 }
 

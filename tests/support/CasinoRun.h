@@ -22,6 +22,8 @@ public:
     RunResult Wait() { return result.get(); }
     // Ends the game at once with SIGKILL, as a phone ends an app: nothing of it runs to save what it holds.
     void Kill();
+    // Sends `signal` to the running game (SIGSTOP and SIGCONT: a process that gets no time for a while).
+    void Signal(int signal);
 
 private:
     std::filesystem::path pidFile;

@@ -10,6 +10,14 @@ std::string GuestSignInAnswer(std::string_view bonusTimer, std::string_view lead
     return line + ",lb:" + std::string(leaderboardReward) + ",Amateur:Enable";
 }
 
+std::string GuestSignInOwing(std::string_view kind, int chips, std::string_view bonusTimer)
+{
+    std::string line = GuestSignInAnswer(bonusTimer, "0:0:0");
+    const std::string none = "bc:0,bco:0,bt:HB";
+    line.replace(line.find(none), none.size(), "bc:" + std::to_string(chips) + ",bco:0,bt:" + std::string(kind));
+    return line;
+}
+
 std::string FacebookSignInAnswer()
 {
     std::string line = "SignIn#S0*name:Sandbox,sid:sess777777,f:0,chips:175000,coins:30,uc:FB77,bc:0,bco:0,f:0,bt:HB,"

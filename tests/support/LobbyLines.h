@@ -9,6 +9,9 @@
 // "Amateur". The bonus timer ("H:M:S") and the leaderboard reward ("RANK:CHIPS:COINS", rank 0 for none) are
 // the test's to choose.
 std::string GuestSignInAnswer(std::string_view bonusTimer = "0:30:0", std::string_view leaderboardReward = "3:1100:5");
+// The same guest sign-in owing a bonus of `kind` ("DFB" daily, "WB" welcome, "HB" none) of `chips`, with no
+// leaderboard reward.
+std::string GuestSignInOwing(std::string_view kind, int chips, std::string_view bonusTimer = "0:30:0");
 
 // "SignIn", the lobby's answer to the Facebook sign-in of the sandbox player "Sandbox" (user code FB77, 175,000
 // chips): 21 positional fields and the key "Amateur".

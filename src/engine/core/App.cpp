@@ -104,13 +104,14 @@ void App::Step()
 {
     auto now = std::chrono::steady_clock::now();
     double step = options.fixedStep;
+    double real = step;
     if (step <= 0) {
-        step = started ? std::chrono::duration<double>(now - lastFrame).count() : 0.0;
-        step = std::clamp(step, 0.0, kMaxStep);
+        real = started ? std::max(0.0, std::chrono::duration<double>(now - lastFrame).count()) : 0.0;
+        step = std::min(real, kMaxStep);
     }
     lastFrame = now;
     started = true;
-    StepWith(step);
+    StepWith(step, real);
 }
 
 void App::Advance(double seconds)
@@ -118,7 +119,7 @@ void App::Advance(double seconds)
     double step = options.fixedStep > 0 ? options.fixedStep : kPacedFrame;
     auto frames = static_cast<long long>(std::ceil(seconds / step - 1e-9));
     for (long long i = 0; i < frames && !quitRequested; ++i) {
-        StepWith(step);
+        StepWith(step, step);
     }
 }
 
@@ -145,17 +146,19 @@ std::chrono::microseconds App::FixedStepFloor() const
     return needed ? kFixedStepFloor : std::chrono::microseconds(0);
 }
 
-void App::AdvanceClock(double unscaledStep)
+void App::AdvanceClock(double unscaledStep, double realStep)
 {
     clock.unscaledDeltaTime = static_cast<float>(unscaledStep);
-    clock.realTime += unscaledStep;
-    double scaled = unscaledStep * std::max(0.0f, clock.timeScale);
+    clock.realTime += realStep;
+    const double scale = std::max(0.0f, clock.timeScale);
+    double scaled = unscaledStep * scale;
     clock.deltaTime = static_cast<float>(scaled);
     clock.time += scaled;
+    clock.countdownTime += std::max(realStep, unscaledStep) * scale;
     ++clock.frameCount;
 }
 
-void App::StepWith(double unscaledStep)
+void App::StepWith(double unscaledStep, double realStep)
 {
     // Input.
     renderer->PollEvents(input);
@@ -166,7 +169,7 @@ void App::StepWith(double unscaledStep)
     // Queued scene load.
     scenes->ProcessPendingLoad();
     // Clock.
-    AdvanceClock(unscaledStep);
+    AdvanceClock(unscaledStep, realStep);
     // First frames, then frames. Components added during a walk wait for the next frame. A slot is dropped
     // from a walk when its component has nothing of that kind to do now (see NoteMayWork, NoteRoutines).
     frameWalkVisits = 0;

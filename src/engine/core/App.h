@@ -53,6 +53,11 @@ public:
     // The frame clock that eng::Time reads.
     struct Clock {
         double time = 0;
+        // Game time plus the part of each real frame gap that the step clamp left out (scaled alike): a
+        // long frame or a stopped process still counts here.
+        double countdownTime = 0;
+        // Paced runs: the steady clock since the first frame, whatever the frames; fixed-step runs: the sum
+        // of the steps, so they stay deterministic.
         double realTime = 0;
         float deltaTime = 0;
         float unscaledDeltaTime = 0;
@@ -156,9 +161,10 @@ private:
     // Runs the destruction of an object's tree (OnHide, OnDestroyed) and frees it now.
     void DestroyImmediate(Object& object);
     void DestroyComponentNow(Component& component);
-    void StepWith(double unscaledStep);
+    // `realStep` is the real time since the previous frame, of which `unscaledStep` is the clamped part.
+    void StepWith(double unscaledStep, double realStep);
     void CompactComponents();
-    void AdvanceClock(double unscaledStep);
+    void AdvanceClock(double unscaledStep, double realStep);
 
     Options options;
     App* previous = nullptr;

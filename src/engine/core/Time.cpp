@@ -16,6 +16,12 @@ double Time::TimeSinceStart()
     return app ? app->GetClock().time : 0.0;
 }
 
+double Time::CountdownTimeSinceStart()
+{
+    App* app = App::Current();
+    return app ? app->GetClock().countdownTime : 0.0;
+}
+
 float Time::UnscaledDeltaTime()
 {
     App* app = App::Current();

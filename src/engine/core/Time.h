@@ -11,8 +11,12 @@ public:
     // Game time: scaled by the time scale.
     static float DeltaTime();
     static double TimeSinceStart();
-    // The real clock: unscaled, runs through pauses and time scale 0. With a fixed step it advances by the
-    // step each frame, so fixed-step runs stay deterministic.
+    // Game time without the per-frame clamp: a frame that came late (a stall, a stopped process) counts
+    // in full. Countdowns run on it.
+    static double CountdownTimeSinceStart();
+    // The real clock: unscaled, runs through pauses and time scale 0. Paced, it is the steady clock, which
+    // also runs while no frames do; with a fixed step it advances by the step each frame, so fixed-step runs
+    // stay deterministic. UnscaledDeltaTime is the frame's step, clamped like game time.
     static float UnscaledDeltaTime();
     static double RealtimeSinceStartup();
     static float TimeScale();
