@@ -123,6 +123,9 @@ void LevelUpUI::FillLevel(std::int32_t level, std::int32_t chips, std::int32_t n
     Parts::SetText(self, "Holder/LevelGlow/Lvl/Text", std::to_string(level));
     Parts::SetText(self, "Holder/ChipsBG/Text", MiscHelper::ToKiloFormat(chips));
     Parts::SetText(self, "Holder/OnlyChipsBG/Text", MiscHelper::ToKiloFormat(chips));
+    // The chip beside the amount shows the amount, not the scene's placeholder chip.
+    Parts::SetSprite(self, "Holder/ChipsBG/Chips", ChipPicture::Of(chips));
+    Parts::SetSprite(self, "Holder/OnlyChipsBG/Chips", ChipPicture::Of(chips));
     Parts::SetShown(self, "Holder/OnlyChipsBG", true);
     Parts::SetShown(self, "Holder/CoinsBG", false);
     Parts::SetShown(self, "Holder/ChipsBG", false);

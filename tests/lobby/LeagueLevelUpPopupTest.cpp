@@ -108,6 +108,7 @@ TEST_F(LeagueLevelUpPopupTest, ALevelUpWithANewLeagueChainsIntoTheLeagueUpPopup)
     ASSERT_EQ(Closed(LevelUp), "shown");
     EXPECT_EQ(lobby.Label(LevelUp + "Holder/LevelGlow/Lvl/Text"), "11");
     EXPECT_EQ(lobby.Label(LevelUp + "Holder/OnlyChipsBG/Text"), "12K");
+    EXPECT_EQ(lobby.Sprite(LevelUp + "Holder/OnlyChipsBG/Chips"), "Art/Chips/12K") << "the chip beside the amount shows it";
     EXPECT_FALSE(lobby.Shown(LevelUp + "Holder/CoinsBG"));
 
     ASSERT_TRUE(lobby.Click(LevelUp + "Holder/Close"));
