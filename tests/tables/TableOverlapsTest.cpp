@@ -3,6 +3,8 @@
 #include "core/LaunchWorld.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "support/DrawnAbove.h"
 #include "support/ScreenShape.h"
@@ -119,6 +121,52 @@ TEST_P(TableOverlapsTest, SettingsSwitchesStandBelowTheTitleRule)
         const std::string panel = "SocialCanvas/TableSettingsPopup/Panel/";
         for (const char* control : {"SFX", "Music", "Vibration"}) {
             ExpectApart(panel + control, panel + "TitleRule");
+        }
+    }
+}
+
+// The rule under a title stands clear of everything drawn over it: a popup's contents start below it.
+TEST_P(TableOverlapsTest, EveryPopupsContentStandsBelowItsTitleRule)
+{
+    for (const char* scene : {"Lobby", "SixDice", "Inbetween", "DicePoker", "SlotMachine", "DicePokerDemo"}) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        std::vector<eng::Object*> pending = eng::SceneManager::Current()->Roots();
+        while (!pending.empty()) {
+            eng::Object* rule = pending.back();
+            pending.pop_back();
+            for (const auto& child : rule->Children()) {
+                pending.push_back(child.get());
+            }
+            if (rule->Name() != "TitleRule" || rule->Parent() == nullptr) {
+                continue;
+            }
+            for (eng::Object* o = rule; o != nullptr; o = o->Parent()) {
+                o->SetActive(true);
+            }
+            screen.world.Step();
+            // What is drawn after the rule, over it, apart from the title and the close button beside it.
+            std::vector<eng::Object*> shown;
+            bool after = false;
+            for (const auto& sibling : rule->Parent()->Children()) {
+                if (after && sibling->Name() != "Title" && sibling->Name() != "Close" && sibling->ActiveSelf()) {
+                    shown.push_back(sibling.get());
+                }
+                after = after || sibling.get() == rule;
+            }
+            while (!shown.empty()) {
+                eng::Object* element = shown.back();
+                shown.pop_back();
+                for (const auto& child : element->Children()) {
+                    if (child->ActiveSelf()) {
+                        shown.push_back(child.get());
+                    }
+                }
+                const bool drawn = element->GetComponent<eng::Image>() != nullptr || element->GetComponent<eng::Text>() != nullptr;
+                EXPECT_FALSE(drawn && RectsMeet(element->Rect().screenRect, rule->Rect().screenRect))
+                    << element->Parent()->Name() << "/" << element->Name() << " lies over the title rule of "
+                    << rule->Parent()->Parent()->Name();
+            }
         }
     }
 }
