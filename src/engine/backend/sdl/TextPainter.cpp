@@ -276,20 +276,10 @@ void TextPainter::ReleaseAll()
 void TextPainter::EndFrame()
 {
     ++frame;
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (AnimationStep(it->second.firstUsed, it->second.lastUsed, frame)) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-            }
-            it = cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (frame % 30 != 0) {
-        return;
-    }
-    DropUnusedTextures(cache, frame, kKeepFrames);
+    // A step of an animation goes at once; a text no longer shown is kept a while, in case it comes back.
+    DropUnusedTextures(cache, frame, [this](const auto& entry) {
+        return AnimationStep(entry.second.firstUsed, entry.second.lastUsed, frame) ? 0 : kKeepFrames;
+    });
 }
 
 } // namespace eng
