@@ -114,7 +114,7 @@ void LobbyModel::ShowPendingBonus()
         break;
     }
     // A popup that could not open leaves its bonus queued rather than the queue blocked behind it.
-    if (presenter.rewardPopupOnScreen && currentBonus && currentBonus->id == bonus.id && !RewardPopupOnScreen()) {
+    if (CurrentBonusHasNoPopup() && currentBonus->id == bonus.id) {
         eng::Log::Warning("No popup opened for the " + std::string(BonusTypeName(bonus.bonusType)) +
                           " bonus; it stays queued");
         currentBonus.reset();
@@ -143,7 +143,7 @@ void LobbyModel::ReturnCurrentBonus()
 void LobbyModel::ReplaceSignInBonuses(const std::vector<BonusData>& owed)
 {
     // A current bonus whose popup is gone would hold the queue for good.
-    if (presenter.rewardPopupOnScreen && currentBonus && !RewardPopupOnScreen()) {
+    if (CurrentBonusHasNoPopup()) {
         currentBonus.reset();
     }
     const std::uint64_t shown = currentBonus ? currentBonus->id : 0;
@@ -161,6 +161,12 @@ void LobbyModel::ReplaceSignInBonuses(const std::vector<BonusData>& owed)
 bool LobbyModel::RewardPopupOnScreen() const
 {
     return presenter.rewardPopupOnScreen && presenter.rewardPopupOnScreen();
+}
+
+bool LobbyModel::CurrentBonusHasNoPopup() const
+{
+    // Without the check wired, whether a popup shows is not known: the current bonus is left as it is.
+    return currentBonus && presenter.rewardPopupOnScreen && !presenter.rewardPopupOnScreen();
 }
 
 void LobbyModel::ShowWhenFree(std::function<void()> show)

@@ -139,6 +139,9 @@ public:
 private:
     static std::unique_ptr<LobbyModel>& InstanceSlot();
 
+    // A bonus is current but no reward popup is on screen to show it.
+    bool CurrentBonusHasNoPopup() const;
+
     std::deque<std::function<void()>> waitingPopups;
     bool waitingPopupsScheduled = false;
     std::uint64_t lastBonusId = 0;
