@@ -20,6 +20,11 @@ UserDetails::UserDetails(std::string_view defaultString)
     Name(PlayerPrefData::GetStringValue(Keys::UserName, na));
     guestId = PlayerPrefData::GetStringValue(Keys::GuestId, na);
     fbId = PlayerPrefData::GetStringValue(Keys::FbId, na);
+    // The account's codes never reach the log in clear, whichever line carries them.
+    eng::Log::HideSecret(guestId);
+    eng::Log::HideSecret(fbId);
+    eng::Log::HideSecret(PlayerPrefData::GetStringValue(Keys::UserCode, na));
+    eng::Log::HideSecret(PlayerPrefData::GetStringValue(Keys::FBUserCode, na));
     dealerID = 1;
     email = PlayerPrefData::GetStringValue(Keys::FBEmail, na);
     sessionId = na;
@@ -83,6 +88,7 @@ std::string UserDetails::UserCode() const
 
 void UserDetails::UserCode(std::string_view value)
 {
+    eng::Log::HideSecret(value);
     PlayerPrefData::SetStringValue(FacebookOrGuestKey(Keys::UserCode, Keys::FBUserCode), value);
 }
 
@@ -167,6 +173,7 @@ void UserDetails::StoreChips() const
 
 void UserDetails::SetFBID(std::string_view value)
 {
+    eng::Log::HideSecret(value);
     fbId = value;
     PlayerPrefData::SetStringValue(Keys::FbId, value);
 }
@@ -215,6 +222,7 @@ void UserDetails::SetFBGender(std::string_view value)
 
 void UserDetails::SetGuestId(std::string_view value)
 {
+    eng::Log::HideSecret(value);
     guestId = value;
     PlayerPrefData::SetStringValue(Keys::GuestId, value);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/SecretMask.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HttpPicture.h"
@@ -161,8 +162,8 @@ void FacebookManager::OnLoginResult(const eng::FacebookService::LoginResult& res
         }
         return;
     }
-    eng::Log::Info("Facebook login for user id " + token->userId);
     User().SetFBID(token->userId);
+    eng::Log::Info("Facebook login for user id " + eng::MaskSecret(token->userId));
     User().SetFBImageURL(PictureAddress(token->userId));
     for (const std::string& permission : token->permissions) {
         eng::Log::Info("Facebook permission granted: " + permission);

@@ -2,6 +2,7 @@
 // the account's two credentials, its user code and its guest id: every line that carries one shows it as the
 // session id is shown, "***" and the last four.
 #include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
@@ -101,6 +102,45 @@ TEST(LoggedCredentialsLobbyPort, AReturningGuestsSessionLogsNeitherTheUserCodeNo
     }
     EXPECT_EQ(LinesHolding(log, kUserCode), "") << "the user code was logged";
     EXPECT_EQ(LinesHolding(log, kGuestId), "") << "the guest id was logged";
+    lobby.AllowUnread();
+}
+
+// A spin at the slot machine online writes the user code into its request line, as the table games' dice
+// roll does: the log shows it masked like every other line that carries it, whatever its command word.
+TEST(LoggedCredentialsLobbyPort, AnOnlineSpinLogsTheUserCodeMasked)
+{
+    TempDir dir;
+    {
+        eng::Prefs stored(dir / "data" / "prefs.sqlite");
+        stored.SetString("name", "Player7");
+        stored.SetString("userCode", kUserCode);
+        stored.SetString("guestId", kGuestId);
+    }
+    const std::string level = "GID:41,GC:Multiplayer,dspName:T41,ante:1000,bet1:1000,bet2:0,bet3:0,bet4:0,PL:5,"
+                              "MAX_BT:500000,MPOT:400000,maxRounds:0,entryAmt:0.0,LVL:1,LG:Bronze";
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    AnswerStartUp(lobby, ReturningGuestAnswer() + "\nGamesData#sid:sess123456*SixDice@" + level + "^" +
+                             SlotsGamesEntry() + "*sd@sname:SixDice,port:4524,address:127.0.0.1\nLRDAck#");
+    std::string spinAnswer;
+    for (const std::string& line : SlotsLosingAnswer()) {
+        spinAnswer += (spinAnswer.empty() ? "" : "\n") + line;
+    }
+    lobby.Reply("slotBetting#.*", spinAnswer);
+    const std::string script =
+        "waitlog \"Login to MainMenu\" 300\n"
+        "wait 2\n"
+        "click Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree\n"
+        "waitlog \"Slots State: Enter --> Enter\" 30\n"
+        "wait 1\n"
+        "click Canvas/SlotsGameView/HUD/Footer/Right/SpinButton\n"
+        "waitlog \"--> EndSpin\" 60\n"
+        "wait 1\n"
+        "quit\n";
+    const LoggedRunResult result = RunLogged(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.log.find("Request URL is    : slotBetting#10000,0,***1XYZ"), std::string::npos) << result.log;
+    EXPECT_EQ(LinesHolding(result.log, kUserCode), "") << "the user code was logged";
+    EXPECT_EQ(LinesHolding(result.log, kGuestId), "") << "the guest id was logged";
     lobby.AllowUnread();
 }
 

@@ -138,7 +138,7 @@ TEST(SlotsSlowLobbyEndToEndLobbyPort, ALevelUpWithASpinShowsItsPopupAndTheRunGoe
         "expect " + popup + " inactive\n"
         "wait 0.5\n"
         "hold " + spin + " 1.0\n"
-        "waitlog \"Request URL is    : slotBetting#20000,5,UC42\" 120\n"
+        "waitlog \"Request URL is    : slotBetting#20000,5,***\" 120\n"
         "waitlog \"--> EndSpin\" 60\n"
         "wait 4\n"
         "expect " + spin + " active\n"

@@ -29,9 +29,13 @@ public:
 
     void OnTestStart(const testing::TestInfo&) override
     {
-        std::lock_guard lock(mutex);
-        lines.clear();
-        leftOut = 0;
+        {
+            std::lock_guard lock(mutex);
+            lines.clear();
+            leftOut = 0;
+        }
+        // Each test's log starts as a new run's does, hiding no account code of an earlier test.
+        eng::Log::ForgetSecrets();
     }
 
     void OnTestEnd(const testing::TestInfo& info) override

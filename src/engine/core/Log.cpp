@@ -1,9 +1,12 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/SecretMask.h"
+
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace eng {
 
@@ -15,6 +18,7 @@ struct LogState {
     bool console = true;
     int nextId = 1;
     std::map<int, Log::Listener> listeners;
+    std::vector<std::string> secrets;
 };
 
 // Never destroyed: a thread or a static object's destructor may log while the process exits.
@@ -34,7 +38,7 @@ void Log::Write(Level level, std::string_view text)
 {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    std::string line(text);
+    std::string line = state.secrets.empty() ? std::string(text) : MaskEvery(text, state.secrets);
     if (state.console) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
@@ -77,6 +81,28 @@ int Log::AddListener(Listener listener)
     int id = state.nextId++;
     state.listeners.emplace(id, std::move(listener));
     return id;
+}
+
+void Log::HideSecret(std::string_view secret)
+{
+    if (secret.size() < MinSecretLength || secret == "NA") {
+        return;
+    }
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    for (const std::string& known : state.secrets) {
+        if (known == secret) {
+            return;
+        }
+    }
+    state.secrets.emplace_back(secret);
+}
+
+void Log::ForgetSecrets()
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.secrets.clear();
 }
 
 void Log::RemoveListener(int id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,15 @@ public:
     // so they must be quick and must not log themselves.
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
+
+    // An account code (a user code, a guest id, a Facebook user id): from now on every line shows each
+    // whole occurrence of it (not inside a longer run of letters and digits) as MaskSecret shows it,
+    // whatever the line is and wherever in it the code stands. Values shorter than MinSecretLength,
+    // "NA" and "" hide nothing and are ignored.
+    static void HideSecret(std::string_view secret);
+    static constexpr std::size_t MinSecretLength = 4;
+    // Lines show every code in clear again (a test that starts from a fresh process's log).
+    static void ForgetSecrets();
 };
 
 } // namespace eng
