@@ -273,6 +273,7 @@ void SocketCommunicationBase::ConnectToServer(const std::string& address, int po
             std::lock_guard guard(lock);
             current = generation = NextGeneration();
             disconnectionPosted = false;
+            streamEnded = false;
         }
         socketReady = true;
         reader = std::thread([this, current] { ReadLoop(current); });
@@ -316,8 +317,13 @@ void SocketCommunicationBase::Update(float deltaTime)
     bool disconnect = false;
     {
         std::lock_guard guard(lock);
-        disconnect = disconnectionPosted;
-        disconnectionPosted = false;
+        // A stream that ended gives its last lines first: a "Logout" sent with the close must be read as
+        // the reason of the close, not lost under it.
+        disconnect = disconnectionPosted || (streamEnded && serverResponses.empty());
+        if (disconnect) {
+            disconnectionPosted = false;
+            streamEnded = false;
+        }
     }
     if (disconnect) {
         SetSocketState(SocketState::Disconnected);
@@ -409,6 +415,7 @@ void SocketCommunicationBase::CloseTransport()
         socketReady = false;
         generation = NextGeneration();
         disconnectionPosted = false;
+        streamEnded = false;
     }
     socket.Shutdown();
     if (reader.joinable()) {
@@ -452,13 +459,13 @@ void SocketCommunicationBase::ReadLoop(std::uint64_t myGeneration)
         }
         // Posted before it is logged, so whoever reads the line can count on the main thread seeing the end.
         if (count == 0) {
-            PostDisconnection(myGeneration);
+            PostEndOfStream(myGeneration);
             eng::Log::Info("Disconnected");
             ++readCount;
             return;
         }
         if (count < 0) {
-            PostDisconnection(myGeneration);
+            PostEndOfStream(myGeneration);
             eng::Log::Info("Exception on DoRead  :" + error);
             ++readCount;
             return;
@@ -533,11 +540,11 @@ bool SocketCommunicationBase::TakeBytes(std::uint64_t myGeneration, const char* 
     return true;
 }
 
-void SocketCommunicationBase::PostDisconnection(std::uint64_t myGeneration)
+void SocketCommunicationBase::PostEndOfStream(std::uint64_t myGeneration)
 {
     std::lock_guard guard(lock);
     if (socketReady && generation == myGeneration) {
-        disconnectionPosted = true;
+        streamEnded = true;
     }
 }
 

@@ -26,8 +26,10 @@
 // under the connection's lock; every state change, close and callback happens on the main thread in
 // Update, ConnectToServer, Send or CloseSocketConnection. Closing joins the reader, and every socket gets
 // a new generation number, unique in the process, so a reused connection object never sees bytes or
-// errors of its previous socket. Lines still queued when the socket closes (or the object is destroyed) are dropped, never handed
-// to the interpreter of a later connection.
+// errors of its previous socket. When the peer closes, the lines it sent before the close are interpreted
+// first, one a frame, and the close is acted on after the last of them. Lines still queued when the socket
+// is closed from this side (or the object is destroyed) are dropped, never handed to the interpreter of a
+// later connection.
 class SocketCommunicationBase {
 public:
     enum class SocketState : std::int32_t {
@@ -129,7 +131,8 @@ private:
     // Decodes one read, cuts it at line feeds and queues the complete lines. False when the line cap was
     // passed (the disconnection is already posted).
     bool TakeBytes(std::uint64_t generation, const char* bytes, std::size_t count);
-    void PostDisconnection(std::uint64_t generation);
+    // The peer closed or the read failed: acted on once every line received before it is interpreted.
+    void PostEndOfStream(std::uint64_t generation);
     // Ends the socket and joins the reader; shared by the virtual close and the destructor.
     void CloseTransport();
     void DropQueuedLines();
@@ -142,7 +145,9 @@ private:
     mutable std::mutex lock;
     std::deque<std::string> serverResponses;
     std::size_t queuedBytes = 0;
+    // A disconnection to act on at the next frame step (a refused line or flood).
     bool disconnectionPosted = false;
+    bool streamEnded = false;
     std::atomic<std::uint64_t> generation{0};
     std::atomic<std::uint64_t> readCount{0};
 

@@ -175,7 +175,7 @@ TEST_F(LineConnectionTest, ServerNotListeningGivesErrorAndCallback)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "socket state is    Error (Lobby)"), lines.end());
 }
 
-TEST_F(LineConnectionTest, ServerClosingMidLineDisconnectsOnTheMainThread)
+TEST_F(LineConnectionTest, ServerClosingMidLineDisconnectsOnTheMainThreadAfterItsLastLine)
 {
     int disconnected = 0;
     connection.OnDisconnected.Set("test", [&] { ++disconnected; });
@@ -186,16 +186,20 @@ TEST_F(LineConnectionTest, ServerClosingMidLineDisconnectsOnTheMainThread)
     nettest::WaitForReads(connection, 2);
     EXPECT_TRUE(log.Has("Disconnected"));
     EXPECT_EQ(disconnected, 0) << "the reader must not call back itself";
+    // The complete line sent before the close is read first; the close waits for the next frame.
+    Frame(connection);
+    EXPECT_EQ(connection.recorder->lines, (std::vector<std::string>{"done#1"}));
+    EXPECT_EQ(connection.GetSocketState(), State::Connected);
+    EXPECT_EQ(disconnected, 0);
     Frame(connection);
     EXPECT_EQ(connection.GetSocketState(), State::Disconnected);
     EXPECT_EQ(disconnected, 1);
     EXPECT_FALSE(connection.IsOpen());
-    // A disconnected connection does nothing more: its queued line is dropped and the unfinished tail
-    // never becomes a line.
-    EXPECT_TRUE(log.Has("Dropped 1 received lines not yet interpreted (Lobby)"));
+    // A disconnected connection does nothing more: the unfinished tail never becomes a line.
     Frame(connection);
-    EXPECT_TRUE(connection.recorder->lines.empty());
+    EXPECT_EQ(connection.recorder->lines, (std::vector<std::string>{"done#1"}));
     EXPECT_EQ(connection.QueuedLineCount(), 0u);
+    EXPECT_FALSE(log.Has("received lines not yet interpreted"));
 }
 
 TEST_F(LineConnectionTest, LineLongerThanTheCapDisconnects)
@@ -234,31 +238,50 @@ TEST_F(LineConnectionTest, ReconnectedObjectStartsWithAnEmptyTailAndAnEmptyQueue
     EXPECT_EQ(connection.recorder->lines, (std::vector<std::string>{"fresh#2"}));
 }
 
-TEST_F(LineConnectionTest, LinesQueuedBeforeTheServerClosesAreNeverInterpretedLater)
+// The lobby's "Logout#1" written together with its close, and a table's last lines before it drops: at the
+// lobby and at a table every complete line is interpreted, in order, before the close is acted on, and a
+// connection opened again on the same object hands over only its own lines.
+TEST_F(LineConnectionTest, EveryLineSentBeforeTheServerClosesIsInterpretedBeforeTheClose)
 {
-    Open(connection);
-    std::string burst;
-    for (int i = 0; i < 40; ++i) {
-        burst += "old#" + std::to_string(i) + "\n";
-    }
-    server.SendRaw(burst);
-    PumpQueued(connection, 40);
-    server.CloseClient();
-    PumpUntil([] {}, [&] { return log.Has("Disconnected"); });
-    Frame(connection);
-    EXPECT_EQ(connection.GetSocketState(), State::Disconnected);
-    EXPECT_EQ(log.Count("Dropped 40 received lines not yet interpreted (Lobby)"), 1u);
-    EXPECT_EQ(connection.QueuedLineCount(), 0u);
+    for (const char* name : {"Lobby", "SixDice"}) {
+        SCOPED_TRACE(name);
+        TestConnection peer;
+        std::vector<std::string> seenAtClose;
+        peer.OnDisconnected.Set("test", [&] { seenAtClose = peer.recorder->lines; });
+        peer.ConnectToServer("127.0.0.1", server.Port(), name);
+        ASSERT_TRUE(server.WaitForClient());
+        peer.Update(0.0f);
+        ASSERT_EQ(peer.GetSocketState(), State::Connected);
+        std::string burst;
+        std::vector<std::string> sent;
+        for (int i = 0; i < 40; ++i) {
+            sent.push_back("old#" + std::to_string(i));
+            burst += sent.back() + "\n";
+        }
+        sent.push_back("Logout#1");
+        server.SendRaw(burst + "Logout#1\n");
+        PumpQueued(peer, sent.size());
+        const std::uint64_t reads = peer.ReadCount();
+        server.CloseClient();
+        // The reader has met the end of the stream before the first line is handed over.
+        nettest::WaitForReads(peer, reads + 1);
+        PumpUntil([&] { Frame(peer); }, [&] { return peer.GetSocketState() == State::Disconnected; });
+        EXPECT_EQ(seenAtClose, sent);
+        EXPECT_EQ(peer.QueuedLineCount(), 0u);
 
-    // RETRY reuses the object: the new connection hands over only its own lines.
-    connection.ConnectToServer("127.0.0.1", server.Port(), "Lobby");
-    ASSERT_TRUE(server.WaitForClient());
-    server.SendLine("new#1");
-    PumpUntil([&] { Frame(connection); }, [&] { return !connection.recorder->lines.empty(); });
-    for (int i = 0; i < 5; ++i) {
-        Frame(connection);
+        // RETRY reuses the object: the new connection hands over only its own lines.
+        peer.ConnectToServer("127.0.0.1", server.Port(), name);
+        ASSERT_TRUE(server.WaitForClient());
+        server.SendLine("new#1");
+        PumpUntil([&] { Frame(peer); }, [&] { return peer.recorder->lines.size() > sent.size(); });
+        for (int i = 0; i < 5; ++i) {
+            Frame(peer);
+        }
+        sent.push_back("new#1");
+        EXPECT_EQ(peer.recorder->lines, sent);
+        peer.CloseSocketConnection();
+        EXPECT_TRUE(server.WaitClientClosed());
     }
-    EXPECT_EQ(connection.recorder->lines, (std::vector<std::string>{"new#1"}));
 }
 
 TEST_F(LineConnectionTest, AFloodIsCutAtTheQueueCap)
