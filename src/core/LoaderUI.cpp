@@ -2,14 +2,12 @@
 
 #include "core/AssetBundleManager.h"
 #include "core/GameManager.h"
-#include "core/PopupQueueManager.h"
 #include "core/ScreenManager.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Slider.h"
@@ -80,7 +78,6 @@ void LoaderUI::OnHide()
 void LoaderUI::OnFirstFrame()
 {
     StartRoutine(EstablishConnection(2.0));
-    StartRoutine(WatchSignIn());
 }
 
 void LoaderUI::GoBack()
@@ -104,19 +101,9 @@ void LoaderUI::OnGameStateChanged(const CustomEventManager::Args& args)
     }
     switch (manager->GetGameState()) {
     case GameManager::GameState::Connected:
-        signInWatch.Progress();
         LoadContent(false);
         break;
-    case GameManager::GameState::Reconnecting:
-        signInWatch.Progress();
-        break;
     case GameManager::GameState::Login:
-        // A resumed session sends no sign-in of its own to wait for.
-        if (manager->isLoggingInWithSID) {
-            signInWatch.Stop();
-        } else {
-            signInWatch.Progress();
-        }
         gameDataProgress = gameDataProgressWeightage;
         if (BarValue() == 0.0f) {
             LoadContent(true);
@@ -126,8 +113,6 @@ void LoaderUI::OnGameStateChanged(const CustomEventManager::Args& args)
         }
         break;
     default:
-        // A lost connection has its own dialog; any other state is past the sign-in.
-        signInWatch.Stop();
         break;
     }
 }
@@ -137,46 +122,6 @@ void LoaderUI::ResponseReceivedFromServer(const CustomEventManager::Args& args)
     const std::string command = CommandWord(args);
     if (command == ServerResponseBase::LeagueData) {
         loginProgress = loginProgressWeightage;
-    } else if (command == ServerResponseBase::VersionUpgrade) {
-        // An update dialog waits for the player, not for the server; its answer enters Login.
-        const GameManager* manager = GameManager::Existing();
-        const PopupQueueManager* popups = PopupQueueManager::Existing();
-        const bool login = manager != nullptr && manager->GetGameState() == GameManager::GameState::Login;
-        if (!login && popups != nullptr && !popups->Dialogs().empty()) {
-            signInWatch.Stop();
-        }
-    } else if (command == ServerResponseBase::GuestLoginSuccess || command == ServerResponseBase::FBSignIn) {
-        // Signed in: the league answer that completes the bar may take its time.
-        signInWatch.Stop();
-    }
-}
-
-eng::Routine LoaderUI::WatchSignIn()
-{
-    while (!nextSceneLoaded) {
-        if (signInWatch.Step(eng::Time::DeltaTime())) {
-            GiveUpStalledSignIn();
-        }
-        co_await eng::NextFrame{};
-    }
-}
-
-void LoaderUI::GiveUpStalledSignIn()
-{
-    GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || !manager->isOnline) {
-        return;
-    }
-    auto& lobby = SocketManager::Instance().lobbySocket;
-    if (!lobby || lobby->socketState != SocketCommunicationBase::SocketState::Connected) {
-        return;
-    }
-    eng::Log::Info("Sign-in made no progress for " + std::to_string(static_cast<int>(SignInStallWatch::StallSeconds)) +
-                   " s. Disconnecting..");
-    // The road of a lost connection: closed, its callback puts the launch scene in Disconnected.
-    lobby->SetSocketState(SocketCommunicationBase::SocketState::Disconnected);
-    if (manager->GetGameState() != GameManager::GameState::Disconnected) {
-        manager->SetGameState(GameManager::GameState::Disconnected);
     }
 }
 

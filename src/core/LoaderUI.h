@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/CustomEventManager.h"
-#include "core/SignInStallWatch.h"
 #include "core/UIScreen.h"
 
 #include "engine/core/Ref.h"
@@ -18,9 +17,9 @@ class Text;
 // Contract: the bundle loading and the bar routine start at most once per loader life, and the end of
 // loading (LoadNextScene) runs at most once, whatever order the connection, the Login state and the
 // bundles arrive in. All arithmetic of the bar is single precision, so a part that is done shows exactly
-// its share ("65%", "85%", "100%"). From the connection to the sign-in's answer, a step of the
-// sign-in that does not come within SignInStallWatch::StallSeconds closes the lobby connection, which brings
-// the NETWORK dialog (RETRY / PLAY OFFLINE); the league answer after it is waited for as long as it takes.
+// its share ("65%", "85%", "100%"). The lobby connection times every step of the sign-in, the league answer
+// included, in every scene: one that stalls closes the connection, which brings the NETWORK dialog (RETRY /
+// PLAY OFFLINE) over the loader.
 class LoaderUI : public UIScreen {
 public:
     void ReadProperties(eng::Properties& properties) override;
@@ -54,8 +53,6 @@ public:
 private:
     eng::Routine EstablishConnection(double delay);
     eng::Routine LoadingBarProgress();
-    eng::Routine WatchSignIn();
-    void GiveUpStalledSignIn();
     void SetBar(float value);
 
     eng::Ref<eng::Text> percentageText;
@@ -63,5 +60,4 @@ private:
     float barWithoutSlider = 0.0f;
     bool contentLoadStarted = false;
     bool nextSceneLoaded = false;
-    SignInStallWatch signInWatch;
 };

@@ -116,6 +116,16 @@ void LobbyServerRequest::InitLobby()
     if (GameManager* gameManager = GameManager::Instance()) {
         gameManager->isLoggingInWithSID = withSession;
     }
+    signInWatch.Progress();
+}
+
+bool LobbyServerRequest::SignInStalled(float deltaTime)
+{
+    if (!IsOpen() || socketState != SocketState::Connected) {
+        signInWatch.Stop();
+        return false;
+    }
+    return signInWatch.Step(deltaTime);
 }
 
 void LobbyServerRequest::Login()
@@ -124,6 +134,7 @@ void LobbyServerRequest::Login()
     if (user.Name() == "Guest" && user.UserCode() == "NA") {
         user.Name("NA");
     }
+    signInWatch.Progress();
     Send("gstSignIn#name:" + Clean(user.Name()) + ",uCode:" + Clean(user.UserCode()) + ",gstId:" +
          Clean(user.guestId) + ",imgid:" + std::to_string(user.AvatarID()) + ",email:" + Clean(user.email) +
          ",datetime:" + GeneralDateTime(NowSeconds()));
@@ -132,6 +143,7 @@ void LobbyServerRequest::Login()
 void LobbyServerRequest::FBLoginRequest()
 {
     UserDetails& user = User();
+    signInWatch.Progress();
     std::string userCode = user.UserCode();
     if (userCode == "NA") {
         userCode = user.GetGuestUserCode();
@@ -149,6 +161,8 @@ void LobbyServerRequest::LoginAcknowledge()
 {
     Send("loginAck#");
     Send("LRData#" + Clean(User().UserCode()));
+    // Signed in: the league answer completes the sign-in.
+    signInWatch.Progress();
 }
 
 void LobbyServerRequest::ChangePicture()

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/SignInStallWatch.h"
 #include "net/SocketCommunicationBase.h"
 
 // The connection to the lobby server: one operation per lobby request, each formatting one line from the
@@ -61,6 +62,15 @@ public:
     void MarkSessionReady() { sessionGeneration = Generation(); }
     bool HasSession() const { return IsOpen() && sessionGeneration == Generation(); }
 
+    // The sign-in or resume on this connection, from "lobbyInit#" to the league answer: each step that the
+    // server owes is awaited for at most SignInStallWatch::StallSeconds of game time, whatever the scene.
+    // The requests above start each wait; the interpreter ends it.
+    // Nothing is owed by the server now: the sign-in or resume is done, or the player answers a dialog first.
+    void EndSignInWait() { signInWatch.Stop(); }
+    // Counts `deltaTime` of the current wait; true once, in the step that reaches the limit on an open
+    // connection (the connection manager then gives the connection up).
+    bool SignInStalled(float deltaTime);
+
     // The local date and time in the device's general form (short date, blank, long time), as the guest
     // sign-in sends it, and in the Facebook sign-in's "dd-MM-yyyy H:mm:ss" form.
     static std::string GeneralDateTime(std::int64_t unixSeconds);
@@ -71,4 +81,5 @@ private:
     static std::int64_t NowSeconds();
 
     std::optional<std::uint64_t> sessionGeneration;
+    SignInStallWatch signInWatch;
 };

@@ -166,6 +166,9 @@ bool LobbyServerResponse::OnLevelUp(std::string_view line)
 
 bool LobbyServerResponse::OnLeagueData(std::string_view line)
 {
+    if (LobbyServerRequest* lobby = Lobby()) {
+        lobby->EndSignInWait();
+    }
     GameManager* manager = Manager();
     if (manager != nullptr && LoadedScene() == GameManager::SceneLobby && manager->isRejoin) {
         manager->LoadScenePostLogin();

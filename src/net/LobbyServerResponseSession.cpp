@@ -293,13 +293,24 @@ bool LobbyServerResponse::OnVersionUpgrade(std::string_view line)
     }
     const Items items = WG::Split(payload, ':');
     if (EqualsIgnoreCase(items.front(), "NO")) {
-        if (GameManager* manager = Manager()) {
+        GameManager* manager = Manager();
+        // A resumed session is done here, and a sign-in the player starts himself waits for him; any other
+        // sign-in is timed again by its request.
+        if (LobbyServerRequest* lobby = Lobby();
+            lobby != nullptr && manager != nullptr && (manager->isLoggingInWithSID || !manager->isAutoLogin)) {
+            lobby->EndSignInWait();
+        }
+        if (manager != nullptr) {
             manager->SetGameState(GameManager::GameState::Login);
         }
         return true;
     }
     if (items.size() < 3) {
         return true;
+    }
+    // The update dialog waits for the player, however long; its "Remind Me Later" signs in and is timed.
+    if (LobbyServerRequest* lobby = Lobby()) {
+        lobby->EndSignInWait();
     }
     std::string message(items[2]);
     for (char& c : message) {

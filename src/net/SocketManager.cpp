@@ -235,6 +235,9 @@ void SocketManager::Step(float deltaTime)
     if (lobbySocket) {
         lobbySocket->Update(deltaTime);
     }
+    if (lobbySocket && lobbySocket->SignInStalled(deltaTime)) {
+        GiveUpStalledSignIn();
+    }
     // A step may join or leave a table (a lobby line leads to a rejoin), so walk the types, not the map.
     std::vector<GameType> types;
     for (const auto& entry : gameSocket) {
@@ -250,6 +253,26 @@ void SocketManager::Step(float deltaTime)
     }
     showDisconnectionPopup = false;
     retired.clear();
+}
+
+void SocketManager::GiveUpStalledSignIn()
+{
+    GameManager* gameManager = GameManager::Instance();
+    if (gameManager == nullptr || !gameManager->isOnline) {
+        return;
+    }
+    eng::Log::Info("Sign-in made no progress for " + std::to_string(static_cast<int>(SignInStallWatch::StallSeconds)) +
+                   " s. Disconnecting..");
+    // The road of a lost connection: closed, its callback decides by state and scene.
+    lobbySocket->SetSocketState(SocketCommunicationBase::SocketState::Disconnected);
+    // A resume at a table has no lobby road to the dialog of its own: the table's dialog is the way on.
+    const GameState state = gameManager->GetGameState();
+    if (state != GameState::Disconnected && state != GameState::DisconnectedInGame) {
+        const std::string scene = LoadedScene(gameManager);
+        const bool lobbyScene = scene == GameManager::SceneLaunch || scene == GameManager::SceneLobby ||
+                                scene == GameManager::SceneSlots;
+        gameManager->SetGameState(lobbyScene ? GameState::Disconnected : GameState::DisconnectedInGame);
+    }
 }
 
 bool SocketManager::NetworkDialogWaiting()

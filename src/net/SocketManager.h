@@ -127,6 +127,8 @@ private:
     static void InterpretSimulatedLine(SocketCommunicationBase* connection, const std::string& line);
     void Retire(std::unique_ptr<SocketCommunicationBase> connection);
     void ConnectLobby();
+    // The lobby's sign-in or resume stalled: the connection is given up and the NETWORK dialog follows.
+    void GiveUpStalledSignIn();
     void ShowDisconnectionDialog();
     void ShowDialog(const std::string& title, const std::string& message, const std::string& button1,
                     const std::string& button2, std::function<void()> action1, std::function<void()> action2);

@@ -135,15 +135,22 @@ TEST_F(LaunchLoaderLobbyPort, TheLeagueTableAndTheDealersOfTheSignInAnswersReach
     lobby.AllowUnread();
 }
 
-TEST_F(LaunchLoaderLobbyPort, WithoutTheLeagueAnswerTheBarWaitsAtEightyFivePercent)
+// The league answer is the sign-in's last step: the bar waits for it at 85%, and like every step of the
+// sign-in not for good: 30 s on, the connection is given up for the NETWORK dialog.
+TEST_F(LaunchLoaderLobbyPort, WithoutTheLeagueAnswerTheBarWaitsAtEightyFivePercentUntilTheSignInIsGivenUp)
 {
     Connect();
     SignIn();
-    Run(40);
+    Run(25);
     EXPECT_EQ(Percentage(), "85%");
     EXPECT_EQ(Game().GetGameState(), GameState::Login);
     EXPECT_EQ(Scene(), "GameLaunch");
     EXPECT_TRUE(world.Find("Canvas/Splash")->ActiveSelf());
+    Run(15);
+    EXPECT_EQ(world.LogCount("Sign-in made no progress for 30 s. Disconnecting.."), 1);
+    EXPECT_EQ(Game().GetGameState(), GameState::Disconnected);
+    EXPECT_EQ(Scene(), "GameLaunch");
+    EXPECT_TRUE(SocketManager::NetworkDialogWaiting());
     lobby.AllowUnread();
 }
 

@@ -200,6 +200,14 @@ const StalledSignIn kStalledSignIns[] = {
          lobby.Send("verUpgrade#NO");
          EXPECT_EQ(lobby.Next().value_or("").rfind("gstSignIn#", 0), 0u);
      }},
+    {"signed in, never the league answer",
+     [](ScriptedLobby& lobby) {
+         lobby.Send("verUpgrade#NO");
+         EXPECT_EQ(lobby.Next().value_or("").rfind("gstSignIn#", 0), 0u);
+         lobby.Send(GuestSignInAnswer());
+         EXPECT_EQ(lobby.Next(), std::optional<std::string>("loginAck#"));
+         EXPECT_EQ(lobby.Next().value_or("").rfind("LRData#", 0), 0u);
+     }},
 };
 
 // A lobby that keeps the connection alive but never signs the guest in: 30 s after the last step of the
