@@ -17,6 +17,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -79,6 +82,75 @@ TEST(DataFolderGuardLobbyPort, ASecondCopyOnTheSameFolderIsRefusedBeforeItChange
     const ProcessRun later = ProcessRun::Run(Command(data, {"--frames", "3"}));
     EXPECT_EQ(later.status, 0) << later.out << later.err;
     EXPECT_EQ(later.err, "");
+}
+
+// The environment of a run on a file system without locks; a sanitizer runtime is told that a preload
+// ahead of it is meant.
+std::vector<std::string> WithoutLocks()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + testpaths::NoFileLocksLibrary(),
+            "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+}
+
+std::string Joined(const std::vector<std::string>& entries)
+{
+    std::string text;
+    for (const std::string& entry : entries) {
+        text += (text.empty() ? "" : " ") + entry;
+    }
+    return text;
+}
+
+// Where the file system gives no lock, for either copy or both (flock and every whole-file lock fail), the
+// second copy is still refused while the first runs and the folder keeps the first copy's files; after the
+// first is killed with SIGKILL, the next copy takes the folder over.
+TEST(DataFolderGuard, WithoutFileLocksASecondCopyIsStillRefused)
+{
+    struct Copies {
+        const char* name;
+        bool firstLocks;
+        bool secondLocks;
+    };
+    const Copies cases[] = {
+        {"neither copy can lock", false, false},
+        {"only the first can lock", true, false},
+        {"only the second can lock", false, true},
+    };
+    for (const Copies& copies : cases) {
+        SCOPED_TRACE(copies.name);
+        TempDir dir;
+        const std::filesystem::path data = dir / "data";
+        // Paced to real time, so it runs until it is killed.
+        CasinoRun first(dir, "waittext \"never shown\" 3600\n", "--set network=off",
+                        copies.firstLocks ? "" : Joined(WithoutLocks()));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(data / "device-id") && !first.Finished() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(std::filesystem::exists(data / "device-id")) << "the first copy did not start";
+        const std::map<std::string, std::string> before = Snapshot(data);
+
+        ProcessRun::Options second;
+        if (!copies.secondLocks) {
+            second.environment = WithoutLocks();
+        }
+        const ProcessRun refused = ProcessRun::Run(Command(data, {"--frames", "3"}), second);
+        ASSERT_FALSE(refused.hung);
+        EXPECT_EQ(refused.status, 2) << refused.out << refused.err;
+        EXPECT_EQ(refused.err, "another copy of the game is using " + data.string() + "\n");
+        EXPECT_EQ(Snapshot(data), before) << "the refused copy changed the folder";
+        EXPECT_FALSE(first.Finished());
+
+        first.Kill();
+        first.Wait();
+        ProcessRun::Options after;
+        after.environment = WithoutLocks();
+        const ProcessRun later = ProcessRun::Run(Command(data, {"--frames", "3"}), after);
+        EXPECT_EQ(later.status, 0) << later.out << later.err;
+        EXPECT_EQ(later.err, "");
+    }
 }
 
 // Runs of the real binary with SIGXFSZ at its default action, as a shell starts it. At start a limit of 0

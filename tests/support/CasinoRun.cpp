@@ -11,7 +11,8 @@
 #include <memory>
 #include <sstream>
 
-CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::string& arguments)
+CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::string& arguments,
+                     const std::string& environment)
 {
     const std::filesystem::path file = dir / "script.txt";
     std::ofstream(file) << script;
@@ -20,7 +21,7 @@ CasinoRun::CasinoRun(const TempDir& dir, const std::string& script, const std::s
     pidFile = dir / "casino.pid";
     std::filesystem::remove(pidFile);
     // The shell hands its process over to the game, so the id it writes is the game's.
-    const std::string command = "echo $$ > " + pidFile.string() + "; exec " + testpaths::CasinoBinary() +
+    const std::string command = "echo $$ > " + pidFile.string() + "; exec " + (environment.empty() ? "" : "env " + environment + " ") + testpaths::CasinoBinary() +
                                 " --headless --data-dir " + (dir / "data").string() +
                                 " --script " + file.string() + " --set network=on " + arguments + " 2>&1";
     result = std::async(std::launch::async, [command, this] {

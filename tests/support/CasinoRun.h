@@ -17,7 +17,9 @@ struct RunResult {
 // servers meanwhile. The data folder is DIR/data; `arguments` are the run's further options.
 class CasinoRun {
 public:
-    CasinoRun(const TempDir& dir, const std::string& script, const std::string& arguments);
+    // `environment`: "KEY=VALUE" entries, separated by blanks, added to the run's environment.
+    CasinoRun(const TempDir& dir, const std::string& script, const std::string& arguments,
+              const std::string& environment = "");
     bool Finished() const { return finished; }
     RunResult Wait() { return result.get(); }
     // Ends the game at once with SIGKILL, as a phone ends an app: nothing of it runs to save what it holds.

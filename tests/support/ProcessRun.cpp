@@ -30,6 +30,11 @@ std::vector<std::string> ChildEnvironment(const ProcessRun::Options& options)
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
     }
+    for (const std::string& added : options.environment) {
+        const std::string key = added.substr(0, added.find('=') + 1);
+        std::erase_if(environment, [&key](const std::string& entry) { return entry.starts_with(key); });
+        environment.push_back(added);
+    }
 #ifdef CASINO_UNDER_THREAD_SANITIZER
     if (options.fileSizeLimit) {
         std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("TMPDIR="); });

@@ -18,6 +18,8 @@ struct ProcessRun {
         // A run still going after this long is killed and reported as hung: a bound that only catches a
         // hang, never a slow machine.
         std::chrono::seconds hangLimit{120};
+        // "KEY=VALUE" entries added to the program's environment.
+        std::vector<std::string> environment;
     };
 
     // The status of a child whose beforeStart could not prepare what the test needs.

@@ -9,6 +9,8 @@ namespace testpaths {
 std::string AssetsDir();
 std::string FixturesDir();
 std::string CasinoBinary();
+// The preload library that makes every whole-file lock of a program fail.
+std::string NoFileLocksLibrary();
 std::string ThrowRecorderBinary();
 
 } // namespace testpaths
