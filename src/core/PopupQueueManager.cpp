@@ -7,6 +7,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Properties.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -154,15 +155,56 @@ void PopupQueueManager::KeepOnBack(const std::string& message)
     }
 }
 
+void PopupQueueManager::PressFirstButtonOnBack(const std::string& message)
+{
+    for (PopupWindow* window : queuedPopup) {
+        if (window->message == message) {
+            window->firstButtonOnBack = true;
+        }
+    }
+}
+
 bool PopupQueueManager::TakeBackKey()
 {
     if (!IsPopupVisible()) {
         return false;
     }
-    if (!queuedPopup.front()->keptOnBack) {
+    PopupWindow& front = *queuedPopup.front();
+    if (front.keptOnBack) {
+        return true;
+    }
+    if (front.firstButtonOnBack) {
+        front.Button1Action();
+    } else {
         HidePopup();
     }
     return true;
+}
+
+void PopupQueueManager::DropDialogsOf(const std::string& scene)
+{
+    std::vector<PopupWindow*> dropped;
+    for (PopupWindow* window : queuedPopup) {
+        if (window->queuedIn == scene) {
+            dropped.push_back(window);
+        }
+    }
+    if (dropped.empty()) {
+        return;
+    }
+    // Out of the queue first, so that closing the one on screen brings none of the others up.
+    std::erase_if(queuedPopup, [&dropped](PopupWindow* window) {
+        return std::find(dropped.begin(), dropped.end(), window) != dropped.end();
+    });
+    for (PopupWindow* window : dropped) {
+        eng::Log::Info("Dropped the dialog \"" + window->title + "\" queued at " + scene);
+        window->OnPopupHide = nullptr;
+        window->OnHideAnimationComplete();
+        Forget(*window);
+    }
+    if (!queuedPopup.empty() && !queuedPopup.front()->IsVisible) {
+        queuedPopup.front()->ShowPopup(GetObject());
+    }
 }
 
 bool PopupQueueManager::IsPopupInQueue(const PopupWindow& popup) const
@@ -183,6 +225,8 @@ void PopupQueueManager::AddToQueue(PopupWindow& popup)
             }
         }
     }
+    const GameManager* manager = GameManager::Existing();
+    popup.queuedIn = manager != nullptr ? manager->LoadedSceneName() : std::string();
     queue.push_back(&popup);
     popup.OnPopupHide = [this](bool isToast) { DeQueue(isToast); };
     if (!queue.front()->IsVisible) {

@@ -41,9 +41,15 @@ public:
     void HidePopup();
     // The queued dialog showing `message` is the only way on: the back key leaves it on screen.
     void KeepOnBack(const std::string& message);
-    // The back key reaches the visible dialog first: true when one is visible (it is hidden unless it is
-    // kept on back), false when there is none and the screen's own back step should run.
+    // The queued dialog showing `message` is answered by the back key as by its first button.
+    void PressFirstButtonOnBack(const std::string& message);
+    // The back key reaches the visible dialog first: true when one is visible (it is hidden, or answered as
+    // by its first button, unless it is kept on back), false when there is none and the screen's own back
+    // step should run.
     bool TakeBackKey();
+    // Drops every dialog queued while the scene `scene` was loaded, the one on screen included, without
+    // running its buttons: leaving a table takes its dialogs with it, and the next one left is shown.
+    void DropDialogsOf(const std::string& scene);
 
     void AddToQueue(PopupWindow& popup);
     bool IsPopupInQueue(const PopupWindow& popup) const;

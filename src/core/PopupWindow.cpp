@@ -48,6 +48,7 @@ void PopupWindow::SetPopup(std::string iconName, std::string titleText, std::str
                            float autoHide, bool autoCancel)
 {
     keptOnBack = false;
+    firstButtonOnBack = false;
     icon = std::move(iconName);
     title = std::move(titleText);
     message = std::move(messageText);
@@ -72,6 +73,7 @@ void PopupWindow::SetGameobject(eng::Object* go, float autoHideTime)
     gObject = eng::Ref<eng::Object>(go);
     autoHideDelay = autoHideTime;
     keptOnBack = false;
+    firstButtonOnBack = false;
     // A reused dialog window must not carry its old texts: they would make it a duplicate of a real dialog.
     IsPopupInfoSet = false;
     isToast = false;

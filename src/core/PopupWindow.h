@@ -64,6 +64,11 @@ public:
     // The dialog is the only way on (the connection is down, the balance too low to play): the back key
     // leaves it on screen. Cleared whenever the window is filled again.
     bool keptOnBack = false;
+    // The back key answers the dialog as its first button does (a notice whose OK is the only way on).
+    // Cleared whenever the window is filled again.
+    bool firstButtonOnBack = false;
+    // The scene loaded when the entry was queued: a table's dialogs go with the table.
+    std::string queuedIn;
 
     // The templates instantiated for dialogs and notices (prefab names).
     std::string dialogTemplate = "GenericPopup";

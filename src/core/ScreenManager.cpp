@@ -1,6 +1,7 @@
 #include "core/ScreenManager.h"
 
 #include "core/CustomEventManager.h"
+#include "core/PopupQueueManager.h"
 #include "core/UIScreen.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -201,6 +202,11 @@ void ScreenManager::GoBack()
 
 void ScreenManager::BackButtonHandler()
 {
+    // A queued dialog on screen stands above every screen: the key is its alone, and a popup hidden under
+    // it stays as it is.
+    if (PopupQueueManager* popups = PopupQueueManager::Existing(); popups != nullptr && popups->TakeBackKey()) {
+        return;
+    }
     if (UIScreen* active = ActiveScreenComponent()) {
         active->GoBack();
     }

@@ -981,6 +981,10 @@ void TableViewBase::CloseSocketAndReturnToMainMenu()
     }
     ClearGameData();
     TimerPool::Instance().ReleaseSceneTimers();
+    // What the table queued (its NETWORK dialog behind Leave Table) has no reason left in the lobby.
+    if (PopupQueueManager* popups = Popups()) {
+        popups->DropDialogsOf(manager->LoadedSceneName());
+    }
     const GameType type = manager->CurrentGameType();
     if (auto* request = dynamic_cast<GameServerRequest*>(SocketManager::Instance().GetGameSocket(type))) {
         request->leaveGameId = tableGameId;

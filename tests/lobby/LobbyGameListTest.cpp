@@ -256,6 +256,9 @@ TEST_F(LobbyGameListTest, TooFewChipsBringTheLowBalanceDialog)
 TEST_F(LobbyGameListTest, TheStakeButtonOpensTheStakePopupAndBackClosesIt)
 {
     OpenLobby();
+    // This world has no lobby server, and back leaves its NETWORK dialog on top of everything: put it away.
+    PopupQueueManager::Instance()->DropDialogsOf("Lobby");
+    ASSERT_FALSE(PopupQueueManager::Instance()->IsPopupVisible());
     EXPECT_TRUE(Click(WidgetPath(0) + "/Stake"));
     world.Step(2);
     EXPECT_EQ(ScreenManager::Instance()->ActiveScreen(), ScreenManager::UIScreens::Stake);

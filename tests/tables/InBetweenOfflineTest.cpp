@@ -334,3 +334,21 @@ TEST(InBetweenDeckTest, FreshDeckListsTheFiftyTwoCodesBySuitThenRank)
 }
 
 } // namespace
+
+// The INACTIVE dialog is the only way on from a table that deals no more: back answers it as its OK does.
+TEST_F(InBetweenOfflineTest, BackOnTheInactiveDialogLeavesTheTableAsItsOkDoes)
+{
+    for (int round = 1; round <= 4; ++round) {
+        Stack({"h2", "s11", "c6"});
+        ASSERT_TRUE(t.AdvanceUntil([&] { return t.world.LogCount("ResultEnd#") >= round ||
+                                                 t.world.LogCount("MiniGameState: RoundEnd") >= round; },
+                                   40.0));
+    }
+    t.world.Advance(12.0);
+    ASSERT_TRUE(InBetweenTestWorld::DialogShows("INACTIVE: You have been idle for 3 rounds"));
+    t.world.App().GetInput().FeedBack();
+    EXPECT_TRUE(t.PumpUntil([] {
+        const GameManager* manager = GameManager::Existing();
+        return manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby;
+    })) << "back left a lit table where nothing happens";
+}

@@ -166,3 +166,15 @@ TEST_F(SixDiceOfflineTest, StepsAreSkippedOnceTheTableIsGone)
 }
 
 } // namespace
+
+// The INACTIVE dialog is the only way on from a table that deals no more: back answers it as its OK does.
+TEST_F(SixDiceOfflineTest, BackOnTheInactiveDialogLeavesTheTableAsItsOkDoes)
+{
+    t.world.Advance(7 + 3 * 23);
+    ASSERT_TRUE(TextShown("You have been idle for 3 rounds. Please go to lobby & start playing again!"));
+    t.world.App().GetInput().FeedBack();
+    EXPECT_TRUE(t.PumpUntil([] {
+        const GameManager* manager = GameManager::Existing();
+        return manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby;
+    })) << "back left a lit table where nothing happens";
+}

@@ -668,11 +668,16 @@ void InBetweenTableView::ShowIdlePopup()
         return;
     }
     eng::Ref<InBetweenTableView> self(this);
-    Dialog("INACTIVE", Replace(IdleText, "{0}", std::to_string(InBetweenGameData::MaxIdleCountOffline)), "OK", [self] {
+    const std::string text = Replace(IdleText, "{0}", std::to_string(InBetweenGameData::MaxIdleCountOffline));
+    Dialog("INACTIVE", text, "OK", [self] {
         if (InBetweenTableView* view = self.Get()) {
             view->CloseSocketAndReturnToMainMenu();
         }
     });
+    // The table does nothing more until the player leaves it.
+    if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
+        popups->PressFirstButtonOnBack(text);
+    }
 }
 
 // -------------------------------------------------------------------------------------------------------

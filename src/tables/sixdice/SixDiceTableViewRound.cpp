@@ -218,6 +218,8 @@ void SixDiceTableView::ShowIdleWarning()
                 view->CloseSocketAndReturnToMainMenu();
             }
         });
+        // The table does nothing more until the player leaves it.
+        popups->PressFirstButtonOnBack(text);
     }
 }
 
