@@ -337,3 +337,27 @@ TEST_F(ShopPopupTest, TheInHouseBannerOpensOnlyWebLinks)
 }
 
 } // namespace
+
+namespace {
+
+// The largest packs a catalogue can list, with a long store price and the widest bonus: every row's texts
+// stay inside their boxes, clear of the price buttons beside them.
+TEST_F(ShopPopupTest, RowsWithTheLargestPacksAndALongPriceFitTheirBoxes)
+{
+    GameData& data = GameModelFactory::Instance().gameData;
+    data.shopChipsData = {ShopData("chips_1:999999999999999:999:999999999999999:999"),
+                          ShopData("chips_2:888888888888888:888:999999999999999:100")};
+    store.store->SetPrice("INR", "99999999.00");
+    ASSERT_EQ(store.store->Configure([](std::string_view key, std::string_view fallback) {
+        return key == "store.result" ? std::string("success") : std::string(fallback);
+    }), "");
+    CorvaneIAP::Instance()->Init();
+    store.Frames(2);
+    store.Show(Screens::Shop);
+    store.Frames(2);
+    Snap("shop-largest-packs.png");
+    ASSERT_EQ(store.TextAt(std::string(ChipRows) + "/0/0/Text"), "INR 99999999.00");
+    EXPECT_EQ(TextsThatOverflow(store.At(ChipRows)), std::vector<std::string>{});
+}
+
+} // namespace

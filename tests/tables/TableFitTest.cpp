@@ -139,3 +139,26 @@ INSTANTIATE_TEST_SUITE_P(Screens, TableFitTest,
                          [](const ::testing::TestParamInfo<ScreenShape>& screen) { return std::string(screen.param.name); });
 
 } // namespace
+
+namespace {
+
+// The largest pot a Dice Poker line can carry, shown beside its chip: the digits stay inside their own box,
+// clear of the chip.
+TEST_P(TableFitTest, DicePokerPotAtItsLargest)
+{
+    DicePokerTestWorld t;
+    eng::SdlRenderBackend* backend = DrawOffscreen(t.world);
+    t.Rejoin();
+    ASSERT_TRUE(t.table.Server().WaitForClient());
+    t.Expect("gameInit#.*");
+    t.Send("gameInitA#tbid:T7,gid:G1,gTime:30");
+    eng::Object* amount = t.world.Find("Canvas/DicePokerTable/Pot/PotAmount");
+    ASSERT_NE(amount, nullptr);
+    amount->GetComponent<eng::Text>()->SetText("2,147,483,647");
+    t.world.Step(2);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_TRUE(backend->Snapshot(folder.Path() / ("dice-poker-pot-" + std::string(GetParam().name) + ".png")));
+    EXPECT_EQ(TextsThatOverflow(*t.world.Find("Canvas/DicePokerTable/Pot")), std::vector<std::string>{});
+}
+
+} // namespace
