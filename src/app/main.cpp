@@ -61,6 +61,8 @@ struct CommandLine {
     std::optional<eng::Vec2> size;
 };
 
+constexpr double kSmallestFixedStep = 0.0001;
+
 std::optional<double> ParsePositive(std::string_view text)
 {
     double value = 0;
@@ -126,8 +128,9 @@ std::optional<std::string> Parse(int argc, char** argv, CommandLine& line)
             line.headless = true;
         } else if (option == "--fixed-step") {
             auto s = value(v) ? ParsePositive(v) : std::nullopt;
-            if (!s) {
-                return "--fixed-step needs a number of seconds above 0";
+            // A smaller step would take more frames than a run can make to reach a time limit.
+            if (!s || *s < kSmallestFixedStep) {
+                return "--fixed-step needs a number of seconds from 0.0001";
             }
             line.fixedStep = *s;
         } else if (option == "--frames") {
@@ -170,6 +173,7 @@ std::optional<std::string> Parse(int argc, char** argv, CommandLine& line)
             if (auto refusal = eng::SettingCatalogue::Refusal(key, setting)) {
                 return *refusal;
             }
+            setting = eng::SettingCatalogue::Cleaned(key, setting);
             line.settings.emplace_back(std::move(key), std::move(setting));
         } else if (option == "--log") {
             if (!value(v) || v.empty()) {

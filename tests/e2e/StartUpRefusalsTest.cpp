@@ -281,6 +281,11 @@ TEST(StartUpRefusals, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo)
         {{"--set", "store.prise=1.00"}, "the closest known: store.price"},
         {{"--scene", "NoSuchScene"}, "no scene NoSuchScene"},
         {{"--set", "lobby.host="}, "lobby.host= is not valid; expected a host name or address"},
+        {{"--set", "lobby.host= "}, "expected a host name or address"},
+        {{"--set", "lobby.host=\t  "}, "expected a host name or address"},
+        // A step this small never reaches a time limit.
+        {{"--fixed-step", "1e-300", "--seconds", "1"}, "--fixed-step needs a number of seconds from 0.0001"},
+        {{"--fixed-step", "0.00009"}, "--fixed-step needs a number of seconds from 0.0001"},
         {{"--set", "store.result=bogus"}, "store.result=bogus is not valid"},
         {{"--set", "video.result=bogus"}, "video.result=bogus is not valid"},
         {{"--set", "facebook.init=bogus"}, "facebook.init=bogus is not valid"},
@@ -303,7 +308,8 @@ TEST(StartUpRefusals, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo)
 
     TempDir dir;
     const ProcessRun accepted = ProcessRun::Run(
-        Command(dir / "data", {"--set", "developer.tools=off", "--set", "store.result=success", "--scene", "GameLaunch"}));
+        Command(dir / "data", {"--set", "developer.tools=off", "--set", "store.result=success", "--scene", "GameLaunch",
+                               "--set", "lobby.host= 127.0.0.1 ", "--fixed-step", "0.0001", "--frames", "3"}));
     EXPECT_EQ(accepted.status, 0) << accepted.out << accepted.err;
     EXPECT_EQ(accepted.err, "");
 }

@@ -34,6 +34,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
     return row[b.size()];
 }
 
+bool IsAddressKey(std::string_view key)
+{
+    return std::find(std::begin(kAddressKeys), std::end(kAddressKeys), key) != std::end(kAddressKeys);
+}
+
 std::string Joined(const std::vector<std::string_view>& words)
 {
     std::string text;
@@ -91,11 +96,23 @@ std::optional<std::string> SettingCatalogue::Refusal(std::string_view key, std::
     if (onOff && !ParseOnOff(value)) {
         return BadSettingMessage(key, value, "on or off");
     }
-    const bool address = std::find(std::begin(kAddressKeys), std::end(kAddressKeys), key) != std::end(kAddressKeys);
-    if (address && value.empty()) {
+    if (IsAddressKey(key) && Cleaned(key, value).empty()) {
         return BadSettingMessage(key, value, "a host name or address");
     }
     return std::nullopt;
+}
+
+std::string SettingCatalogue::Cleaned(std::string_view key, std::string_view value)
+{
+    if (!IsAddressKey(key)) {
+        return std::string(value);
+    }
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    const std::size_t first = value.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(value.substr(first, value.find_last_not_of(blanks) - first + 1));
 }
 
 } // namespace eng

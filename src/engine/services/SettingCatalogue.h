@@ -19,6 +19,9 @@ public:
     // that is neither on nor off, an empty lobby host); nullopt when the setting is accepted. Values of the
     // stand-ins' own settings are checked by the stand-ins (Services::DesktopSettingProblems).
     static std::optional<std::string> Refusal(std::string_view key, std::string_view value);
+    // The value as the run keeps it: an address without the blanks around it (" 10.0.0.2 " is 10.0.0.2, and
+    // a blank one is as empty as "", which Refusal refuses); any other value as given.
+    static std::string Cleaned(std::string_view key, std::string_view value);
     // The known keys nearest to `key` in spelling (fewest letters added, removed or changed), at most three;
     // within its group ("store." keys for "store.prise") when the group is known.
     static std::vector<std::string_view> Closest(std::string_view key);
