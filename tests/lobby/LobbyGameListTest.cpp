@@ -274,6 +274,28 @@ TEST_F(LobbyGameListTest, TheStakeButtonOpensTheStakePopupAndBackClosesIt)
     EXPECT_TRUE(At("Canvas/Lobby").ActiveSelf());
 }
 
+// Back acts on what is on top: under the NETWORK dialog, which back leaves in place, the stake popup hidden
+// beneath it stays open and its game stays chosen.
+TEST_F(LobbyGameListTest, BackUnderTheNetworkDialogLeavesThePopupUnderItOpen)
+{
+    OpenLobby();
+    PopupQueueManager::Instance()->DropDialogsOf("Lobby");
+    EXPECT_TRUE(Click(WidgetPath(0) + "/Stake"));
+    world.Step(2);
+    ASSERT_EQ(ScreenManager::Instance()->ActiveScreen(), ScreenManager::UIScreens::Stake);
+    PopupQueueManager::Instance()->SetPopup("NETWORK", "Disconnected from server", "RETRY", nullptr);
+    PopupQueueManager::Instance()->KeepOnBack("Disconnected from server");
+    world.Advance(0.5);
+    ASSERT_TRUE(PopupQueueManager::Instance()->IsPopupVisible());
+    for (int press = 0; press < 2; ++press) {
+        world.App().GetInput().FeedBack();
+        world.Advance(0.5);
+        EXPECT_TRUE(At("Canvas/Popups/StakePopup").ActiveSelf()) << "press " << press;
+        EXPECT_TRUE(PopupQueueManager::Instance()->IsPopupVisible()) << "press " << press;
+        EXPECT_EQ(game->CurrentGameType(), GameType::SixDice) << "press " << press;
+    }
+}
+
 TEST_F(LobbyGameListTest, OfflineHidesEditingAndThePanelJoinsTheOnlySixDiceLevel)
 {
     game->isOnline = false;
