@@ -189,18 +189,21 @@ TEST(SlotsLateLobbyEndToEndLobbyPort, EveryRoadEndsOnTheLobbysBalance)
         Road road;
         road.name = "a balance line at rest";
         road.chips = 200000;
-        road.script = "click " + Spin + "\nwaitlog \"--> EndSpin\" 60\nwaittext 1,010K 30\n" + lastSpin;
+        // The lower stake is the cue for the lobby's balance line; the higher one only the new balance covers.
+        road.script = "click " + Spin + "\nwaitlog \"--> EndSpin\" 60\nwait 3\nclick " + Hud +
+                      "Footer/Left/BetBG/DecreaseBet\nwaittext 1,010K 30\nclick " + Hud +
+                      "Footer/Left/BetBG/IncreaseBet\n" + lastSpin;
         road.answer = [](int spin, const std::string&) {
             return With(SlotsLosingAnswer(), spin == 1 ? 20000 : 830000);
         };
-        road.restAt = "--> EndSpin";
+        road.restAt = "event Slots_bet_minus";
         road.atRest = {Balance(1010000)};
         roads.push_back(road);
     }
     {
         Road road;
         road.name = "a drop before a free spin";
-        road.script = "click " + Spin + "\nwaitlog \"--> EndSpin\" 60\nwaittext RETRY 30\nclicktext RETRY\n"
+        road.script = "click " + Spin + "\nwaitlog \"--> EndSpin\" 60\nwaittext RETRY 30\nwait 3\nclicktext RETRY\n"
                       "waitlog \"Slots State: EndSpin --> Reconnected\" 60\nwaitlog \"PostResult --> EndSpin\" 60\nwait 3\nquit\n";
         road.answer = [](int spin, const std::string&) {
             return spin == 1 ? With(SlotsFourOfAKindAnswer(), 2819999) : With(SlotsLosingAnswer(), 2819999);
@@ -212,7 +215,7 @@ TEST(SlotsLateLobbyEndToEndLobbyPort, EveryRoadEndsOnTheLobbysBalance)
     {
         Road road;
         road.name = "a drop before an auto run's next spin";
-        road.script = "hold " + Spin + " 1.0\nwaitlog \"--> EndSpin\" 60\nwaittext RETRY 30\nclicktext RETRY\n"
+        road.script = "hold " + Spin + " 1.0\nwaitlog \"--> EndSpin\" 60\nwaittext RETRY 30\nwait 3\nclicktext RETRY\n"
                       "waitlog \"Slots State: EndSpin --> Reconnected\" 60\n" +
                       Repeat("waitlog \"PostResult --> EndSpin\" 60\n", 4) + "wait 4\nquit\n";
         road.answer = [](int spin, const std::string&) {
@@ -247,11 +250,10 @@ TEST(SlotsLateLobbyEndToEndLobbyPort, EveryRoadEndsOnTheLobbysBalance)
     for (std::size_t i = 0; i < roads.size(); ++i) {
         SCOPED_TRACE(roads[i].name);
         const Played played = Play(roads[i]);
-        ASSERT_EQ(played.result.status, 0) << Tail(played.result.output);
+        EXPECT_EQ(played.result.status, 0) << Tail(played.result.output);
         EXPECT_EQ(played.requests, expected[i].requests);
         const std::vector<std::int64_t> shown = ShownSlotsBalances(played.result.output);
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back(), expected[i].balance) << Tail(played.result.output);
+        EXPECT_EQ(shown.empty() ? -1 : shown.back(), expected[i].balance) << Tail(played.result.output);
         EXPECT_EQ(Occurrences(played.result.output, "BUY CHIPS"), 0);
     }
 }

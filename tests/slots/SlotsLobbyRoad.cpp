@@ -318,6 +318,8 @@ void SlotsLobbyRoad::DropAndSignInAgain()
 {
     const std::size_t clients = lobby.ClientCount();
     lobby.CloseClient();
+    // The player reads the dialog for a while: longer than the 2 s before a due spin starts.
+    Run(3);
     ASSERT_TRUE(RunUntil(
         [&] {
             if (TextShown("RETRY")) {
