@@ -803,26 +803,31 @@ bool SlotsGameController::NextSpinDue() const
            (view != nullptr && view->isAutoSpin && view->autoSpinCounter < Data().autoSpinCounter);
 }
 
-bool SlotsGameController::ShopOpen()
+bool SlotsGameController::PlayersPopupOpen()
 {
+    using Screens = ScreenManager::UIScreens;
     const ScreenManager* screens = ScreenManager::Instance();
-    const eng::Object* shop = screens != nullptr ? screens->GetScreenObject(ScreenManager::UIScreens::Shop) : nullptr;
-    return shop != nullptr && shop->ActiveInHierarchy();
+    if (screens == nullptr || !screens->checkForSalePopup()) {
+        return false;
+    }
+    const Screens top = screens->ActiveScreen();
+    return top != Screens::LevelUp && top != Screens::LeagueUp;
 }
 
 void SlotsGameController::OnScreenChanged(const CustomEventManager::Args&)
 {
-    if (levelUpWaitsForShop && !ShopOpen()) {
-        levelUpWaitsForShop = false;
+    if (levelUpWaitsForPopup && !PlayersPopupOpen()) {
+        levelUpWaitsForPopup = false;
         ShowLevelUp();
     }
 }
 
 void SlotsGameController::ShowLevelUp()
 {
-    if (ShopOpen() && LobbyModel::Instance().GetPendingLevelUpData() != nullptr) {
-        // The shop the player opened stays: the level-up, and the spin cycle behind it, wait for it to close.
-        levelUpWaitsForShop = true;
+    if (PlayersPopupOpen() && LobbyModel::Instance().GetPendingLevelUpData() != nullptr) {
+        // The popup the player opened (the shop, the paytable, the settings) stays: a popup over it would
+        // close it, so the level-up, and the spin cycle behind it, wait for it to close.
+        levelUpWaitsForPopup = true;
         return;
     }
     showLevelUp = false;

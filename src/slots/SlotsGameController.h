@@ -160,9 +160,10 @@ private:
     void ResponseReceivedFromServer(const CustomEventManager::Args& args);
     void OnGameStateChanged(const CustomEventManager::Args& args);
     void OnLevelUpClosed(const CustomEventManager::Args& args);
-    // A closed shop lets a level-up that waited for it open.
+    // A closed popup lets a level-up that waited for it open.
     void OnScreenChanged(const CustomEventManager::Args& args);
-    static bool ShopOpen();
+    // A popup the player opened (not a level-up or league-up) is on top.
+    static bool PlayersPopupOpen();
     // A free spin or the next spin of an auto run starts by itself after this one.
     bool NextSpinDue() const;
     // A simulated lobby line, handed to the lobby interpreter as if the server had sent it.
@@ -188,8 +189,8 @@ private:
     // A spin (a pending free spin, the next of an auto run) was due while no request could go out; the
     // resumed session starts it.
     bool spinWaitsForSession = false;
-    // A level-up was due while the player had the shop open; it opens when the shop closes.
-    bool levelUpWaitsForShop = false;
+    // A level-up was due while the player had a popup open (the shop); it opens when that closes.
+    bool levelUpWaitsForPopup = false;
     // The level-up came at a spin's end: the next spin waits for it.
     bool levelUpHoldsCycle = false;
     void GoOnAfterLevelUp();

@@ -204,8 +204,9 @@ TEST(SlotsLobbyPortSession, AFreeSpinGrantedToAGivenUpFreeSpinStaysPending)
 }
 
 // A level-up while the machine rests opens at once, the machine's level badge shows the new level as soon
-// as the level-up arrives, and a level-up at a spin's end waits for the shop the player opened.
-TEST(SlotsLobbyPortSession, ALevelUpOpensAtRestUpdatesTheBadgeAndWaitsForTheShop)
+// as the level-up arrives, and a level-up waits for a popup the player opened (the paytable at rest, the
+// shop during a spin) instead of closing it.
+TEST(SlotsLobbyPortSession, ALevelUpOpensAtRestUpdatesTheBadgeAndWaitsForThePlayersPopup)
 {
     const std::string levelUp = "LLUP#name:Player7,lvl:6@chips:7000,coins:3";
     const std::string popup = "PopupCanvas/LevelUpPopup";
@@ -217,6 +218,22 @@ TEST(SlotsLobbyPortSession, ALevelUpOpensAtRestUpdatesTheBadgeAndWaitsForTheShop
         EXPECT_EQ(road.Label(badge), "6");
         ASSERT_TRUE(road.RunUntil([&] { return road.Shown(popup); }, 1)) << "the level-up waits for a spin";
         ASSERT_TRUE(road.RunUntil([&] { return !road.Shown(popup); }, 5)) << "the popup hides itself";
+        road.TapOnceTheSpinButtonIsBack();
+    }
+    {
+        SCOPED_TRACE("at rest over the paytable");
+        SlotsLobbyRoad road;
+        const std::string paytable = "PopupCanvas/SlotsGameInfo";
+        ASSERT_TRUE(road.Click(std::string(SlotsLobbyRoad::Hud) + "Info"));
+        road.Run(0.5);
+        ASSERT_TRUE(road.Shown(paytable));
+        road.Deliver({levelUp});
+        road.Run(1);
+        EXPECT_TRUE(road.Shown(paytable)) << "the level-up leaves the paytable open";
+        EXPECT_FALSE(road.Shown(popup));
+        ASSERT_TRUE(road.Click(paytable + "/PopupBG/Close"));
+        ASSERT_TRUE(road.RunUntil([&] { return road.Shown(popup); }, 2)) << "the level-up opens once it closed";
+        ASSERT_TRUE(road.RunUntil([&] { return !road.Shown(popup); }, 5));
         road.TapOnceTheSpinButtonIsBack();
     }
     {
