@@ -327,7 +327,7 @@ void SlotsGameController::OnClickSpin()
         // Nothing is charged and nothing pending is spent: a due free spin or auto spin starts once the
         // session is back.
         eng::Log::Warning("Slots: the lobby connection is down; the spin waits for the session to resume");
-        spinWaitsForSession = true;
+        spinWaitsForSession = NextSpinDue();
         return;
     }
     spinWaitsForSession = false;
