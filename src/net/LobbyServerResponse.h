@@ -63,6 +63,9 @@ public:
         std::function<void(std::string_view entry)> readSlotsGamesEntry;
         std::function<void(std::string_view command, std::string_view payload)> readSlotsCommand;
         std::function<void(std::int64_t chips)> addSlotsChips;
+        // A Slots answer line that arrives away from the machine: not read, it only settles what a spin left
+        // while it waited still owes.
+        std::function<void(std::string_view command)> settleSlotsAnswer;
     };
 
     static constexpr std::string_view SessionLogPrefix = "Session id is    : ";

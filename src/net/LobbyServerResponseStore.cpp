@@ -174,10 +174,13 @@ bool LobbyServerResponse::OnSlots(std::string_view line)
 {
     // A spin result that arrives after the player left the slot machine belongs to no spin.
     const GameManager* manager = Manager();
+    const WG::Line parts = WG::SplitLine(line);
     if (manager != nullptr && manager->GetGameState() == GameManager::GameState::MainMenu) {
+        if (Services().settleSlotsAnswer) {
+            Services().settleSlotsAnswer(parts.command);
+        }
         return false;
     }
-    const WG::Line parts = WG::SplitLine(line);
     if (Services().readSlotsCommand) {
         Services().readSlotsCommand(parts.command, WG::Payload(parts));
     }

@@ -1,11 +1,11 @@
 #include "slots/SlotsAnswerLedger.h"
 
-void SlotsAnswerLedger::SpinRequested()
+void SlotsAnswerLedger::SpinRequested(bool freeSpin)
 {
     running = true;
+    runningFreeSpin = freeSpin;
     cardsIn = false;
     resultIn = false;
-    droppedLateThisSpin = false;
     // The tail of a late answer (its total, its free spin) may still follow the tap.
     if (current == Answer::Kept) {
         current = Answer::None;
@@ -18,12 +18,10 @@ void SlotsAnswerLedger::SpinGivenUp()
         return;
     }
     running = false;
-    if (!droppedLateThisSpin) {
-        if (owed == 0) {
-            owedCardsIn = cardsIn;
-        }
-        ++owed;
+    if (owed.empty()) {
+        owedCardsIn = cardsIn;
     }
+    owed.push_back({runningFreeSpin});
     if (current == Answer::Kept) {
         current = Answer::None;
     }
@@ -31,10 +29,11 @@ void SlotsAnswerLedger::SpinGivenUp()
 
 void SlotsAnswerLedger::ConnectionLost()
 {
-    owed = 0;
+    owed.clear();
     owedCardsIn = false;
     running = false;
     current = Answer::None;
+    currentFromFreeSpin = false;
 }
 
 void SlotsAnswerLedger::SpinEnded()
@@ -48,10 +47,18 @@ void SlotsAnswerLedger::Reset()
     *this = SlotsAnswerLedger();
 }
 
-bool SlotsAnswerLedger::OpenLateAnswer()
+void SlotsAnswerLedger::Discard(Line line)
 {
-    current = Answer::Dropped;
-    droppedLateThisSpin = droppedLateThisSpin || running;
+    const bool wasRunning = running;
+    running = false;
+    Take(line);
+    running = wasRunning;
+}
+
+bool SlotsAnswerLedger::OpenLateAnswer(bool fromFreeSpin)
+{
+    current = Answer::Late;
+    currentFromFreeSpin = fromFreeSpin;
     return false;
 }
 
@@ -59,36 +66,37 @@ bool SlotsAnswerLedger::Take(Line line)
 {
     switch (line) {
     case Line::Cards:
-        if (owed > 0 && owedCardsIn) {
+        if (!owed.empty() && owedCardsIn) {
             // New cards while the late answer still owes its result: that result is not coming.
-            --owed;
+            owed.pop_front();
             owedCardsIn = false;
         }
-        if (owed > 0) {
+        if (!owed.empty()) {
             owedCardsIn = true;
-            return OpenLateAnswer();
+            return OpenLateAnswer(owed.front().freeSpin);
         }
         if (running && !resultIn) {
             current = Answer::Kept;
             cardsIn = true;
             return true;
         }
-        current = Answer::Dropped;
+        current = Answer::Stray;
         return false;
     case Line::Result:
         lastResultKept = false;
-        if (owed > 0) {
-            --owed;
+        if (!owed.empty()) {
+            const bool fromFreeSpin = owed.front().freeSpin;
+            owed.pop_front();
             owedCardsIn = false;
-            return OpenLateAnswer();
+            return OpenLateAnswer(fromFreeSpin);
         }
-        if (running && !resultIn && current != Answer::Dropped) {
+        if (running && !resultIn && current != Answer::Late && current != Answer::Stray) {
             current = Answer::Kept;
             resultIn = true;
             lastResultKept = true;
             return true;
         }
-        current = Answer::Dropped;
+        current = Answer::Stray;
         return false;
     case Line::Total:
     case Line::FreeSpin:

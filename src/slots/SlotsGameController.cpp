@@ -116,6 +116,8 @@ void SlotsGameController::OnShow()
                        CustomEventManager::Listener::Of(this, &SlotsGameController::OnGameStateChanged));
     events.AddListener(Events::OnLevelUpClosed,
                        CustomEventManager::Listener::Of(this, &SlotsGameController::OnLevelUpClosed));
+    events.AddListener(Events::OnScreenChanged,
+                       CustomEventManager::Listener::Of(this, &SlotsGameController::OnScreenChanged));
     spinTimeOutTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::Pool);
 }
 
@@ -128,12 +130,16 @@ void SlotsGameController::OnHide()
                           CustomEventManager::Listener::Of(this, &SlotsGameController::OnGameStateChanged));
     events.RemoveListener(Events::OnLevelUpClosed,
                           CustomEventManager::Listener::Of(this, &SlotsGameController::OnLevelUpClosed));
+    events.RemoveListener(Events::OnScreenChanged,
+                          CustomEventManager::Listener::Of(this, &SlotsGameController::OnScreenChanged));
     if (spinTimeOutTimer) {
         spinTimeOutTimer.CancelTimer();
         TimerPool::Instance().ReleaseTimer(spinTimeOutTimer);
     }
     spinTimeOutTimer.Reset();
     StopLoopingSound();
+    // The machine goes away under a waiting spin (however it is left): its answer is still owed.
+    GiveUpTheWait();
 }
 
 void SlotsGameController::OnDestroyed()
@@ -224,12 +230,14 @@ void SlotsGameController::OnEnterState(State state)
         Model().ClearDataForNewSpin();
         SetMinMaxBools();
         if (showLevelUp) {
+            levelUpHoldsCycle = true;
             ShowLevelUp();
         } else if (view != nullptr) {
             view->DoSpinOrAutoSpin();
         }
         break;
     case State::Exit:
+        GiveUpTheWait();
         if (!IsOnline()) {
             KeepOfflineChips();
         }
@@ -265,7 +273,7 @@ void SlotsGameController::StartSpinNow()
     // A spin starts from a clean model: nothing of a timed-out or cancelled spin may leak into it.
     Model().ClearForSpinStart();
     Model().playedStake = stake;
-    Model().answers.SpinRequested();
+    Model().answers.SpinRequested(freeSpin);
     resultReceived = false;
     awaitingResult = true;
     if (view != nullptr) {
@@ -315,7 +323,36 @@ void SlotsGameController::OnClickSpin()
         eng::Log::Warning("Slots: a spin asked for in state " + std::string(StateName(gameState)) + " is ignored");
         return;
     }
+    if (IsOnline() && !CanSendSpinRequest()) {
+        // Nothing is charged and nothing pending is spent: a due free spin or auto spin starts once the
+        // session is back.
+        eng::Log::Warning("Slots: the lobby connection is down; the spin waits for the session to resume");
+        spinWaitsForSession = NextSpinDue();
+        return;
+    }
+    spinWaitsForSession = false;
     SetGameState(State::StartSpin);
+}
+
+bool SlotsGameController::CanSendSpinRequest() const
+{
+    using GS = GameManager::GameState;
+    const GameManager* manager = GameManager::Existing();
+    if (manager != nullptr) {
+        const GS state = manager->GetGameState();
+        if (state == GS::Disconnected || state == GS::DisconnectedInGame || state == GS::Reconnecting ||
+            state == GS::SessionExpired) {
+            return false;
+        }
+    }
+    const auto& lobby = SocketManager::Instance().lobbySocket;
+    return !sessionLost && lobby && lobby->IsOpen() && !SocketManager::NetworkDialogWaiting();
+}
+
+bool SlotsGameController::AtRest() const
+{
+    return gameState == State::Enter || gameState == State::EndSpin ||
+           (gameState == State::Spinning && !awaitingResult && !resultReceived);
 }
 
 void SlotsGameController::OnClickLeave()
@@ -375,10 +412,23 @@ void SlotsGameController::OnResultTimedOut()
     }
     eng::Log::Warning("Slots: no result within " + std::to_string(static_cast<int>(ResultTimeOutSeconds)) +
                       " s; the spin is cancelled");
-    awaitingResult = false;
-    Model().answers.SpinGivenUp();
+    GiveUpTheWait();
     if (SlotsMachineView* view = View()) {
         view->EnableCancelSpin();
+    }
+}
+
+void SlotsGameController::GiveUpTheWait()
+{
+    if (!awaitingResult) {
+        return;
+    }
+    awaitingResult = false;
+    if (IsOnline()) {
+        Model().answers.SpinGivenUp();
+    } else {
+        // The simulator's result goes with the machine: nothing more comes for this spin.
+        Model().answers.SpinEnded();
     }
 }
 
@@ -503,6 +553,16 @@ void SlotsGameController::AddUserChips(std::int64_t value)
     if (SlotsMachineView* view = View()) {
         view->UpdateChips();
         view->SetButtonsOnPurchaseSuccess();
+    }
+}
+
+void SlotsGameController::FollowLobbyBalance()
+{
+    userChips = User().Chips();
+    SetMinMaxBools();
+    if (SlotsMachineView* view = View()) {
+        view->UpdateChips();
+        view->UpdateBetAmount();
     }
 }
 
@@ -641,7 +701,16 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
         resultReceived = true;
         awaitingResult = false;
         spinTimeOutTimer.CancelTimer();
+    } else if (command == R::Update) {
+        // While the session is being signed in again, its games list matches the balance.
+        if (IsOnline() && AtRest() && !sessionLost) {
+            FollowLobbyBalance();
+        }
     } else if (command == R::GamesData) {
+        // The sign-in answered: the session is back and spin requests may go out again.
+        sessionLost = false;
+        const bool resumeSpin = spinWaitsForSession;
+        spinWaitsForSession = false;
         if (gameState == State::EndSpin || (gameState == State::Spinning && !resultReceived)) {
             // Reels that still turn are stopped; a spin the lost connection already stopped is not stopped
             // again (each stop would go on to the next spin, and vibrate, once more).
@@ -656,6 +725,11 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
             const std::int64_t from = gameState == State::Spinning ? chargedChips : userChips;
             SetWinAmount(std::max<std::int64_t>(0, SaturatingMath::Add(User().Chips(), -from)));
             SetGameState(State::Reconnected);
+        } else if (AtRest() && IsOnline()) {
+            FollowLobbyBalance();
+            if (resumeSpin && view != nullptr) {
+                view->DoSpinOrAutoSpin();
+            }
         }
     } else if (command == R::ReloadChips) {
         userChips = User().Chips();
@@ -666,15 +740,30 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
         }
     } else if (command == R::LevelUp) {
         showLevelUp = true;
+        // The machine's level badge shows the level the popup announces, not the one before it.
+        CustomEventManager::Instance().Invoke(Events::UpdateHudDetails, {});
+        // At rest nothing would reach a spin's end to show it: it opens now, unless a due spin (a free spin,
+        // the rest of an auto run) is about to start and shows it at its end.
+        if (AtRest() && !levelUpShown && !NextSpinDue()) {
+            ShowLevelUp();
+        }
     }
 }
 
 void SlotsGameController::OnGameStateChanged(const CustomEventManager::Args&)
 {
     const GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || manager->GetGameState() != GameManager::GameState::Disconnected) {
+    if (manager == nullptr) {
         return;
     }
+    const GameManager::GameState state = manager->GetGameState();
+    if (state == GameManager::GameState::DisconnectedInGame) {
+        sessionLost = true;
+    }
+    if (state != GameManager::GameState::Disconnected) {
+        return;
+    }
+    sessionLost = true;
     spinTimeOutTimer.CancelTimer();
     Model().answers.ConnectionLost();
     if (awaitingResult) {
@@ -692,13 +781,55 @@ void SlotsGameController::OnLevelUpClosed(const CustomEventManager::Args&)
         return;
     }
     levelUpShown = false;
+    GoOnAfterLevelUp();
+}
+
+void SlotsGameController::GoOnAfterLevelUp()
+{
+    // A level-up opened at rest holds no spin cycle: the machine stays as it was.
+    if (!levelUpHoldsCycle) {
+        return;
+    }
+    levelUpHoldsCycle = false;
     if (SlotsMachineView* view = View()) {
         view->DoSpinOrAutoSpin();
     }
 }
 
+bool SlotsGameController::NextSpinDue() const
+{
+    const SlotsMachineView* view = View();
+    return Model().freeSpin ||
+           (view != nullptr && view->isAutoSpin && view->autoSpinCounter < Data().autoSpinCounter);
+}
+
+bool SlotsGameController::PlayersPopupOpen()
+{
+    using Screens = ScreenManager::UIScreens;
+    const ScreenManager* screens = ScreenManager::Instance();
+    if (screens == nullptr || !screens->checkForSalePopup()) {
+        return false;
+    }
+    const Screens top = screens->ActiveScreen();
+    return top != Screens::LevelUp && top != Screens::LeagueUp;
+}
+
+void SlotsGameController::OnScreenChanged(const CustomEventManager::Args&)
+{
+    if (levelUpWaitsForPopup && !PlayersPopupOpen()) {
+        levelUpWaitsForPopup = false;
+        ShowLevelUp();
+    }
+}
+
 void SlotsGameController::ShowLevelUp()
 {
+    if (PlayersPopupOpen() && LobbyModel::Instance().GetPendingLevelUpData() != nullptr) {
+        // The popup the player opened (the shop, the paytable, the settings) stays: a popup over it would
+        // close it, so the level-up, and the spin cycle behind it, wait for it to close.
+        levelUpWaitsForPopup = true;
+        return;
+    }
     showLevelUp = false;
     LobbyModel& lobby = LobbyModel::Instance();
     const LobbyModel::LevelUpData* pending = lobby.GetPendingLevelUpData();
@@ -710,9 +841,7 @@ void SlotsGameController::ShowLevelUp()
         if (pending != nullptr) {
             eng::Log::Warning("Slots: no level-up popup in this scene; the level-up waits for the lobby");
         }
-        if (SlotsMachineView* view = View()) {
-            view->DoSpinOrAutoSpin();
-        }
+        GoOnAfterLevelUp();
         return;
     }
     std::int32_t leagueIndex = -1;
@@ -727,9 +856,7 @@ void SlotsGameController::ShowLevelUp()
     if (!popup->GetObject().ActiveInHierarchy()) {
         levelUpShown = false;
         eng::Log::Warning("Slots: the level-up popup did not open; the level-up waits for the lobby");
-        if (SlotsMachineView* view = View()) {
-            view->DoSpinOrAutoSpin();
-        }
+        GoOnAfterLevelUp();
         return;
     }
     if (leagueIndex >= 0) {

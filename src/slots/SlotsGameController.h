@@ -101,6 +101,12 @@ public:
 
     void SetGameState(State state);
     void OnResultTimedOut();
+    // Whether a spin request may go out on the lobby connection now: the connection is open, its session
+    // signed in again after any loss, and no disconnection is being shown. A spin that may not go out waits
+    // for the resumed session instead of being written into a closed connection.
+    bool CanSendSpinRequest() const;
+    // The machine rests: no spin is waiting for or showing its answer.
+    bool AtRest() const;
 
     // --- the offline simulator ---
     void GenrateRandCard();
@@ -154,11 +160,21 @@ private:
     void ResponseReceivedFromServer(const CustomEventManager::Args& args);
     void OnGameStateChanged(const CustomEventManager::Args& args);
     void OnLevelUpClosed(const CustomEventManager::Args& args);
+    // A closed popup lets a level-up that waited for it open.
+    void OnScreenChanged(const CustomEventManager::Args& args);
+    // A popup the player opened (not a level-up or league-up) is on top.
+    static bool PlayersPopupOpen();
+    // A free spin or the next spin of an auto run starts by itself after this one.
+    bool NextSpinDue() const;
     // A simulated lobby line, handed to the lobby interpreter as if the server had sent it.
     static void HandToLobby(const std::string& line);
     // Offline, leaving writes the balance to the player's record and the stored settings, with the win of a
     // spin that is dealt but not yet paid: the chips stay with the player when the lobby comes back.
     void KeepOfflineChips();
+    // The running spin stops waiting for its answer (a time-out, a leave); online that answer is still owed.
+    void GiveUpTheWait();
+    // A balance line of the lobby while the machine rests: the screen's balance and stake buttons take it.
+    void FollowLobbyBalance();
 
     // The running spin still waits for its result (false once it arrived or the wait was given up).
     bool awaitingResult = false;
@@ -168,4 +184,14 @@ private:
     std::int64_t chargedChips = 0;
     // The level-up popup this machine opened is up; its closing lets the spin cycle go on.
     bool levelUpShown = false;
+    // The lobby connection was lost and no sign-in has answered since: no spin request goes out.
+    bool sessionLost = false;
+    // A spin (a pending free spin, the next of an auto run) was due while no request could go out; the
+    // resumed session starts it.
+    bool spinWaitsForSession = false;
+    // A level-up was due while the player had a popup open (the shop); it opens when that closes.
+    bool levelUpWaitsForPopup = false;
+    // The level-up came at a spin's end: the next spin waits for it.
+    bool levelUpHoldsCycle = false;
+    void GoOnAfterLevelUp();
 };

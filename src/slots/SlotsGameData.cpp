@@ -70,7 +70,8 @@ void SlotsGameData::Init()
 {
     slotLineResults.clear();
     winType = WinEffect::None;
-    answers.Reset();
+    // The answers still owed stay: they belong to the lobby session, which a visit to the machine does not
+    // renew.
 }
 
 void SlotsGameData::ClearDataForNewSpin()

@@ -129,7 +129,8 @@ public:
     WinEffect winType = WinEffect::None;
     // The per-line stake the running spin was asked for with.
     std::int64_t playedStake = 0;
-    // Which spin the lobby's answer lines belong to.
+    // Which spin the lobby's answer lines belong to. Kept for the whole lobby session, across visits to
+    // the machine; a new sign-in starts it afresh.
     SlotsAnswerLedger answers;
 
     // The games list's Slots records: row k-1 for league k, the step ranges in arrival order, and the

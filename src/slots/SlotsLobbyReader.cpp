@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -149,7 +150,8 @@ void SlotsLobbyReader::ReadCommand(std::string_view command, std::string_view pa
     } else if (command == R::FreeSpin) {
         const std::int64_t stake = WG::Amount(payload);
         SlotsGameData& model = Model();
-        if (!model.answers.Take(Line::FreeSpin)) {
+        const bool ownSpin = model.answers.Take(Line::FreeSpin);
+        if (!ownSpin && !model.answers.LateFreeSpinStands()) {
             eng::Log::Warning("Slots: a free spin that belongs to no waiting spin is dropped");
             return;
         }
@@ -157,13 +159,32 @@ void SlotsLobbyReader::ReadCommand(std::string_view command, std::string_view pa
             eng::Log::Warning("Slots: a free spin with the stake " + std::string(payload) + " is dropped");
             return;
         }
+        if (!ownSpin) {
+            eng::Log::Info("Slots: the free spin granted with a given-up free spin's late answer stays pending");
+        }
         model.freeSpin = true;
         model.previousBetAmount = stake;
     }
 }
 
+void SlotsLobbyReader::SettleAway(std::string_view command)
+{
+    using R = ServerResponseBase;
+    using Line = SlotsAnswerLedger::Line;
+    static const std::array<std::pair<std::string_view, Line>, 4> lines = {
+        {{R::SlotCards, Line::Cards}, {R::SlotCardsResult, Line::Result}, {R::SlotWinAmount, Line::Total},
+         {R::FreeSpin, Line::FreeSpin}}};
+    for (const auto& [name, line] : lines) {
+        if (command == name) {
+            Model().answers.Discard(line);
+        }
+    }
+}
+
 void SlotsLobbyReader::ReadGamesEntry(std::string_view entry)
 {
+    // The games list comes with every sign-in: a new lobby session, which owes no answer of the old one.
+    Model().answers.ConnectionLost();
     const Items fields = WG::Split(entry, ',');
     GameData& data = Data();
     SlotsGameData& model = Model();
@@ -221,6 +242,7 @@ void SlotsLobbyReader::Wire(GameManager&)
     LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
     hooks.readSlotsGamesEntry = [](std::string_view entry) { ReadGamesEntry(entry); };
     hooks.readSlotsCommand = [](std::string_view command, std::string_view payload) { ReadCommand(command, payload); };
+    hooks.settleSlotsAnswer = [](std::string_view command) { SettleAway(command); };
     hooks.addSlotsChips = [](std::int64_t chips) {
         if (SlotsGameController* controller = SlotsGameController::Instance()) {
             controller->AddUserChips(chips);

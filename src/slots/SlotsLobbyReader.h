@@ -32,6 +32,9 @@ public:
     // A line that belongs to no waiting spin (the model's answer ledger), a total below 0 and a free spin
     // at a stake the machine does not play are dropped with a log line.
     static void ReadCommand(std::string_view command, std::string_view payload);
+    // A Slots answer that arrives away from the machine is not read; it settles what a spin left while it
+    // waited owes (the model's answer ledger).
+    static void SettleAway(std::string_view command);
     // The games list's Slots entry (the text after "Slots@").
     static void ReadGamesEntry(std::string_view entry);
 

@@ -345,7 +345,7 @@ TEST(SlotsWiring, OfflineStartFillsTheSlotsRecordsAndTheLobbyTileShowsNineLines)
     ASSERT_EQ(world.Scenes().ActiveSceneName(), "Lobby");
 
     const LobbyServerResponse::Hooks& hooks = LobbyServerResponse::Services();
-    EXPECT_TRUE(hooks.readSlotsGamesEntry && hooks.readSlotsCommand && hooks.addSlotsChips);
+    EXPECT_TRUE(hooks.readSlotsGamesEntry && hooks.readSlotsCommand && hooks.addSlotsChips && hooks.settleSlotsAnswer);
     const GameData& data = GameModelFactory::Instance().gameData;
     ASSERT_TRUE(data.slotsGameData);
     EXPECT_EQ(data.slotsGameData->slotsBetData.size(), 7u);

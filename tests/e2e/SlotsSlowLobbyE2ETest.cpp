@@ -3,6 +3,7 @@
 // manual spin and in an auto run.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
+#include "support/LogText.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
@@ -53,15 +54,6 @@ void SendAll(ScriptedServer& lobby, const std::vector<std::string>& lines)
     }
 }
 
-int Count(const std::string& output, const std::string& text)
-{
-    int count = 0;
-    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // A spin left unanswered is given up after 10 s; the tap after it is answered by the lobby with the given-up
 // spin's late answer first and its own after: the next spin shows and counts only its own (a losing grid),
 // and the late free spin starts nothing. When the late answer comes after the next spin's own, the two
@@ -100,7 +92,7 @@ TEST(SlotsSlowLobbyEndToEndLobbyPort, ALateAnswerDuringTheNextSpinLandsInNoSpin)
         }
         const RunResult result = casino.Wait();
         ASSERT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(Count(result.output, "Slots: cards that belong to no waiting spin are dropped"), 1);
+        EXPECT_EQ(Occurrences(result.output, "Slots: cards that belong to no waiting spin are dropped"), 1);
         const std::vector<std::int64_t> shown = ShownSlotsBalances(result.output);
         ASSERT_GE(shown.size(), 4u) << result.output;
         // The sign-in's balance, the charge, the cancel's refund, the next charge: then the spin's own.
@@ -164,8 +156,8 @@ TEST(SlotsSlowLobbyEndToEndLobbyPort, ALevelUpWithASpinShowsItsPopupAndTheRunGoe
     EXPECT_EQ(stakes, (std::vector<std::string>{"slotBetting#20000,0,UC42", "slotBetting#20000,1,UC42",
                                                 "slotBetting#20000,2,UC42", "slotBetting#20000,3,UC42",
                                                 "slotBetting#20000,4,UC42", "slotBetting#20000,5,UC42"}));
-    EXPECT_EQ(Count(result.output, "Analytics sandbox: event Level_up_popup"), 2);
-    EXPECT_EQ(Count(result.output, "Slots: no level-up popup"), 0);
+    EXPECT_EQ(Occurrences(result.output, "Analytics sandbox: event Level_up_popup"), 2);
+    EXPECT_EQ(Occurrences(result.output, "Slots: no level-up popup"), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The answer ledger on the roads a full connection test does not reach cheaply: an answer that never comes,
-// a given-up spin whose cards came in time, a connection lost with answers owed.
+// The answer ledger on the roads a full connection test does not reach cheaply: give-ups in a row, a
+// given-up spin whose cards came in time, a connection lost with answers owed, lines while the machine is
+// away, a given-up free spin's late grant.
 
 #include "slots/SlotsAnswerLedger.h"
 
@@ -12,9 +13,10 @@ namespace {
 
 using Line = SlotsAnswerLedger::Line;
 
-// One step of a road: 'R' a spin's request, 'G' its wait given up, 'X' the connection lost, 'E' the spin's
-// end; 'c', 'r', 't', 'f' the lobby's cards, result, total and free spin. The expected text is one letter
-// for each line: 'k' kept, 'd' dropped.
+// One step of a road: 'R' a spin's request ('F' a free spin's), 'G' its wait given up, 'X' the connection
+// lost, 'E' the spin's end; 'c', 'r', 't', 'f' the lobby's cards, result, total and free spin; '1' to '4'
+// the same four lines while the machine is not on screen (not read). The expected text is one letter for
+// each line read: 'k' kept, 'd' dropped, 's' a free spin that stands though its answer is dropped.
 std::string Walk(const std::string& road)
 {
     SlotsAnswerLedger ledger;
@@ -22,13 +24,18 @@ std::string Walk(const std::string& road)
     for (char step : road) {
         switch (step) {
         case 'R': ledger.SpinRequested(); break;
+        case 'F': ledger.SpinRequested(true); break;
+        case '1': ledger.Discard(Line::Cards); break;
+        case '2': ledger.Discard(Line::Result); break;
+        case '3': ledger.Discard(Line::Total); break;
+        case '4': ledger.Discard(Line::FreeSpin); break;
         case 'G': ledger.SpinGivenUp(); break;
         case 'X': ledger.ConnectionLost(); break;
         case 'E': ledger.SpinEnded(); break;
         case 'c': taken += ledger.Take(Line::Cards) ? 'k' : 'd'; break;
         case 'r': taken += ledger.Take(Line::Result) ? 'k' : 'd'; break;
         case 't': taken += ledger.Take(Line::Total) ? 'k' : 'd'; break;
-        case 'f': taken += ledger.Take(Line::FreeSpin) ? 'k' : 'd'; break;
+        case 'f': taken += ledger.Take(Line::FreeSpin) ? 'k' : (ledger.LateFreeSpinStands() ? 's' : 'd'); break;
         default: ADD_FAILURE() << step;
         }
     }
@@ -52,7 +59,16 @@ TEST(SlotsAnswerLedger, EachLineGoesToTheSpinItBelongsTo)
         {"cards in time, the result late", "RcGrtRcrt", "kddkkk"},
         {"cards in time, the result never: new cards are the next spin's", "RcGRcrt", "kkkk"},
         {"two spins given up owe two answers", "RGRGcrtcrtRcrt", "ddddddkkk"},
-        {"an answer that never comes costs one spin, not every later one", "RGRcrtGRcrt", "ddd" "kkk"},
+        {"two give-ups in a row, each answer late by one spin", "RGRcrtGRcrtRcrt", "ddd" "ddd" "kkk"},
+        {"three give-ups in a row", "RGRcrtfGRcrtfGRcrtfRcrt", "dddd" "dddd" "dddd" "kkk"},
+        {"a given-up spin whose cards came owes only its result, then a second give-up", "RcGRrGRcrRcrt",
+         "k" "d" "dd" "kkk"},
+        {"a given-up free spin's late free spin stands", "FGcrtfRcrt", "ddds" "kkk"},
+        {"a paid given-up spin's late free spin is dropped", "RGcrtfRcrt", "dddd" "kkk"},
+        {"a free spin's late answer after the next request", "FGRcrtfcrt", "ddds" "kkk"},
+        {"an answer that comes while the machine is away settles what is owed", "RG1234Rcrt", "kkk"},
+        {"away from the machine nothing is kept", "R1234E", ""},
+        {"a free spin's late answer away from the machine", "FG12Rcrtf", "kkkk"},
         {"a lost connection owes nothing", "RGXRcrt", "kkk"},
         {"a total after the spin ended", "RcrEt", "kkd"},
     };

@@ -35,6 +35,17 @@ std::string SlotsGamesList()
 
 } // namespace
 
+std::string SlotsBalance(std::int64_t chips)
+{
+    return "update#Coins:20,x:1,pc:" + std::to_string(chips) + ",inplay:0";
+}
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 SlotsLobbyRoad::SlotsLobbyRoad(std::int64_t chips)
     : world(RoadOptions()), platform(world.DataDir(), "1.0", "com.vantrel.casino")
 {
@@ -63,8 +74,14 @@ void SlotsLobbyRoad::SignInToTheMachine(std::int64_t chips)
     Deliver(SignInAnswers());
     ASSERT_TRUE(RunUntil([&] { return world.Scenes().ActiveSceneName() == "Lobby"; }, 10));
     Run(2);
+    OpenTheMachine();
+}
+
+void SlotsLobbyRoad::OpenTheMachine()
+{
+    const int entered = Entered(SlotsGameController::State::Enter);
     ASSERT_TRUE(Click("Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree"));
-    ASSERT_TRUE(RunUntil([&] { return world.Find("Canvas/SlotsGameView") != nullptr && Entered(SlotsGameController::State::Enter) > 0; }, 10));
+    ASSERT_TRUE(RunUntil([&] { return world.Find("Canvas/SlotsGameView") != nullptr && Entered(SlotsGameController::State::Enter) > entered; }, 10));
     // The loading panel stays 2 to 4 s over the machine; a tap goes to the machine once it has gone.
     ASSERT_TRUE(RunUntil(
         [] {
@@ -262,4 +279,80 @@ SlotsGameView& SlotsLobbyRoad::View() const
 int SlotsLobbyRoad::Entered(SlotsGameController::State state) const
 {
     return world.LogCount("--> " + std::string(SlotsGameController::StateName(state)));
+}
+
+SlotsSeen SlotsLobbyRoad::RunToTheSpinsEnd(int endsBefore)
+{
+    SlotsSeen seen;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            seen.fourOfAKind = seen.fourOfAKind || TextShown("FOUR OF A KIND");
+            seen.bigWin = seen.bigWin || Shown("WinEffectsCamera/BigWin");
+            return Entered(SlotsGameController::State::EndSpin) > endsBefore;
+        },
+        40))
+        << "the spin never ended";
+    return seen;
+}
+
+void SlotsLobbyRoad::GiveUpTheNextSpin(const std::string& request)
+{
+    TapToSpin(request);
+    const int givenUp = world.LogCount("Slots: no result within 10 s; the spin is cancelled");
+    Run(10.3);
+    ASSERT_EQ(world.LogCount("Slots: no result within 10 s; the spin is cancelled"), givenUp + 1);
+    Run(0.2);
+    ASSERT_TRUE(Usable(SpinButton));
+}
+
+void SlotsLobbyRoad::LeaveTheMachine()
+{
+    ASSERT_TRUE(Click(std::string(Hud) + "Back"));
+    Run(0.5);
+    ASSERT_TRUE(ClickLabel("Leave"));
+    ASSERT_TRUE(RunUntil([&] { return world.Scenes().ActiveSceneName() == "Lobby" && world.Find("Canvas/SlotsGameView") == nullptr; }, 10));
+    Run(2);
+}
+
+void SlotsLobbyRoad::DropAndSignInAgain()
+{
+    const std::size_t clients = lobby.ClientCount();
+    lobby.CloseClient();
+    // The player reads the dialog for a while: longer than the 2 s before a due spin starts.
+    Run(3);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (TextShown("RETRY")) {
+                ClickLabel("RETRY");
+            }
+            return lobby.ClientCount() == clients + 1;
+        },
+        20));
+    const std::string gamesList = "data received using stream  :GamesData#";
+    const int lists = world.LogCount(gamesList);
+    ASSERT_TRUE(ServeSignInUntil([&] { return world.LogCount(gamesList) > lists; }, 30));
+    Run(0.2);
+}
+
+void SlotsLobbyRoad::TapToSpin(const std::string& request)
+{
+    Press(SpinButton);
+    EXPECT_EQ(NextSpinRequest(), request);
+}
+
+void SlotsLobbyRoad::TapOnceTheSpinButtonIsBack(const std::string& request)
+{
+    Run(0.5);
+    ASSERT_TRUE(Usable(SpinButton));
+    TapToSpin(request);
+}
+
+void SlotsLobbyRoad::EndsOnItsOwnLosingAnswer(int endsBefore)
+{
+    const SlotsSeen seen = RunToTheSpinsEnd(endsBefore);
+    EXPECT_FALSE(seen.fourOfAKind);
+    EXPECT_FALSE(seen.bigWin);
+    EXPECT_EQ(Controller().selectedCards[0][0], "h2") << "the reels rest on the spin's own cards";
+    Run(1);
+    EXPECT_EQ(Label(WinAmount), "0");
 }

@@ -18,6 +18,16 @@
 // `chips` and a games list that holds a Slots entry (every league 10,000 to 100,000 a line, 20,000 to start,
 // auto runs of 5) and a league table of two leagues, and the lobby's Slots tile opens the real slot scene. The test plays the lobby's side of
 // each spin by hand; the guest is "Player7" with the user code "UC42".
+// The lobby's balance line.
+std::string SlotsBalance(std::int64_t chips);
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second);
+
+// What the machine showed while a spin ran to its end.
+struct SlotsSeen {
+    bool fourOfAKind = false;
+    bool bigWin = false;
+};
+
 class SlotsLobbyRoad {
 public:
     explicit SlotsLobbyRoad(std::int64_t chips = 2000000);
@@ -53,11 +63,30 @@ public:
     // The "Slots balance: N" values logged so far, repeats merged.
     std::vector<std::int64_t> ShownBalances() const;
 
+    // A spin left unanswered: the machine gives it up after 10 s and the player may tap again.
+    void GiveUpTheNextSpin(const std::string& request = "slotBetting#20000,0,UC42");
+    // A tap on the spin button, which sends `request`.
+    void TapToSpin(const std::string& request = "slotBetting#20000,0,UC42");
+    // Half a second on, the spin button is usable again and a tap sends `request`.
+    void TapOnceTheSpinButtonIsBack(const std::string& request = "slotBetting#20000,0,UC42");
+    // The machine's Back and the leave dialog's "Leave": the lobby opens.
+    void LeaveTheMachine();
+    // The lobby's Slots tile, until the machine rests in Enter with its loading panel gone.
+    void OpenTheMachine();
+    // The lobby drops the connection; RETRY (unless the client retried by itself) and the sign-in are
+    // answered until the machine has taken the new session's games list.
+    void DropAndSignInAgain();
+
     SlotsGameController& Controller() const;
     SlotsGameView& View() const;
     SlotsGameController::State State() const { return Controller().GetGameState(); }
     // "Slots State: A --> B" lines logged so far whose new state is `state`.
     int Entered(SlotsGameController::State state) const;
+    // Runs until the machine has entered EndSpin more than `endsBefore` times, noting what it showed.
+    SlotsSeen RunToTheSpinsEnd(int endsBefore);
+    // The spin runs to its end showing its own losing answer (SlotsLosingAnswer) and nothing of another:
+    // no four of a kind, no big win, its own cards on the reels and no win a second later.
+    void EndsOnItsOwnLosingAnswer(int endsBefore = 0);
 
     static constexpr const char* Hud = "Canvas/SlotsGameView/HUD/";
     static constexpr const char* SpinButton = "Footer/Right/SpinButton";

@@ -22,48 +22,6 @@ using State = SlotsGameController::State;
 const std::vector<std::string> OwnAnswer = SlotsLosingAnswer();
 const std::vector<std::string> LateAnswer = SlotsFourOfAKindAnswer();
 
-std::string Balance(std::int64_t chips)
-{
-    return "update#Coins:20,x:1,pc:" + std::to_string(chips) + ",inplay:0";
-}
-
-std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// What the machine showed while a spin ran to its end.
-struct Seen {
-    bool fourOfAKind = false;
-    bool bigWin = false;
-};
-
-Seen RunToTheSpinsEnd(SlotsLobbyRoad& road, int endsBefore)
-{
-    Seen seen;
-    EXPECT_TRUE(road.RunUntil(
-        [&] {
-            seen.fourOfAKind = seen.fourOfAKind || road.TextShown("FOUR OF A KIND");
-            seen.bigWin = seen.bigWin || road.Shown("WinEffectsCamera/BigWin");
-            return road.Entered(State::EndSpin) > endsBefore;
-        },
-        40))
-        << "the spin never ended";
-    return seen;
-}
-
-// A spin left unanswered: the machine gives it up after 10 s and the player may tap again.
-void GiveUpASpin(SlotsLobbyRoad& road)
-{
-    road.Press(SlotsLobbyRoad::SpinButton);
-    ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
-    road.Run(10.3);
-    ASSERT_TRUE(road.world.LogContains("Slots: no result within 10 s; the spin is cancelled"));
-    road.Run(0.2);
-    ASSERT_TRUE(road.Usable(SlotsLobbyRoad::SpinButton));
-}
-
 // The orders a lobby can take: the late answer of a given-up spin before the next tap, or between the
 // next request and its answer; and a second answer for a spin that already has its own.
 TEST(SlotsLobbyPortRoad, TheNextSpinShowsAndCountsOnlyItsOwnAnswer)
@@ -73,7 +31,7 @@ TEST(SlotsLobbyPortRoad, TheNextSpinShowsAndCountsOnlyItsOwnAnswer)
         SCOPED_TRACE(static_cast<int>(order));
         SlotsLobbyRoad road;
         if (order != Order::SecondAnswerAfterTheOwn) {
-            GiveUpASpin(road);
+            road.GiveUpTheNextSpin();
         }
         if (order == Order::LateBeforeTheTap) {
             road.Deliver(LateAnswer);
@@ -84,16 +42,11 @@ TEST(SlotsLobbyPortRoad, TheNextSpinShowsAndCountsOnlyItsOwnAnswer)
         if (order == Order::LateBetweenRequestAndAnswer) {
             road.Deliver(LateAnswer);
         }
-        road.Deliver(Then(OwnAnswer, {Balance(2639999)}));
+        road.Deliver(Then(OwnAnswer, {SlotsBalance(2639999)}));
         if (order == Order::SecondAnswerAfterTheOwn) {
             road.Deliver(LateAnswer);
         }
-        const Seen seen = RunToTheSpinsEnd(road, 0);
-        EXPECT_FALSE(seen.fourOfAKind);
-        EXPECT_FALSE(seen.bigWin);
-        EXPECT_EQ(road.Controller().selectedCards[0][0], "h2") << "the reels rest on the spin's own cards";
-        road.Run(1);
-        EXPECT_EQ(road.Label(SlotsLobbyRoad::WinAmount), "0");
+        road.EndsOnItsOwnLosingAnswer();
         // The charge, then the lobby's balance: never the late win counted on top.
         const std::vector<std::int64_t> shown = road.ShownBalances();
         EXPECT_EQ(std::vector<std::int64_t>(shown.begin() + static_cast<std::ptrdiff_t>(balancesBefore), shown.end()),
@@ -110,12 +63,12 @@ TEST(SlotsLobbyPortRoad, TheNextSpinShowsAndCountsOnlyItsOwnAnswer)
 TEST(SlotsLobbyPortRoad, AnAnswerOutOfOrderIsNeverMixedIntoAnother)
 {
     SlotsLobbyRoad road;
-    GiveUpASpin(road);
+    road.GiveUpTheNextSpin();
     road.Press(SlotsLobbyRoad::SpinButton);
     ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
     road.Deliver(OwnAnswer);
-    road.Deliver(Then(LateAnswer, {Balance(2639999)}));
-    const Seen seen = RunToTheSpinsEnd(road, 0);
+    road.Deliver(Then(LateAnswer, {SlotsBalance(2639999)}));
+    const SlotsSeen seen = road.RunToTheSpinsEnd(0);
     EXPECT_EQ(road.Controller().selectedCards[0][0], seen.fourOfAKind ? "h5" : "h2")
         << "the reels rest on the cards of the lines drawn";
     road.Run(1);
@@ -134,15 +87,12 @@ TEST(SlotsLobbyPortRoad, ALevelUpWithASpinShowsItsPopupAndTheSpinsGoOn)
         SlotsLobbyRoad road;
         road.Press(SlotsLobbyRoad::SpinButton);
         ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
-        road.Deliver(Then({levelUp}, Then(OwnAnswer, {Balance(1820000)})));
+        road.Deliver(Then({levelUp}, Then(OwnAnswer, {SlotsBalance(1820000)})));
         ASSERT_TRUE(road.RunUntil([&] { return road.Shown(popup); }, 30)) << "the level-up popup never showed";
         EXPECT_EQ(LobbyModel::Instance().GetPendingLevelUpData(), nullptr) << "shown here, not again in the lobby";
         EXPECT_FALSE(road.Usable(SlotsLobbyRoad::SpinButton));
         ASSERT_TRUE(road.RunUntil([&] { return !road.Shown(popup); }, 5)) << "the popup hides itself";
-        road.Run(0.5);
-        ASSERT_TRUE(road.Usable(SlotsLobbyRoad::SpinButton));
-        road.Press(SlotsLobbyRoad::SpinButton);
-        EXPECT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
+        road.TapOnceTheSpinButtonIsBack();
     }
     {
         SCOPED_TRACE("a level-up into a new league");
@@ -150,16 +100,13 @@ TEST(SlotsLobbyPortRoad, ALevelUpWithASpinShowsItsPopupAndTheSpinsGoOn)
         road.Press(SlotsLobbyRoad::SpinButton);
         ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
         road.Deliver(Then({"LLUP#name:Player7,lvl:11@chips:7000,coins:3@bonus:9000,x:1,league:2"},
-                          Then(OwnAnswer, {Balance(1820000)})));
+                          Then(OwnAnswer, {SlotsBalance(1820000)})));
         ASSERT_TRUE(road.RunUntil([&] { return road.Shown(popup); }, 30));
         ASSERT_TRUE(road.RunUntil([&] { return road.Shown("PopupCanvas/LeagueUpPopup"); }, 5))
             << "the level-up chains into the league's popup";
         EXPECT_FALSE(road.Usable(SlotsLobbyRoad::SpinButton));
         ASSERT_TRUE(road.RunUntil([&] { return !road.Shown("PopupCanvas/LeagueUpPopup"); }, 5));
-        road.Run(0.5);
-        ASSERT_TRUE(road.Usable(SlotsLobbyRoad::SpinButton));
-        road.Press(SlotsLobbyRoad::SpinButton);
-        EXPECT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
+        road.TapOnceTheSpinButtonIsBack();
     }
     {
         SCOPED_TRACE("an auto run");
@@ -171,7 +118,7 @@ TEST(SlotsLobbyPortRoad, ALevelUpWithASpinShowsItsPopupAndTheSpinsGoOn)
             ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000," + std::to_string(spin) + ",UC42");
             const std::int64_t balance = 2000000 - 180000 * spin;
             road.Deliver(Then(spin == 2 ? std::vector<std::string>{levelUp} : std::vector<std::string>{},
-                              Then(OwnAnswer, {Balance(balance)})));
+                              Then(OwnAnswer, {SlotsBalance(balance)})));
             ASSERT_TRUE(road.RunUntil(
                 [&] {
                     popupShown = popupShown || road.Shown(popup);
@@ -257,10 +204,10 @@ TEST(SlotsLobbyPortRoad, OddAmountsFromTheLobbyAreBoundedOrDropped)
         SlotsLobbyRoad road;
         road.Press(SlotsLobbyRoad::SpinButton);
         ASSERT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
-        road.Deliver(Then(c.answer, {Balance(c.lobbyBalance)}));
+        road.Deliver(Then(c.answer, {SlotsBalance(c.lobbyBalance)}));
         // The last reel of this machine rests within its own timing, whatever the lobby asked for.
         ASSERT_TRUE(road.RunUntil([&] { return road.Entered(State::Result) > 0; }, 8));
-        RunToTheSpinsEnd(road, 0);
+        road.RunToTheSpinsEnd(0);
         road.Run(1);
         EXPECT_EQ(road.Label(SlotsLobbyRoad::WinAmount), c.winShown);
         const std::vector<std::int64_t> shown = road.ShownBalances();
