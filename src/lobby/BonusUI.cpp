@@ -233,6 +233,7 @@ void BonusUI::CollectBonus()
     UserDetails& user = User();
     const std::int64_t before = user.Chips();
     user.CreditReward(shown.chips, shown.coins);
+    eng::Log::Info("Bonus collected: " + std::to_string(shown.chips) + " chips");
     user.bonusChips = 0;
     user.bonusCoins = 0;
     shown = Amount{};
