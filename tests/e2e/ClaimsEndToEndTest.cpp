@@ -7,15 +7,14 @@
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,23 +26,6 @@ constexpr const char* Collect = "click Canvas/Popups/BonusPopup/PopupBG/Collect\
 constexpr const char* Online = "toggle Canvas/Lobby/Hud/Footer/OnlineToggle on\n";
 constexpr const char* DeliverBonus = "click Canvas/Lobby/Hud/HudBG/DeliverBonus\n";
 constexpr const char* ClientArguments = "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on";
-
-std::string LogOf(const std::filesystem::path& log)
-{
-    std::ifstream file(log);
-    std::stringstream all;
-    all << file.rdbuf();
-    return all.str();
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 bool Starts(const std::string& line, const std::string& prefix)
 {
@@ -107,10 +89,10 @@ Seen Play(const std::string& script, const std::function<std::string(int)>& sign
         } else if (Starts(text, "CLMB#")) {
             ++seen.claims;
         }
-        serve(lobby, text, LogOf(log));
+        serve(lobby, text, FileText(log));
     }
     seen.result = casino.Wait();
-    seen.log = LogOf(log);
+    seen.log = FileText(log);
     return seen;
 }
 
@@ -145,8 +127,8 @@ TEST(ClaimsEndToEndLobbyPort, AReferralClaimOverADailyBonusPopupIsPaidAfterItAnd
     ASSERT_EQ(seen.result.status, 0) << Tail(seen.result.output);
     EXPECT_EQ(seen.claims, 1);
     EXPECT_EQ(seen.grabs, 2) << "the daily and the referral bonus, each once";
-    EXPECT_EQ(Count(seen.log, "Bonus collected: 700 chips"), 1);
-    EXPECT_EQ(Count(seen.log, "Bonus collected: 800 chips"), 1);
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 700 chips"), 1);
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 800 chips"), 1);
 }
 
 TEST(ClaimsEndToEndLobbyPort, AReferralClaimOverAGrantedTimedBonusIsPaidAfterIt)
@@ -167,8 +149,8 @@ TEST(ClaimsEndToEndLobbyPort, AReferralClaimOverAGrantedTimedBonusIsPaidAfterIt)
     ASSERT_EQ(seen.result.status, 0) << Tail(seen.result.output);
     EXPECT_EQ(seen.claims, 1);
     EXPECT_EQ(seen.grabs, 2);
-    EXPECT_EQ(Count(seen.log, "Bonus collected: 500 chips"), 1);
-    EXPECT_EQ(Count(seen.log, "Bonus collected: 800 chips"), 1);
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 500 chips"), 1);
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 800 chips"), 1);
 }
 
 TEST(ClaimsEndToEndLobbyPort, ACollectDuringADropCreditsNothingAndAfterRetryTheBonusIsPaidOnce)
@@ -190,8 +172,8 @@ TEST(ClaimsEndToEndLobbyPort, ACollectDuringADropCreditsNothingAndAfterRetryTheB
                            });
     ASSERT_EQ(seen.result.status, 0) << Tail(seen.result.output);
     EXPECT_EQ(seen.resumes, 1);
-    EXPECT_EQ(Count(seen.log, "The bonus was not collected: the lobby session is not live"), 1);
-    EXPECT_EQ(Count(seen.log, "Bonus collected: 700 chips"), 1) << "credited once, on the resumed session";
+    EXPECT_EQ(CountOf(seen.log, "The bonus was not collected: the lobby session is not live"), 1);
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 700 chips"), 1) << "credited once, on the resumed session";
     EXPECT_EQ(seen.grabs, 1);
 }
 
@@ -222,7 +204,7 @@ TEST(ClaimsEndToEndLobbyPort, ATimedBonusGivenBackAtADropAndOwedByTheNextSignInI
     const std::size_t collected = seen.log.find("Bonus collected: 500 chips");
     ASSERT_NE(collected, std::string::npos) << Tail(seen.log);
     EXPECT_EQ(seen.log.find("Bonus Type: Hourly", collected), std::string::npos) << Tail(seen.log);
-    EXPECT_EQ(Count(seen.log, "Bonus collected: 500 chips"), 1);
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 500 chips"), 1);
     EXPECT_EQ(seen.grabs, 1);
 }
 
