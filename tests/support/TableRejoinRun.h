@@ -23,6 +23,8 @@ public:
 
     // Signed in, and the client's table connection came.
     bool AtTable() const { return atTable; }
+    // Sends a line on the lobby connection while the run plays (a level-up, a bonus).
+    void SendToLobby(const std::string& line) { lobby.Send(line); }
     // The run's result once it has ended (asked again, the same result); the lobby stops serving with it.
     const RunResult& Finish();
 

@@ -1,0 +1,51 @@
+// End-to-end run of the casino binary at a Six Dice table: a level-up the lobby announces while the player
+// sits there is shown at the table, over the table, and closes by itself.
+#include "support/CasinoRun.h"
+#include "support/ScriptedLobby.h"
+#include "support/ScriptedTablePeer.h"
+#include "support/TableRejoinRun.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TEST(TableRewardsE2ELobbyPort, ALevelUpAtASixDiceTableIsShownThereAndClosesByItself)
+{
+    TempDir dir;
+    ScriptedTablePeer table;
+    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
+    const std::filesystem::path pictures = keep != nullptr ? std::filesystem::path(keep) : dir.Path();
+    const std::string script = std::string() +
+        "waitlog \"Connected to SixDice\" 300\n"
+        "waitlog \"stream  :Refresh\" 60\n"
+        "waitlog \"stream  :LLUP\" 60\n"
+        "wait 1\n"
+        "expect RewardCanvas/LevelUpPopup active\n"
+        "waittext \"12K\" 2\n"
+        "snapshot " + (pictures / "sixdice-levelup.png").string() + "\n"
+        "wait 5\n"
+        "expect RewardCanvas/LevelUpPopup inactive\n"
+        "quit\n";
+    TableRejoinRun casino(dir, script, table,
+                          {GamesData(table.Port(), Level(11, 2000, 10000, 20000, 50000)),
+                           "loginAck#gid:G1,gd:11,gn:SixDice,tid:77"});
+    if (!casino.AtTable()) {
+        FAIL() << casino.Finish().output;
+    }
+    ASSERT_TRUE(table.Await("gameInit#")) << casino.Finish().output;
+    table.Send("gameInitA#tbid:77,gid:G1,gTime:30");
+    table.Send("Refresh#gid:G1-rdNum:1~pos:1,plN:Player7,ch:140000,co:20,ps:p,gd:m,picId:1,lv:10,lg:Bronze,"
+               "usrCards:&~actUsr:NA,time:25,prize:0");
+    ASSERT_TRUE(table.LetTimePass(1)) << casino.Finish().output;
+    casino.SendToLobby("LLUP#DName:Player7,NextLvl:11@LvlChBns:12000,LvlCoBns:0");
+    const RunResult& run = casino.Finish();
+    ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+    EXPECT_EQ(run.output.find("No level-up popup in this scene"), std::string::npos);
+}
+
+} // namespace
