@@ -31,14 +31,10 @@ TEST(TableRewardsE2ELobbyPort, ALevelUpAtASixDiceTableIsShownThereAndClosesByIts
         "wait 5\n"
         "expect RewardCanvas/LevelUpPopup inactive\n"
         "quit\n";
-    TableRejoinRun casino(dir, script, table,
-                          {GamesData(table.Port(), Level(11, 2000, 10000, 20000, 50000)),
-                           "loginAck#gid:G1,gd:11,gn:SixDice,tid:77"});
-    if (!casino.AtTable()) {
+    TableRejoinRun casino(dir, script, table, TableRejoinRun::SixDiceTable77(table.Port()));
+    if (!casino.Joined(table, "gameInitA#tbid:77,gid:G1,gTime:30")) {
         FAIL() << casino.Finish().output;
     }
-    ASSERT_TRUE(table.Await("gameInit#")) << casino.Finish().output;
-    table.Send("gameInitA#tbid:77,gid:G1,gTime:30");
     table.Send("Refresh#gid:G1-rdNum:1~pos:1,plN:Player7,ch:140000,co:20,ps:p,gd:m,picId:1,lv:10,lg:Bronze,"
                "usrCards:&~actUsr:NA,time:25,prize:0");
     ASSERT_TRUE(table.LetTimePass(1)) << casino.Finish().output;
