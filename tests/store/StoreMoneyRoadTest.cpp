@@ -559,8 +559,8 @@ TEST_F(StoreMoneyRoadLobbyPort, ASalePopupOpenedBeforeTheStoreIsReadyShowsItsPri
 {
     ClientRun run(lobby, storeFolder.Path());
     run.ToLobbyWithTheStoreNotReady(ScreenManager::UIScreens::Sale);
-    constexpr const char* Sale = "Canvas/Popups/SalePopup/PopupBG/";
-    const auto buyable = [&run, Sale] {
+    const std::string Sale = "Canvas/Popups/SalePopup/PopupBG/";
+    const auto buyable = [&run, &Sale] {
         return run.stand.At(std::string(Sale) + "Buy").GetComponent<eng::Button>()->IsInteractable();
     };
     EXPECT_EQ(run.stand.TextAt(std::string(Sale) + "ForJust"), "For just INR ?");
