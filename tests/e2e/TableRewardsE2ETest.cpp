@@ -1,6 +1,8 @@
-// End-to-end run of the casino binary at a Six Dice table: a level-up the lobby announces while the player
-// sits there is shown at the table, over the table, and closes by itself.
+// End-to-end runs of the casino binary at the tables: a level-up the lobby announces while the player sits at
+// Six Dice is shown at the table, over the table, and closes by itself; a timed bonus collected at In Between
+// tells the player that it waits in the lobby.
 #include "support/CasinoRun.h"
+#include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedTablePeer.h"
 #include "support/TableRejoinRun.h"
@@ -42,6 +44,34 @@ TEST(TableRewardsE2ELobbyPort, ALevelUpAtASixDiceTableIsShownThereAndClosesByIts
     const RunResult& run = casino.Finish();
     ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
     EXPECT_EQ(run.output.find("No level-up popup in this scene"), std::string::npos);
+}
+
+TEST(TableRewardsE2ELobbyPort, ATimedBonusCollectedAtInBetweenSaysItWaitsInTheLobby)
+{
+    TempDir dir;
+    ScriptedTablePeer table;
+    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
+    const std::filesystem::path pictures = keep != nullptr ? std::filesystem::path(keep) : dir.Path();
+    const std::string script = std::string() +
+        "waitlog \"Connected to Inbetween\" 300\n"
+        "waittext Collect 30\n"
+        "click Canvas/Panel/Bonus\n"
+        "waitlog \"stream  :DeliverBns\" 30\n"
+        "waittext \"Your bonus is waiting for you in the lobby\" 5\n"
+        "wait 0.6\n"
+        "snapshot " + (pictures / "inbetween-bonus-notice.png").string() + "\n"
+        "quit\n";
+    // A second sign-in answer gives the bonus countdown two seconds.
+    TableRejoinRun casino(dir, script, table,
+                          {GuestSignInOwing("HB", 0, "0:0:2"), GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
+                           "CoinsLimit#10", "loginAck#gid:G5,gd:21,gn:Inbetween,tid:T9"});
+    casino.ReplyOnLobby("deliverBns#", "DeliverBns#success@150000@20@500@0@0:30:0");
+    if (!casino.Joined(table, "gameInitA#tbid:T9,gid:G5,gTime:30")) {
+        FAIL() << casino.Finish().output;
+    }
+    const RunResult& run = casino.Finish();
+    ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+    EXPECT_NE(run.output.find("The timed bonus waits for the bonus popup"), std::string::npos);
 }
 
 } // namespace

@@ -30,6 +30,8 @@ public:
     static std::vector<std::string> SixDiceTable77(std::uint16_t tablePort);
     // Sends a line on the lobby connection while the run plays (a level-up, a bonus).
     void SendToLobby(const std::string& line) { lobby.Send(line); }
+    // The lobby answers every later line matching `pattern` with `reply` (a bonus request).
+    void ReplyOnLobby(const std::string& pattern, const std::string& reply) { lobby.Reply(pattern, reply); }
     // The run's result once it has ended (asked again, the same result); the lobby stops serving with it.
     const RunResult& Finish();
 
