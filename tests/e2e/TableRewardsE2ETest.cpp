@@ -16,12 +16,21 @@
 
 namespace {
 
-TEST(TableRewardsE2ELobbyPort, ALevelUpAtASixDiceTableIsShownThereAndClosesByItself)
-{
+class TableRewardsE2ELobbyPort : public ::testing::Test {
+protected:
+    // Where the runs' pictures go: CASINO_SNAPSHOT_DIR, else the run's folder.
+    std::filesystem::path Pictures() const
+    {
+        const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
+        return keep != nullptr ? std::filesystem::path(keep) : dir.Path();
+    }
+
     TempDir dir;
     ScriptedTablePeer table;
-    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
-    const std::filesystem::path pictures = keep != nullptr ? std::filesystem::path(keep) : dir.Path();
+};
+
+TEST_F(TableRewardsE2ELobbyPort, ALevelUpAtASixDiceTableIsShownThereAndClosesByItself)
+{
     const std::string script = std::string() +
         "waitlog \"Connected to SixDice\" 300\n"
         "waitlog \"stream  :Refresh\" 60\n"
@@ -29,7 +38,7 @@ TEST(TableRewardsE2ELobbyPort, ALevelUpAtASixDiceTableIsShownThereAndClosesByIts
         "wait 1\n"
         "expect RewardCanvas/LevelUpPopup active\n"
         "waittext \"12K\" 2\n"
-        "snapshot " + (pictures / "sixdice-levelup.png").string() + "\n"
+        "snapshot " + (Pictures() / "sixdice-levelup.png").string() + "\n"
         "wait 5\n"
         "expect RewardCanvas/LevelUpPopup inactive\n"
         "quit\n";
@@ -46,12 +55,8 @@ TEST(TableRewardsE2ELobbyPort, ALevelUpAtASixDiceTableIsShownThereAndClosesByIts
     EXPECT_EQ(run.output.find("No level-up popup in this scene"), std::string::npos);
 }
 
-TEST(TableRewardsE2ELobbyPort, ATimedBonusCollectedAtInBetweenSaysItWaitsInTheLobby)
+TEST_F(TableRewardsE2ELobbyPort, ATimedBonusCollectedAtInBetweenSaysItWaitsInTheLobby)
 {
-    TempDir dir;
-    ScriptedTablePeer table;
-    const char* keep = std::getenv("CASINO_SNAPSHOT_DIR");
-    const std::filesystem::path pictures = keep != nullptr ? std::filesystem::path(keep) : dir.Path();
     const std::string script = std::string() +
         "waitlog \"Connected to Inbetween\" 300\n"
         "waittext Collect 30\n"
@@ -59,7 +64,7 @@ TEST(TableRewardsE2ELobbyPort, ATimedBonusCollectedAtInBetweenSaysItWaitsInTheLo
         "waitlog \"stream  :DeliverBns\" 30\n"
         "waittext \"Your bonus is waiting for you in the lobby\" 5\n"
         "wait 0.6\n"
-        "snapshot " + (pictures / "inbetween-bonus-notice.png").string() + "\n"
+        "snapshot " + (Pictures() / "inbetween-bonus-notice.png").string() + "\n"
         "quit\n";
     // A second sign-in answer gives the bonus countdown two seconds.
     TableRejoinRun casino(dir, script, table,
