@@ -353,8 +353,8 @@ def info_popup():
 
 
 def six_dice_root(here, name):
-    """A root of the Six Dice scene taken as it is (the table shop, the settings and profile popups), so every
-    table's buttons open the same popups."""
+    """A root of the Six Dice scene taken as it is (the table shop, the settings and profile popups, the level-up
+    popups), so every table's buttons and rewards open the same popups."""
     with open(os.path.join(here, "..", "assets", "scenes", "SixDice.json")) as f:
         text = "\n".join(line for line in f.read().split("\n") if not line.startswith("//"))
     for root in json.loads(text)["objects"]:
@@ -381,6 +381,7 @@ def main():
         info_popup(),
         six_dice_root(here, "SocialCanvas"),
         six_dice_root(here, "StoreCanvas"),
+        six_dice_root(here, "RewardCanvas"),
     ]}
     header = ("// The In Between table (made by tools/gen_inbetween_scene.py): the table is a world-space canvas seen\n"
               "// by the perspective camera \"TableCamera\"; the cards lie just in front of it in 3D, three per seat;\n"

@@ -7,6 +7,7 @@
 #include "core/TimerPool.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <utility>
 
 LobbyModel::BonusData::BonusData(BonusType type, std::int32_t chipAmount, std::int32_t coinAmount,
@@ -76,7 +77,8 @@ void LobbyModel::AddPendingBonus(const BonusData& bonus)
 void LobbyModel::ShowPendingBonus()
 {
     const GameManager* manager = GameManager::Instance();
-    if (pendingBonus.empty() || currentBonus || manager == nullptr || !manager->isOnline || RewardPopupOnScreen()) {
+    if (pendingBonus.empty() || currentBonus || manager == nullptr || !manager->isOnline || RewardPopupOnScreen() ||
+        (presenter.lobbySessionDown && presenter.lobbySessionDown())) {
         return;
     }
     currentBonus = pendingBonus.front();
@@ -106,7 +108,7 @@ void LobbyModel::ShowPendingBonus()
     case BonusType::Login:
     case BonusType::Referral:
         if (presenter.showBonus) {
-            presenter.showBonus(bonus.bonusType != BonusType::Referral);
+            presenter.showBonus(bonus.bonusType != BonusType::Referral || bonus.claimed);
         } else {
             eng::Log::Warning("No bonus popup to show the pending bonus");
         }
@@ -147,10 +149,17 @@ void LobbyModel::ReplaceSignInBonuses(const std::vector<BonusData>& owed)
         currentBonus.reset();
     }
     const std::uint64_t shown = currentBonus ? currentBonus->id : 0;
-    std::erase_if(pendingBonus, [shown](const BonusData& bonus) { return bonus.fromSignIn && bonus.id != shown; });
+    const auto owedAgain = [&owed](const BonusData& bonus) {
+        return bonus.timedGrant && std::ranges::any_of(owed, [&bonus](const BonusData& listed) {
+                   return listed.bonusType == bonus.bonusType;
+               });
+    };
+    std::erase_if(pendingBonus, [shown, &owedAgain](const BonusData& bonus) {
+        return (bonus.fromSignIn || owedAgain(bonus)) && bonus.id != shown;
+    });
     for (BonusData bonus : owed) {
         // The popup on screen already shows this sign-in bonus.
-        if (currentBonus && currentBonus->fromSignIn && currentBonus->bonusType == bonus.bonusType) {
+        if (currentBonus && (currentBonus->fromSignIn || currentBonus->timedGrant) && currentBonus->bonusType == bonus.bonusType) {
             continue;
         }
         bonus.fromSignIn = true;
@@ -181,6 +190,34 @@ void LobbyModel::ShowWhenFree(std::function<void()> show)
     }
 }
 
+void LobbyModel::ShowInLobby(std::function<void()> show)
+{
+    const GameManager* manager = GameManager::Instance();
+    if (manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby && manager->isOnline) {
+        ShowWhenFree(std::move(show));
+        return;
+    }
+    waitingForLobby.push_back(std::move(show));
+}
+
+void LobbyModel::ShowInLobbyLater(std::function<void()> show)
+{
+    waitingForLobby.push_back(std::move(show));
+    const GameManager* manager = GameManager::Instance();
+    if (manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby && manager->isOnline) {
+        RewardPopupClosed();
+    }
+}
+
+void LobbyModel::LobbyReady()
+{
+    if (waitingForLobby.empty() && waitingPopups.empty()) {
+        ShowPendingBonus();
+        return;
+    }
+    RewardPopupClosed();
+}
+
 void LobbyModel::RewardPopupClosed()
 {
     if (waitingPopupsScheduled) {
@@ -198,14 +235,21 @@ void LobbyModel::ShowWaitingPopups()
     if (presenter.popupOnTop && presenter.popupOnTop()) {
         return;
     }
+    const GameManager* manager = GameManager::Instance();
+    const bool inLobby = manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby;
+    if (inLobby && manager->isOnline) {
+        while (!waitingForLobby.empty()) {
+            waitingPopups.push_back(std::move(waitingForLobby.front()));
+            waitingForLobby.pop_front();
+        }
+    }
     while (!waitingPopups.empty() && !RewardPopupOnScreen()) {
         std::function<void()> show = std::move(waitingPopups.front());
         waitingPopups.pop_front();
         show();
     }
     // Pending bonuses open in the lobby only; elsewhere they wait for it.
-    const GameManager* manager = GameManager::Instance();
-    if (manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby) {
+    if (inLobby) {
         // A lobby that has just loaded shows nothing before its main menu is up.
         if (presenter.whenLobbyReady) {
             presenter.whenLobbyReady([] { LobbyModel::Instance().ShowPendingBonus(); });

@@ -40,6 +40,11 @@ public:
         std::uint64_t id = 0;
         // Listed by a sign-in answer: the next sign-in's answer says again whether it is still owed.
         bool fromSignIn = false;
+        // A referral bonus the lobby asked the player to claim: its collect sends the collect request.
+        bool claimed = false;
+        // A timed bonus the lobby granted that waits uncollected: until its collect the lobby still owes it,
+        // so a sign-in that owes a bonus of its kind stands for it.
+        bool timedGrant = false;
     };
 
     // A level-up (and possibly a league-up) held until the header bar can show it; each part only moves up.
@@ -87,6 +92,9 @@ public:
         std::function<bool()> popupOnTop;
         // Runs the action once the lobby can show popups (its main menu is up); unset: at once.
         std::function<void(std::function<void()>)> whenLobbyReady;
+        // True while the lobby connection is there but its session is not live (a drop, a sign-in not yet
+        // answered): a bonus shown now could not be collected. Unset: never.
+        std::function<bool()> lobbySessionDown;
     };
 
     LobbyModel() = default;
@@ -101,7 +109,8 @@ public:
     static std::string_view BonusTypeName(BonusType type);
 
     void AddPendingBonus(const BonusData& bonus);
-    // Shows the oldest pending bonus unless one is on screen, none is pending or the client is offline.
+    // Shows the oldest pending bonus unless one is on screen, none is pending, the client is offline or the
+    // lobby session is down (it is shown again once the session is live).
     // The bonus stays in the queue until PendingBonusCollected.
     void ShowPendingBonus();
     // The popup of the current bonus was closed or collected: drop it and show the next one.
@@ -109,13 +118,22 @@ public:
     // The popup of the current bonus went without its collect (replaced, or gone with its scene): the bonus
     // stays queued and is shown again.
     void ReturnCurrentBonus();
-    // A sign-in's answer lists what is still owed: the bonuses an earlier sign-in queued give way to
-    // `owed`; the bonus on screen and the bonuses from other answers stay.
+    // A sign-in's answer lists what is still owed: the bonuses an earlier sign-in queued, and the waiting
+    // timed grants of a kind it owes, give way to `owed`; the bonus on screen and the other bonuses stay.
     void ReplaceSignInBonuses(const std::vector<BonusData>& owed);
 
     // One popup that holds a reward or an announcement at a time: `show` runs now when none is on screen,
     // else after the one on screen has closed (the waiting ones in arrival order, then the pending bonuses).
     void ShowWhenFree(std::function<void()> show);
+    // A popup that only the lobby has: in the lobby online it takes its turn as ShowWhenFree does, elsewhere
+    // it waits for the lobby online (LobbyReady).
+    void ShowInLobby(std::function<void()> show);
+    // A popup that went without its close: it waits for the lobby online and opens in a later step (never
+    // within this call, which may come from the popup's own hiding).
+    void ShowInLobbyLater(std::function<void()> show);
+    // The lobby's main menu is up: what waited for the lobby joins what waits for the screen, and the
+    // pending bonuses open after it.
+    void LobbyReady();
     // A popup that holds a reward or an announcement was hidden: what waits for the screen opens in the
     // next step (not at once: the screen manager may still be switching screens).
     void RewardPopupClosed();
@@ -123,7 +141,10 @@ public:
     // Opens what waits for the screen while no popup is on top (the step after a close).
     void ShowWaitingPopups();
     // Something waits for the screen: a level-up, or a pending bonus with none on screen.
-    bool HasWaiting() const { return !waitingPopups.empty() || (!currentBonus && !pendingBonus.empty()); }
+    bool HasWaiting() const
+    {
+        return !waitingPopups.empty() || !waitingForLobby.empty() || (!currentBonus && !pendingBonus.empty());
+    }
 
     void SetLevelUpData(std::int32_t level, std::int32_t chips, std::int32_t coins);
     // Null when no level-up is pending.
@@ -143,6 +164,7 @@ private:
     bool CurrentBonusHasNoPopup() const;
 
     std::deque<std::function<void()>> waitingPopups;
+    std::deque<std::function<void()>> waitingForLobby;
     bool waitingPopupsScheduled = false;
     std::uint64_t lastBonusId = 0;
 };

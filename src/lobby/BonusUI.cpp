@@ -7,10 +7,12 @@
 #include "core/GameModelFactory.h"
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
+#include "core/PopupQueueManager.h"
 #include "core/ScreenManager.h"
 #include "lobby/RewardPopups.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerResponse.h"
+#include "net/LobbySession.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -66,12 +68,6 @@ void BonusUI::Wire()
             eng::Log::Warning("No bonus popup in this scene for the pending bonus");
         }
     };
-    LobbyServerResponse::Services().bonusPopupSendsCollect = [] {
-        if (BonusUI* popup = Existing()) {
-            popup->shouldSendGrabBonus = true;
-            popup->isPendingBonus = false;
-        }
-    };
 }
 
 void BonusUI::ShowTimedBonus()
@@ -82,6 +78,10 @@ void BonusUI::ShowTimedBonus()
         // Shown after the popup on screen, or in the lobby when this scene has no popup; acknowledged once.
         QueueTimedBonus(Amount{User().bonusChips, User().bonusCoins});
         eng::Log::Info("The timed bonus waits for the bonus popup");
+        // A scene without the popup (a table) tells the player where the bonus went.
+        if (PopupQueueManager* popups = PopupQueueManager::Existing(); popups != nullptr && popup == nullptr) {
+            popups->SetToast(WaitsInLobbyNoticeSeconds, WaitsInLobbyNotice);
+        }
         return;
     }
     popup->isPendingBonus = false;
@@ -97,8 +97,9 @@ bool BonusUI::IsShowingPendingBonus() const
 void BonusUI::QueueTimedBonus(Amount amount)
 {
     const std::int64_t chips = std::clamp<std::int64_t>(amount.chips, 0, std::numeric_limits<std::int32_t>::max());
-    LobbyModel::Instance().AddPendingBonus(
-        LobbyModel::BonusData(LobbyModel::BonusType::Hourly, static_cast<std::int32_t>(chips), amount.coins));
+    LobbyModel::BonusData granted(LobbyModel::BonusType::Hourly, static_cast<std::int32_t>(chips), amount.coins);
+    granted.timedGrant = true;
+    LobbyModel::Instance().AddPendingBonus(granted);
 }
 
 void BonusUI::ShowPendingBonus(bool sendCollectRequest)
@@ -221,10 +222,18 @@ void BonusUI::CollectBonus()
         GiveBack();
         return;
     }
+    // The lobby credits the bonus only when it hears of the collect: a collect it cannot hear (a dropped
+    // connection, a session not yet resumed) credits nothing and the bonus waits for the next popup.
+    if (shouldSendGrabBonus && !LobbySession::SendNow(GrabBonusRequest)) {
+        eng::Log::Info("The bonus was not collected: the lobby session is not live");
+        GiveBack();
+        return;
+    }
     PlayEffect(CollectSound);
     UserDetails& user = User();
     const std::int64_t before = user.Chips();
     user.CreditReward(shown.chips, shown.coins);
+    eng::Log::Info("Bonus collected: " + std::to_string(shown.chips) + " chips");
     user.bonusChips = 0;
     user.bonusCoins = 0;
     shown = Amount{};
@@ -234,9 +243,6 @@ void BonusUI::CollectBonus()
     }
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::ShowRewardCollection,
                                           {start, before, user.Chips()});
-    if (shouldSendGrabBonus) {
-        TimedBonus::SendToLobby(GrabBonusRequest);
-    }
     if (isPendingBonus) {
         isPendingBonus = false;
         LobbyModel::Instance().PendingBonusCollected();

@@ -19,6 +19,9 @@ public:
     static constexpr const char* CollectSound = "Audio/daily_bonus_coins";
     static constexpr const char* GrabBonusRequest = "grabBonus#";
     static constexpr float LobbyCloseDelay = 0.55f;
+    // The notice of a timed bonus granted where no bonus popup is (a table).
+    static constexpr const char* WaitsInLobbyNotice = "Your bonus is waiting for you in the lobby";
+    static constexpr float WaitsInLobbyNoticeSeconds = 2.5f;
 
     void OnCreate() override;
     void OnShow() override;

@@ -147,7 +147,7 @@ void HudUI::OnFirstFrame()
             hud->WhenMainMenuShown(std::move(action));
         }
     };
-    const auto showPendingBonus = [this] { WhenMainMenuShown([] { LobbyModel::Instance().ShowPendingBonus(); }); };
+    const auto showPendingBonus = [this] { WhenMainMenuShown([] { LobbyModel::Instance().LobbyReady(); }); };
     if (manager != nullptr && manager->isLobbyWidgetAnimationComplete) {
         showPendingBonus();
     } else {

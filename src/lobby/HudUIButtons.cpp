@@ -12,6 +12,7 @@
 #include "lobby/BonusUI.h"
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerRequest.h"
+#include "net/LobbySession.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
 
@@ -192,8 +193,11 @@ void HudUI::ClaimBonusFromLogin(std::int64_t bonusChips, std::int32_t bonusCoins
     if (GameManager* manager = GameManager::Existing(); manager != nullptr && manager->services.playEffect) {
         manager->services.playEffect(BonusUI::CollectSound);
     }
+    // Credited only once the lobby hears of the collect.
+    if (!LobbySession::SendNow(BonusUI::GrabBonusRequest)) {
+        return;
+    }
     User().CreditReward(bonusChips, bonusCoins);
-    TimedBonus::SendToLobby(BonusUI::GrabBonusRequest);
 }
 
 void HudUI::ReloadFBCoinsAndChips()

@@ -1,5 +1,6 @@
 #include "lobby/LeaderboardResult.h"
 
+#include "core/ChipPicture.h"
 #include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/ScreenManager.h"
@@ -69,6 +70,7 @@ void LeaderboardResult::SetData(std::int32_t rankValue, std::int32_t chips, std:
                      "Art/Leaderboard/Medal" + std::to_string(rankValue >= 1 && rankValue <= 3 ? rankValue : 1));
     Parts::SetText(self, "PopupBG/Content/RankText", RankText(rank, division));
     Parts::SetText(self, "PopupBG/Content/ChipBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(chips)));
+    Parts::SetSprite(self, ChipImagePath, ChipPicture::Of(chips));
     Parts::SetText(self, "PopupBG/Content/CoinsBG/Value", MiscHelper::ToKiloFormat(static_cast<std::int64_t>(coins)));
     Social::Instance().LoadImage(Social::Platform::Others, Social::ShareType::Leaderboard);
 }

@@ -66,6 +66,7 @@ public:
     static constexpr const char* ContentPath = "PopupBG/Content";
     static constexpr const char* LiveRewardPath = "DataLiveReward";
     static constexpr const char* LiveRewardTextPath = "DataLiveReward/RewardBG/RewardText";
+    static constexpr const char* LiveRewardChipPath = "DataLiveReward/RewardBG/Chip";
     static constexpr const char* LiveTimerPath = "DataLive/Timer";
     static constexpr const char* TimerTextPath = "DataLive/Timer/Text";
 

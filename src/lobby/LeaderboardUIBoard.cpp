@@ -1,6 +1,7 @@
 // The leaderboard popup's board: reading an answer and filling the rows.
 #include "lobby/LeaderboardUI.h"
 
+#include "core/ChipPicture.h"
 #include "core/MiscHelper.h"
 #include "lobby/LeaderboardParts.h"
 #include "tables/TableViewBase.h"
@@ -94,6 +95,7 @@ void LeaderboardUI::FillUserData(const Payload& board)
         if (board.livePrize) {
             if (eng::Object* body = Content()) {
                 Parts::SetText(*body, LiveRewardTextPath, MiscHelper::ToKiloFormat(*board.livePrize));
+                Parts::SetSprite(*body, LiveRewardChipPath, ChipPicture::Of(*board.livePrize));
             }
         }
     }
@@ -129,6 +131,7 @@ void LeaderboardUI::FillLeaderboardData(eng::Object& row, const Payload::Row& da
     } else {
         Parts::SetShown(row, "Reward", true);
         Parts::SetText(row, "Reward/Reward", MiscHelper::ToKiloFormat(data.prize));
+        Parts::SetSprite(row, "Reward/Icon", ChipPicture::Of(data.prize));
     }
 }
 

@@ -120,6 +120,9 @@ void LevelUpUI::FillLevel(std::int32_t level, std::int32_t chips, std::int32_t n
                                std::int32_t newLeagueBonus, bool autoHide)
 {
     eng::Object& self = GetObject();
+    shownLevel = level;
+    shownChips = chips;
+    announcementClosed = false;
     Parts::SetText(self, "Holder/LevelGlow/Lvl/Text", std::to_string(level));
     Parts::SetText(self, "Holder/ChipsBG/Text", MiscHelper::ToKiloFormat(chips));
     Parts::SetText(self, "Holder/OnlyChipsBG/Text", MiscHelper::ToKiloFormat(chips));
@@ -156,6 +159,11 @@ void LevelUpUI::SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, boo
     Parts::SetText(*content, "Bonus/Purchase/Value", std::to_string(league->purchaseBonusPercentage) + "%");
     Parts::SetText(*content, "Bonus/Free/Value", std::to_string(league->freeBonusPercentage) + "%");
     Parts::SetText(*content, "Bonus/Referral/Value", MiscHelper::ToKiloFormat(league->referralChips));
+    if (thisScreen == Screens::LeagueUp) {
+        leagueIndex = index;
+        leagueBonus = bonusChips;
+        announcementClosed = false;
+    }
     if (thisScreen == Screens::WelcomeBonus) {
         Parts::SetSprite(*content, "ChipsBG/Chips", ChipPicture::Of(bonusChips));
         welcomeChips = bonusChips;
@@ -213,11 +221,55 @@ void LevelUpUI::OnHide()
         welcomeCollected = true;
         LobbyModel::Instance().ReturnCurrentBonus();
     }
+    GiveBackAnnouncement();
     LobbyModel::Instance().RewardPopupClosed();
+}
+
+void LevelUpUI::GiveBackAnnouncement()
+{
+    if (announcementClosed || (thisScreen != Screens::LevelUp && thisScreen != Screens::LeagueUp)) {
+        return;
+    }
+    announcementClosed = true;
+    eng::Log::Info("The " + std::string(ScreenManager::ScreenName(thisScreen)) +
+                   " popup went without its close; it waits for the lobby");
+    if (thisScreen == Screens::LeagueUp) {
+        ShowLeagueUpLater(leagueIndex, leagueBonus);
+        return;
+    }
+    // A level-up met at a table is kept for the lobby's header bar already.
+    if (const LobbyModel::LevelUpData* pending = LobbyModel::Instance().GetPendingLevelUpData();
+        pending != nullptr && pending->Level >= shownLevel) {
+        return;
+    }
+    const std::int32_t level = shownLevel;
+    const std::int32_t chips = shownChips;
+    const std::int32_t index = leagueIndex;
+    const std::int32_t bonus = static_cast<std::int32_t>(leagueBonus);
+    LobbyModel::Instance().ShowInLobbyLater([level, chips, index, bonus] {
+        if (LevelUpUI* popup = Existing(Screens::LevelUp)) {
+            popup->FillLevel(level, chips, index, bonus, false);
+            Show(Screens::LevelUp);
+        }
+    });
+}
+
+void LevelUpUI::ShowLeagueUpLater(std::int32_t index, std::int64_t bonusChips)
+{
+    LobbyModel::Instance().ShowInLobbyLater([index, bonusChips] {
+        if (LevelUpUI* popup = Existing(Screens::LeagueUp)) {
+            popup->SetLeagueUpData(index, bonusChips, false);
+            Show(Screens::LeagueUp);
+        }
+    });
 }
 
 void LevelUpUI::OnDestroyed()
 {
+    // Gone with its scene while on screen.
+    if (GetObject().ActiveInHierarchy()) {
+        GiveBackAnnouncement();
+    }
     ReleaseTimer();
     PopupMenuBase::OnDestroyed();
 }
@@ -284,12 +336,18 @@ void LevelUpUI::GoBack()
         LobbyModel::Instance().PendingBonusCollected();
         return;
     }
+    announcementClosed = true;
     // A league the table lacks has nothing to show: the chain ends as a plain level-up close.
-    if (leagueIndex >= 0 && thisScreen != Screens::LeagueUp && online && LeagueUI::LeagueData::At(leagueIndex) != nullptr) {
-        if (LevelUpUI* next = Existing(Screens::LeagueUp)) {
+    if (leagueIndex >= 0 && thisScreen == Screens::LevelUp && LeagueUI::LeagueData::At(leagueIndex) != nullptr) {
+        LevelUpUI* next = Existing(Screens::LeagueUp);
+        if (online && next != nullptr) {
             next->SetLeagueUpData(leagueIndex, leagueBonus, shouldAutoHide);
             Show(Screens::LeagueUp);
             return;
+        }
+        // Offline the league-up waits for the lobby online rather than being skipped.
+        if (!online) {
+            ShowLeagueUpLater(leagueIndex, leagueBonus);
         }
     }
     PopupMenuBase::GoBack();

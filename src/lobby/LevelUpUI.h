@@ -14,7 +14,9 @@
 // Contract: a level-up that reached a new league opens the league-up popup when it closes (online only); a
 // league-up popup never chains. A level-up waits while another reward or announcement popup is on screen, so
 // each one of a burst is shown, with its own level and league. A welcome popup hidden before its chips were
-// credited gives its bonus back to the lobby model's queue. The auto-hide timer is released on every way the popup closes, and its end
+// credited gives its bonus back to the lobby model's queue; a level-up or league-up hidden without its close
+// (replaced, or gone with its scene), or a league-up its level-up could not chain into offline, waits for
+// the lobby online as a bonus does. The auto-hide timer is released on every way the popup closes, and its end
 // never reaches a popup that is gone. The welcome chips are credited once, when the welcome popup closes
 // online.
 class LevelUpUI : public PopupMenuBase {
@@ -52,6 +54,9 @@ public:
 
 private:
     void ReleaseTimer();
+    // The announcement on screen went without its close: it waits to be shown again in the lobby.
+    void GiveBackAnnouncement();
+    static void ShowLeagueUpLater(std::int32_t index, std::int64_t bonusChips);
     // A share button of the level-up or league-up popup: the Facebook share carries the level or league
     // number as an ordinal ("12th").
     void Share(Social::Platform platform);
@@ -60,4 +65,8 @@ private:
     // The welcome chips shown, credited on closing.
     std::int64_t welcomeChips = 0;
     bool welcomeCollected = true;
+    // The level-up shown, and whether the player has closed the level-up or league-up on screen.
+    std::int32_t shownLevel = 0;
+    std::int32_t shownChips = 0;
+    bool announcementClosed = true;
 };

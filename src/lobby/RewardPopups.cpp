@@ -1,7 +1,10 @@
 #include "lobby/RewardPopups.h"
 
 #include "core/LobbyModel.h"
+#include "core/GameManager.h"
 #include "core/ScreenManager.h"
+#include "net/LobbySession.h"
+#include "net/SocketManager.h"
 
 #include "engine/core/Object.h"
 
@@ -11,8 +14,8 @@ namespace {
 
 using Screens = ScreenManager::UIScreens;
 
-constexpr std::array<Screens, 5> Holders{Screens::Bonus, Screens::WelcomeBonus, Screens::LeaderboardResult,
-                                         Screens::LevelUp, Screens::LeagueUp};
+constexpr std::array<Screens, 6> Holders{Screens::Bonus,   Screens::WelcomeBonus, Screens::LeaderboardResult,
+                                         Screens::LevelUp, Screens::LeagueUp,     Screens::VideoReward};
 
 } // namespace
 
@@ -34,6 +37,14 @@ void RewardPopups::Wire()
 {
     LobbyModel::Presenter& presenter = LobbyModel::Instance().presenter;
     presenter.rewardPopupOnScreen = [] { return OnScreen(); };
+    presenter.lobbySessionDown = [] { return SocketManager::Instance().lobbySocket && !LobbySession::IsLive(); };
+    // A bonus that waited for the session opens once it is live again.
+    LobbySession::AddResumedListener("pending bonuses", [] {
+        const GameManager* manager = GameManager::Existing();
+        if (manager != nullptr && manager->LoadedSceneName() == GameManager::SceneLobby) {
+            LobbyModel::Instance().ShowPendingBonus();
+        }
+    });
     presenter.popupOnTop = [] {
         const ScreenManager* screens = ScreenManager::Instance();
         return screens != nullptr && screens->checkForSalePopup();

@@ -1,7 +1,7 @@
 #pragma once
 
-// The popups that hold a reward or an announcement (bonus, welcome, leaderboard prize, level-up and
-// league-up): whether one of them is on screen, which the lobby model asks before it opens the next, so a
+// The popups that hold a reward or an announcement (bonus, welcome, leaderboard prize, level-up,
+// league-up and video reward): whether one of them is on screen, which the lobby model asks before it opens the next, so a
 // newcomer waits for the popup on screen instead of replacing it and wiping its reward.
 class RewardPopups {
 public:

@@ -6,6 +6,7 @@
 #include "core/UserDetails.h"
 #include "lobby/BonusUI.h"
 #include "net/LobbyServerRequest.h"
+#include "net/LobbySession.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 
@@ -126,8 +127,12 @@ void TimedBonus::OnClickCollect()
     if (IsRequestWaiting()) {
         return;
     }
+    // A request the lobby cannot hear is not waited for: the next tap asks again.
+    if (!LobbySession::SendNow(std::string(DeliverBonusRequest))) {
+        return;
+    }
     requestSecondsLeft = RequestTimeoutSeconds;
-    SendToLobby(std::string(DeliverBonusRequest));
+    requestSession = LobbySession::Serial();
 }
 
 void TimedBonus::ResponseReceivedFromServer(const CustomEventManager::Args& args)
@@ -193,11 +198,10 @@ std::string TimedBonus::TimeLeftText(float secondsLeft)
     return buffer;
 }
 
-void TimedBonus::SendToLobby(const std::string& line)
+bool TimedBonus::IsRequestWaiting() const
 {
-    if (auto& lobby = SocketManager::Instance().lobbySocket) {
-        lobby->Send(line);
-    }
+    // The answer comes on the session that heard the request, or never: a drop ends the wait.
+    return requestSecondsLeft > 0.0f && requestSession == LobbySession::Serial();
 }
 
 void TimedBonus::SetLabel(std::string_view text)

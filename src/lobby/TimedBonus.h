@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Trackable.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,8 +63,6 @@ public:
 
     // The label text for a number of seconds left.
     static std::string TimeLeftText(float secondsLeft);
-    // Sends one line on the lobby connection; nothing when there is none.
-    static void SendToLobby(const std::string& line);
 
     eng::Ref<eng::Object> bonusButton;
     TimerRef timer;
@@ -71,7 +70,9 @@ public:
     std::string textToAppend;
 
     bool IsListening() const { return listening; }
-    bool IsRequestWaiting() const { return requestSecondsLeft > 0.0f; }
+    // A collect request was heard by the live session and waits for its answer (at most
+    // RequestTimeoutSeconds, and never past the end of that session).
+    bool IsRequestWaiting() const;
 
 private:
     void TakeOverTimeLeft();
@@ -87,4 +88,6 @@ private:
     bool listening = false;
     // Game seconds the collect request still waits for its answer; 0 when none is on its way.
     float requestSecondsLeft = 0.0f;
+    // The lobby session that heard the request.
+    std::uint64_t requestSession = 0;
 };

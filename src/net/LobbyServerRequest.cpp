@@ -215,7 +215,12 @@ void LobbyServerRequest::ReportIssue(const std::string& issueType, const std::st
 
 void LobbyServerRequest::ClaimRefereeBonus()
 {
-    Send("CLMB#" + Clean(User().UserCode()));
+    Send(ClaimRefereeBonusLine());
+}
+
+std::string LobbyServerRequest::ClaimRefereeBonusLine()
+{
+    return "CLMB#" + Clean(User().UserCode());
 }
 
 void LobbyServerRequest::RedeemReferral(const std::string& code)
@@ -250,12 +255,8 @@ void LobbyServerRequest::WatchVideoAddInit(const std::string& rewardKind)
 
 bool LobbyServerRequest::WatchVideoEnd(const std::string& rewardKind, const std::string& adNetworkName)
 {
-    if (IsOpen()) {
-        Send("WatchVid#" + Clean(rewardKind) + ":" + ActiveScreenName() + ":" + Clean(adNetworkName));
-        // A write that failed has closed the connection already.
-        if (IsOpen() && GetSocketState() != SocketState::Disconnected) {
-            return true;
-        }
+    if (IsOpen() && Send("WatchVid#" + Clean(rewardKind) + ":" + ActiveScreenName() + ":" + Clean(adNetworkName))) {
+        return true;
     }
     eng::Log::Info(">>>> WatchVideo complete call will be sent to server on next login >>>>");
     return false;

@@ -40,6 +40,7 @@ public:
     void RateUs(const std::string& rating);
     void ReportIssue(const std::string& issueType, const std::string& message);
     void ClaimRefereeBonus();
+    static std::string ClaimRefereeBonusLine();
     void RedeemReferral(const std::string& code);
     void ExitLobby();
     void ReloadChips(std::int64_t chips, std::int64_t coins, const std::string& type);

@@ -11,6 +11,7 @@
 #include "core/ScreenManager.h"
 #include "engine/core/Log.h"
 #include "net/LobbyServerRequest.h"
+#include "net/LobbySession.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
 
@@ -219,6 +220,8 @@ void LobbyServerResponse::CatchUpOnSession(bool signedIn)
 {
     if (LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get(); lobby != nullptr && lobby->IsOpen()) {
         lobby->MarkSessionReady();
+        // What waited for a live session goes out before the reports below.
+        LobbySession::Resumed();
     }
     // A new sign-in reports every waiting purchase; a resumed session one at a time.
     ReportPendingPurchases(!signedIn);

@@ -36,9 +36,9 @@ public:
         // Store component: report every unconfirmed purchase to the lobby again (with `oneAtATime` only
         // while no report is on its way); clear the report-on-its-way flag; confirm the first unconfirmed
         // purchase of a store product id (removing it from the pending list); start the store with
-        // GameData::iapProductIds.
+        // GameData::iapProductIds. The clear is told whether the answer refused the report.
         std::function<void(bool oneAtATime)> reportPendingPurchases;
-        std::function<void()> clearPurchaseReportInProgress;
+        std::function<void(bool refused)> clearPurchaseReportInProgress;
         // True when a pending purchase of the product was confirmed.
         std::function<bool(const std::string& storeProductId)> confirmPurchase;
         std::function<void()> startStore;
@@ -52,8 +52,6 @@ public:
         // LevelUp, once no popup that holds a reward or an announcement is on screen.
         std::function<void(std::int32_t chips, std::int32_t leagueIndex, std::int32_t leagueBonus, bool autoHide)>
             fillLevelUpPopup;
-        // Bonus popup: its collect sends the collect request (the referee bonus), before screen Bonus.
-        std::function<void()> bonusPopupSendsCollect;
         // The dealer popup's record of the default dealer's id.
         std::function<void(std::int32_t dealerId)> setDefaultDealerId;
         // Analytics: set the user id after the league table.

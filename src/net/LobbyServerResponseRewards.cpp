@@ -14,6 +14,7 @@
 #include "core/UserDetails.h"
 #include "net/LobbyBonusTime.h"
 #include "net/LobbyServerRequest.h"
+#include "net/LobbySession.h"
 #include "net/WireGrammar.h"
 
 namespace {
@@ -88,13 +89,14 @@ bool LobbyServerResponse::OnLeaderboardBonus(std::string_view line)
 
 bool LobbyServerResponse::OnClaimReferBonus(std::string_view)
 {
-    User().bonusChips = User().refereeChips;
-    if (Services().bonusPopupSendsCollect) {
-        Services().bonusPopupSendsCollect();
-    }
-    ShowScreen(ScreenManager::UIScreens::Bonus);
-    if (LobbyServerRequest* lobby = Lobby()) {
-        lobby->ClaimRefereeBonus();
+    // The claimed referee bonus takes its turn with the other bonuses: a popup on screen keeps its own.
+    LobbyModel::BonusData claimed(LobbyModel::BonusType::Referral, User().refereeChips, 0);
+    claimed.claimed = true;
+    LobbyModel& model = LobbyModel::Instance();
+    model.AddPendingBonus(claimed);
+    LobbySession::SendWhenLive(LobbyServerRequest::ClaimRefereeBonusLine());
+    if (LoadedScene() == GameManager::SceneLobby) {
+        model.ShowPendingBonus();
     }
     return true;
 }

@@ -86,6 +86,10 @@ bool LobbyServerResponse::ReadSignIn(std::string_view line, const SignInLayout& 
     // The acknowledgement carries the user code stored before this answer.
     if (LobbyServerRequest* lobby = Lobby()) {
         lobby->LoginAcknowledge();
+        // The player is signed in on this connection from here on: what this answer owes can be collected.
+        if (lobby->IsOpen()) {
+            lobby->MarkSessionReady();
+        }
     }
 
     const std::string_view name = ValueAt(fields, 0);

@@ -8,6 +8,7 @@
 
 #include "core/GameData.h"
 #include "core/GameManager.h"
+#include "core/LobbyModel.h"
 #include "core/ScreenManager.h"
 #include "core/UserDetails.h"
 #include "engine/core/Log.h"
@@ -42,11 +43,11 @@ bool LobbyServerResponse::OnIAPUpdateAck(std::string_view line)
     const std::string_view status = items.front();
     // The product id matters only to a success; a failure without it still ends the purchase.
     const std::string productId(WG::TryField(items, 1).value_or(std::string_view()));
-    if (Services().clearPurchaseReportInProgress) {
-        Services().clearPurchaseReportInProgress();
-    }
     // Only the server's explicit success counts: an error or a pending status is not a purchase.
     const bool success = EqualsIgnoreCase(status, "success");
+    if (Services().clearPurchaseReportInProgress) {
+        Services().clearPurchaseReportInProgress(!success);
+    }
     if (!success) {
         Dialog("", "Purchase Failed", "OK", nullptr);
     }
@@ -96,8 +97,13 @@ bool LobbyServerResponse::OnWatchVideoAck(std::string_view line)
     if (EqualsIgnoreCase(items.front(), "fail")) {
         Dialog("", "Failed to add chips", "OK", nullptr);
     } else {
-        User().rewardVideoChips = WG::FloatInt(WG::Field(items, 2));
-        ShowScreen(ScreenManager::UIScreens::VideoReward);
+        // The popup is the lobby's: an answer that comes during the launch or at a table waits for it.
+        const std::int32_t chips = WG::FloatInt(WG::Field(items, 2));
+        User().rewardVideoChips = chips;
+        LobbyModel::Instance().ShowInLobby([chips] {
+            User().rewardVideoChips = chips;
+            ShowScreen(ScreenManager::UIScreens::VideoReward);
+        });
     }
     LeavePause();
     return true;

@@ -364,24 +364,26 @@ void SocketCommunicationBase::Update(float deltaTime)
     heartBeatPing.Update(deltaTime);
 }
 
-void SocketCommunicationBase::Send(const std::string& line)
+bool SocketCommunicationBase::Send(const std::string& line)
 {
     if (line != "pulse#") {
         eng::Log::Info("<color=green>Request URL is    : " + LogCopy(line) + "</color>");
     }
     if (!socketReady) {
-        return;
+        return false;
     }
     if (!SocketManager::IsNetworkAvailable()) {
         eng::Log::Info("Network is not available.. so disconnecting socket");
         SetSocketState(SocketState::Disconnected);
-        return;
+        return false;
     }
     std::string error;
     if (!socket.Send(line + "\n", error)) {
         eng::Log::Info("Exception on Send  :" + error);
         SetSocketState(SocketState::Disconnected);
+        return false;
     }
+    return true;
 }
 
 void SocketCommunicationBase::CloseSocketConnection()

@@ -81,8 +81,10 @@ public:
     void ConnectToServer(const std::string& address, int port, const std::string& name);
     // The frame step with the frame's game time: posted disconnection, Connected, one line, heartbeat.
     void Update(float deltaTime);
-    // Writes one line; the line feed is added here. Dropped (after its log line) when not open.
-    void Send(const std::string& line);
+    // Writes one line; the line feed is added here. True when the line was written into the open socket;
+    // false when it was dropped (after its log line) because the socket is not open or the write failed,
+    // which also marks the connection Disconnected.
+    bool Send(const std::string& line);
     void SetSocketState(SocketState state);
     virtual void CloseSocketConnection();
     // The heartbeat request; nothing here.

@@ -1,6 +1,7 @@
 #include "net/SocketManager.h"
 
 #include "core/SharedObjectSlot.h"
+#include "net/LobbySession.h"
 
 #include <algorithm>
 #include <limits>
@@ -57,6 +58,7 @@ SocketManager& SocketManager::Instance()
 void SocketManager::ResetInstance()
 {
     InstanceSlot() = std::make_unique<SocketManager>();
+    LobbySession::Reset();
 }
 
 std::map<GameType, SocketManager::GameRequestFactory>& SocketManager::Factories()

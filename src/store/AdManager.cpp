@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "net/LobbyServerRequest.h"
 #include "net/LobbyServerResponse.h"
+#include "net/LobbySession.h"
 #include "net/SocketManager.h"
 #include "store/CorvaneAdsController.h"
 
@@ -295,7 +296,7 @@ void AdManager::SendPendingVideoReports()
 {
     for (VideoReport& report : pendingVideoReports) {
         LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get();
-        if (lobby == nullptr || !lobby->HasSession()) {
+        if (lobby == nullptr || !LobbySession::IsLive()) {
             eng::Log::Info(">>>> WatchVideo complete call will be sent to server on next login >>>>");
             return;
         }

@@ -13,6 +13,7 @@
 #include "engine/services/Services.h"
 #include "net/LobbyServerRequest.h"
 #include "net/LobbyServerResponse.h"
+#include "net/LobbySession.h"
 #include "net/SocketManager.h"
 
 #include <nlohmann/json.hpp>
@@ -68,9 +69,9 @@ void CorvaneIAP::Wire(GameManager&)
             store->ReportPendingPurchases(oneAtATime);
         }
     };
-    hooks.clearPurchaseReportInProgress = [] {
+    hooks.clearPurchaseReportInProgress = [](bool refused) {
         if (CorvaneIAP* store = Existing()) {
-            store->ClearReportInProgress();
+            store->ClearReportInProgress(refused);
         }
     };
     hooks.confirmPurchase = [](const std::string& storeProductId) {
@@ -159,6 +160,32 @@ bool CorvaneIAP::HasPendingPurchase(const std::string& productId) const
                        [&productId](const PendingPurchase& pending) { return pending.product.definitionId == productId; });
 }
 
+bool CorvaneIAP::WasRefused(const std::string& productId) const
+{
+    return std::any_of(purchasedProduct.begin(), purchasedProduct.end(), [&productId](const PendingPurchase& pending) {
+        return pending.product.definitionId == productId && pending.refused;
+    });
+}
+
+void CorvaneIAP::ClearReportInProgress(bool refused)
+{
+    reportConnection.reset();
+    const LobbyServerRequest* lobby = ReadyLobby();
+    if (answersOwed.empty() || lobby == nullptr || answersOwedOn != lobby->Generation()) {
+        return;
+    }
+    const std::string answered = answersOwed.front();
+    answersOwed.pop_front();
+    if (!refused) {
+        return;
+    }
+    for (PendingPurchase& pending : purchasedProduct) {
+        if (pending.product.transactionId == answered) {
+            pending.refused = true;
+        }
+    }
+}
+
 bool CorvaneIAP::PurchaseProduct(const std::string& productId)
 {
     if (!CanPurchase(productId)) {
@@ -186,8 +213,11 @@ bool CorvaneIAP::Buy(const ShopData& item, const std::string& saleType, const st
     if (HasPendingPurchase(item.bundleIdentifier)) {
         eng::Log::Info("[CorvaneIAP] - PurchaseProduct " + item.bundleIdentifier +
                        " refused: its last purchase waits for the lobby's confirmation");
+        // The store keeps a refused purchase open until the next sign-in reports it again: the pack cannot
+        // be bought meanwhile, and nothing is being confirmed.
         if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
-            popups->SetToast(FailureNoticeSeconds, PackStillOpenMessage);
+            popups->SetToast(FailureNoticeSeconds,
+                             WasRefused(item.bundleIdentifier) ? PackRefusedMessage : PackStillOpenMessage);
         }
         return false;
     }
@@ -263,11 +293,13 @@ void CorvaneIAP::AwaitConfirmation(const std::string& transactionId)
         if (store == nullptr) {
             return;
         }
+        // Confirmed or refused, the purchase was answered and its dialog has told the player; each purchase
+        // waits for its own answer, whatever other packs were answered meanwhile.
         const bool waiting = std::any_of(store->purchasedProduct.begin(), store->purchasedProduct.end(),
-            [&transactionId](const PendingPurchase& pending) { return pending.product.transactionId == transactionId; });
-        // A refusal was an answer: its dialog has told the player already.
-        const bool answered = store->ReadyLobby() != nullptr && !store->isIapRequestSentToServer();
-        if (!waiting || answered) {
+            [&transactionId](const PendingPurchase& pending) {
+                return pending.product.transactionId == transactionId && !pending.refused;
+            });
+        if (!waiting) {
             return;
         }
         eng::Log::Info("[CorvaneIAP] - the lobby has not confirmed the purchase yet");
@@ -349,8 +381,19 @@ void CorvaneIAP::SendPurchaseStatusToSever(const PendingPurchase& purchase)
     if (lobby == nullptr) {
         return;
     }
+    // Answers owed on an earlier connection never come.
+    if (answersOwedOn != lobby->Generation()) {
+        answersOwed.clear();
+        answersOwedOn = lobby->Generation();
+    }
     reportConnection = lobby->Generation();
+    answersOwed.push_back(product.transactionId);
     reportedThisSession.insert(product.transactionId);
+    for (PendingPurchase& pending : purchasedProduct) {
+        if (pending.product.transactionId == product.transactionId) {
+            pending.refused = false;
+        }
+    }
     lobby->IAPUpdate(product.definitionId, product.transactionId, product.isoCurrencyCode, product.localizedPrice,
                      "Success", *purchase.purchaseToken, purchase.saleType, time);
 }
@@ -364,8 +407,7 @@ bool CorvaneIAP::isIapRequestSentToServer() const
 
 LobbyServerRequest* CorvaneIAP::ReadyLobby() const
 {
-    LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get();
-    return lobby != nullptr && lobby->HasSession() ? lobby : nullptr;
+    return LobbySession::IsLive() ? SocketManager::Instance().lobbySocket.get() : nullptr;
 }
 
 void CorvaneIAP::ReportPendingPurchases(bool oneAtATime)

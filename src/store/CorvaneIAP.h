@@ -4,6 +4,7 @@
 #include "engine/services/StoreService.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +33,9 @@ public:
         std::string saleType;
         // Read from the receipt; none while the receipt has not carried one.
         std::optional<std::string> purchaseToken;
+        // The lobby refused its last report: it is reported again after the next sign-in and until then waits
+        // for no confirmation (the store keeps it open, so its pack still cannot be bought).
+        bool refused = false;
     };
 
     static constexpr const char* ObjectName = "CorvaneIAP";
@@ -58,6 +62,8 @@ public:
     // A completed purchase of the product waits for the lobby's acknowledgement: the store refuses the
     // pack until then.
     bool HasPendingPurchase(const std::string& productId) const;
+    // A pending purchase of the product whose last report the lobby refused.
+    bool WasRefused(const std::string& productId) const;
     void SendPurchaseStatusToSever(const PendingPurchase& purchase);
     // Confirms the oldest pending purchase of the store product id (the acknowledgement names no
     // transaction) and drops it from the pending list; false when none was pending.
@@ -77,6 +83,9 @@ public:
     static constexpr float FailureNoticeSeconds = 2.5f;
     // A tap on a pack whose last purchase the lobby has not confirmed yet.
     static constexpr const char* PackStillOpenMessage = "Your last purchase of this pack is still being confirmed";
+    // The same tap after the lobby refused that purchase (its report goes again at the next sign-in).
+    static constexpr const char* PackRefusedMessage =
+        "Your last purchase of this pack was refused; it is checked again at your next sign-in";
     // A report the lobby has not answered this long after the purchase completed.
     static constexpr const char* ConfirmingMessage = "Your purchase is being confirmed";
     static constexpr double ConfirmationWaitSeconds = 15.0;
@@ -86,7 +95,9 @@ public:
     void ReportPendingPurchases(bool oneAtATime);
     // A report was written to the lobby connection that is still open and its acknowledgement is awaited.
     bool isIapRequestSentToServer() const;
-    void ClearReportInProgress() { reportConnection.reset(); }
+    // The lobby answered the oldest report on its way; a refused one stays for the next sign-in's report
+    // but no longer counts as waiting for its confirmation.
+    void ClearReportInProgress(bool refused = false);
     const std::vector<PendingPurchase>& PurchasedProduct() const { return purchasedProduct; }
 
     // The currency code and price of a store product id from GameData::productPriceDetails.
@@ -123,6 +134,10 @@ private:
     std::set<std::string> acknowledgedTransactions;
     // The lobby connection (its generation) that carries the report being acknowledged.
     std::optional<std::uint64_t> reportConnection;
+    // Transactions reported on connection reportConnection and not answered yet, oldest first: the lobby
+    // answers the reports in order.
+    std::deque<std::string> answersOwed;
+    std::optional<std::uint64_t> answersOwedOn;
     // Transactions reported on the session of connection reportedSession, so that one-at-a-time reporting
     // moves on to the next.
     std::set<std::string> reportedThisSession;

@@ -16,6 +16,21 @@ ENG_REGISTER_COMPONENT(Sale);
 void Sale::OnShow()
 {
     PopupMenuBase::OnShow();
+    Fill();
+}
+
+void Sale::OnFrame()
+{
+    const CorvaneIAP* store = CorvaneIAP::Existing();
+    if ((store != nullptr && store->IsInitialized()) != shownStoreReady) {
+        Fill();
+    }
+}
+
+void Sale::Fill()
+{
+    const CorvaneIAP* store = CorvaneIAP::Existing();
+    shownStoreReady = store != nullptr && store->IsInitialized();
     const auto& sale = GameModelFactory::Instance().gameData.saleData;
     if (!sale) {
         return;

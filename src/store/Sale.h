@@ -6,8 +6,17 @@
 
 // The sale popup: the lobby's one-off offer (GameData::saleData) with its old and new amounts, its price
 // and its bonus; "Buy" starts the purchase of the offer.
+//
+// The store tells no screen when it becomes ready: like the shop, the popup fills itself again when the
+// store's readiness changes while it is open, so its price and buy button come with the store.
 class Sale : public PopupMenuBase {
 public:
     void OnShow() override;
+    void OnFrame() override;
     void OnClick(const std::string& name) override;
+
+private:
+    void Fill();
+
+    bool shownStoreReady = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/ChipPicture.h"
 #include "core/GameModelFactory.h"
+#include "core/LobbyModel.h"
 #include "core/MiscHelper.h"
 #include "core/UserDetails.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -53,6 +54,12 @@ void VideoReward::OnShow()
         button->SetInteractable(AdManager::Instance().IsVideoAdAvailable());
     }
     LogEvent("WV_success_popup");
+}
+
+void VideoReward::OnHide()
+{
+    PopupMenuBase::OnHide();
+    LobbyModel::Instance().RewardPopupClosed();
 }
 
 void VideoReward::OnClick(const std::string& name)

@@ -318,9 +318,9 @@ TEST(LobbySceneWiring, TheLobbyWiresTheBonusPopupHooksItself)
     root.DontDestroyOnLoad();
     ASSERT_TRUE(world.LoadScene("Lobby"));
     world.Step();
-    // The pending bonuses of the lobby model and the interpreter's referee bonus reach the bonus popup.
+    // The pending bonuses of the lobby model reach the bonus popup, which waits for a live lobby session.
     EXPECT_TRUE(LobbyModel::Instance().presenter.showBonus);
-    EXPECT_TRUE(LobbyServerResponse::Services().bonusPopupSendsCollect);
+    EXPECT_TRUE(LobbyModel::Instance().presenter.lobbySessionDown);
     LobbyServerResponse::Services() = {};
 }
 

@@ -391,10 +391,11 @@ TEST(MoneyRoadsEndToEndLobbyPort, AVideoFinishedAndTheGameKilledBeforeItsAnswerI
     }
     ASSERT_EQ(firstReports, 1);
 
-    // The report goes out with the sign-in, before the lobby is on screen.
+    // The report goes out with the sign-in, before the lobby is on screen; its reward popup waits for the
+    // lobby and opens there.
     const std::string second = "waitlog \"data received using stream  :WatchVidAck\" 300\n"
                                "waitlog \"Login to MainMenu\" 300\n"
-                               "wait 3\nquit\n";
+                               "wait 3\nexpect Canvas/Popups/VideoRewardPopup active\nwaittext \"VIDEO REWARD\" 5\nquit\n";
     CasinoRun casino(dir, second, ClientArguments);
     int secondReports = 0;
     const RunResult result = Serve(casino, lobby, [&](const std::string& line) {

@@ -6,12 +6,11 @@
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -20,23 +19,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* Collect = "click Canvas/Popups/BonusPopup/PopupBG/Collect\n";
 constexpr const char* Online = "toggle Canvas/Lobby/Hud/Footer/OnlineToggle on\n";
-
-std::string LogOf(const std::filesystem::path& log)
-{
-    std::ifstream file(log);
-    std::stringstream all;
-    all << file.rdbuf();
-    return all.str();
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 TEST(SecondSignInEndToEndLobbyPort, TheSecondSignInsBonusIsShownAndCreditedOnce)
 {
@@ -73,7 +55,7 @@ TEST(SecondSignInEndToEndLobbyPort, TheSecondSignInsBonusIsShownAndCreditedOnce)
         int grabs = 0;
         bool dropped = false;
         while (!casino.Finished()) {
-            if (road.drop && !dropped && LogOf(log).find("Bonus Type: Daily") != std::string::npos) {
+            if (road.drop && !dropped && FileText(log).find("Bonus Type: Daily") != std::string::npos) {
                 lobby.CloseClient();
                 dropped = true;
             }
@@ -95,7 +77,7 @@ TEST(SecondSignInEndToEndLobbyPort, TheSecondSignInsBonusIsShownAndCreditedOnce)
         const RunResult result = casino.Wait();
         ASSERT_EQ(result.status, 0) << result.output.substr(result.output.size() > 4000 ? result.output.size() - 4000 : 0);
         EXPECT_EQ(signIns, 2);
-        EXPECT_GE(Count(result.output, "Bonus Type: Daily"), 2) << "each sign-in's bonus is shown";
+        EXPECT_GE(CountOf(result.output, "Bonus Type: Daily"), 2) << "each sign-in's bonus is shown";
         // Each collect credits its popup's bonus and asks for it: once per bonus collected.
         EXPECT_EQ(grabs, road.grabs);
     }

@@ -99,14 +99,10 @@ TEST_F(SixDiceServerOrderE2ELobbyPort, ARejoinsRestoredStakeIsClearedAndGivenBac
         "clicktext Yes\n"
         "wait 3\n"
         "quit\n";
-    TableRejoinRun casino(dir, script, table,
-                          {GamesData(table.Port(), Level(11, 2000, 10000, 20000, 50000)),
-                           "loginAck#gid:G1,gd:11,gn:SixDice,tid:77"});
-    if (!casino.AtTable()) {
+    TableRejoinRun casino(dir, script, table, TableRejoinRun::SixDiceTable77(table.Port()));
+    if (!casino.Joined(table, "gameInitA#tbid:77,gid:G1,gTime:30")) {
         FAIL() << casino.Finish().output;
     }
-    ASSERT_TRUE(table.Await("gameInit#")) << casino.Finish().output;
-    table.Send("gameInitA#tbid:77,gid:G1,gTime:30");
     table.Send("Refresh#gid:G1-rdNum:1~pos:1,plN:Player7,ch:140000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze,"
                "usrCards:3^20000&$pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze,usrCards:5^10000&"
                "~actUsr:NA,time:25,prize:0");

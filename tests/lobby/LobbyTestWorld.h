@@ -25,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,37 @@ public:
         return pressed;
     }
 
+    // Opens the connection manager's lobby connection to `lobby`, which drops heartbeats and first-time-user
+    // events, and stands for a player signed in on it: the lobby hears what moves money.
+    static void OpenSignedInLobby(ScriptedServer& lobby)
+    {
+        lobby.AllowUnread();
+        lobby.Ignore("pulse#");
+        // First-time-user events ride along with many taps; the tests read the game's own requests.
+        lobby.Ignore("FTUE#.*");
+        auto connection = std::make_unique<LobbyServerRequest>();
+        connection->ConnectToServer("127.0.0.1", lobby.Port(), "Lobby");
+        EXPECT_TRUE(lobby.WaitForClient());
+        connection->MarkSessionReady();
+        SocketManager::Instance().lobbySocket = std::move(connection);
+    }
+
+    // Every line the client sent that `keep` accepts, until it has been quiet for three frames.
+    std::vector<std::string> LinesSent(const std::function<bool(const std::string&)>& keep)
+    {
+        std::vector<std::string> lines;
+        for (int quiet = 0; quiet < 3;) {
+            world.Step();
+            const std::optional<std::string> line = server.NextLine(std::chrono::milliseconds(50));
+            if (!line) {
+                ++quiet;
+            } else if (keep(*line)) {
+                lines.push_back(*line);
+            }
+        }
+        return lines;
+    }
+
     ScriptedServer server;
 
 private:
@@ -130,14 +162,7 @@ private:
             }));
         world.Step();
         if (online) {
-            server.AllowUnread();
-            server.Ignore("pulse#");
-            // First-time-user events ride along with many taps; the tests read the game's own requests.
-            server.Ignore("FTUE#.*");
-            auto lobby = std::make_unique<LobbyServerRequest>();
-            lobby->ConnectToServer("127.0.0.1", server.Port(), "Lobby");
-            EXPECT_TRUE(server.WaitForClient());
-            SocketManager::Instance().lobbySocket = std::move(lobby);
+            OpenSignedInLobby(server);
             PumpUntil([] {
                 return SocketManager::Instance().lobbySocket->GetSocketState() ==
                        SocketCommunicationBase::SocketState::Connected;

@@ -129,21 +129,7 @@ protected:
         hud->world.Advance(2.5);
     }
 
-    // Every line the client sent that `keep` accepts, until it has been quiet a while.
-    std::vector<std::string> LinesSent(const std::function<bool(const std::string&)>& keep)
-    {
-        std::vector<std::string> lines;
-        for (int quiet = 0; quiet < 3;) {
-            hud->world.Step();
-            const std::optional<std::string> line = hud->server.NextLine(50ms);
-            if (!line) {
-                ++quiet;
-            } else if (keep(*line)) {
-                lines.push_back(*line);
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> LinesSent(const std::function<bool(const std::string&)>& keep) { return hud->LinesSent(keep); }
 
     int GrabsSent()
     {

@@ -183,11 +183,14 @@ TEST_F(RewardsTest, RefereeBonusClaimAndReferralCodeAnswer)
 {
     User().refereeChips = 7500;
     User().UserCode("UC5");
-    int prepared = 0;
-    Hooks().bonusPopupSendsCollect = [&] { ++prepared; };
+    SocketManager::Instance().lobbySocket->MarkSessionReady();
     Interpret("ClaimYourRefferedBonus#");
-    EXPECT_EQ(User().bonusChips, 7500);
-    EXPECT_EQ(prepared, 1);
+    // The claimed bonus takes its turn in the queue, and its collect will be heard by the lobby.
+    ASSERT_EQ(LobbyModel::Instance().pendingBonus.size(), 1u);
+    const LobbyModel::BonusData& claimed = LobbyModel::Instance().pendingBonus.front();
+    EXPECT_EQ(claimed.bonusType, LobbyModel::BonusType::Referral);
+    EXPECT_EQ(claimed.chips, 7500);
+    EXPECT_TRUE(claimed.claimed);
     server.ExpectLine("CLMB#UC5");
 
     Interpret("ReferCodeAck#success");
@@ -372,12 +375,12 @@ TEST_F(StoreTest, PurchaseAnswerShowsSuccessOnlyForAnExplicitSuccess)
         ShopData sale("sale_pack:1:2:3:4");
         Data().saleData = sale;
         std::vector<std::string> confirmed;
-        int cleared = 0;
+        std::vector<bool> cleared;
         Hooks().confirmPurchase = [&](const std::string& id) {
             confirmed.push_back(id);
             return id != "replayed_pack";
         };
-        Hooks().clearPurchaseReportInProgress = [&] { ++cleared; };
+        Hooks().clearPurchaseReportInProgress = [&](bool refused) { cleared.push_back(refused); };
         manager->shopClicked = true;
         manager->SetGameState(State::MainMenu);
         manager->SetGameState(State::Pause);
@@ -385,7 +388,8 @@ TEST_F(StoreTest, PurchaseAnswerShowsSuccessOnlyForAnExplicitSuccess)
         Interpret("iapUpdateAck#" + c.payload);
 
         EXPECT_FALSE(manager->shopClicked);
-        EXPECT_EQ(cleared, 1);
+        // Once, saying whether the report was refused.
+        EXPECT_EQ(cleared, std::vector<bool>{c.dialog == "|Purchase Failed|OK|"});
         if (c.dialog.empty()) {
             EXPECT_TRUE(DialogTexts().empty());
         } else {

@@ -98,6 +98,17 @@ public:
         ASSERT_EQ(world.Scenes().ActiveSceneName(), "Lobby");
         ASSERT_EQ(CorvaneIAP::Instance()->IsInitialized(), storeReady);
     }
+    // To the lobby with a store that never becomes ready by itself, a sale offered, and `screen` opened.
+    void ToLobbyWithTheStoreNotReady(ScreenManager::UIScreens screen)
+    {
+        stand.store->Configure([](std::string_view key, std::string_view fallback) {
+            return std::string(key == "store.init" ? "notready" : fallback);
+        });
+        ToLobby("NA", false);
+        Deliver("Sale#a:b:x~chips_2~50000~20~60000~0");
+        ScreenManager::Instance()->ShowUIScreen(screen);
+        Run(0.5);
+    }
     // A sign-in answer on the open connection (the lobby's answer to a resumed or a new session).
     void SignInAnswer(const std::string& userCode)
     {
@@ -441,11 +452,12 @@ TEST_F(StoreMoneyRoadLobbyPort, ATapOnAPackWhosePurchaseIsStillOpenChangesNothin
                                     CorvaneIAP::Instance()->PurchasedProduct().front().product.transactionId;
     EXPECT_EQ(PlayerPrefData::GetStringValue(saleTypeKey), "sale") << "kept in the data folder's settings";
 
-    // BEST BUY on the same pack: the store would refuse it, so nothing is announced or rewritten.
+    // BEST BUY on the same pack: the store would refuse it, so nothing is announced or rewritten; the
+    // notice says the purchase was refused, not that it is still being confirmed.
     ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Shop);
     run.Run(0.5);
     ASSERT_TRUE(run.Click(OfferBuy));
-    EXPECT_EQ(NewestNotice(), CorvaneIAP::PackStillOpenMessage);
+    EXPECT_EQ(NewestNotice(), CorvaneIAP::PackRefusedMessage);
     EXPECT_FALSE(run.Game().shopClicked);
     EXPECT_NE(run.Game().GetGameState(), State::Pause);
     run.ExpectNoLine("iapInit#");
@@ -496,13 +508,7 @@ TEST_F(StoreMoneyRoadLobbyPort, AReportTheLobbyLeavesUnansweredFreesTheShopAndSa
 TEST_F(StoreMoneyRoadLobbyPort, WithTheStoreNotReadyNoBuyButtonIsUsableAndNothingIsAnnouncedUntilItIs)
 {
     ClientRun run(lobby, storeFolder.Path());
-    run.stand.store->Configure([](std::string_view key, std::string_view fallback) {
-        return std::string(key == "store.init" ? "notready" : fallback);
-    });
-    run.ToLobby("NA", false);
-    run.Deliver("Sale#a:b:x~chips_2~50000~20~60000~0");
-    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Shop);
-    run.Run(0.5);
+    run.ToLobbyWithTheStoreNotReady(ScreenManager::UIScreens::Shop);
     auto usable = [&run](const std::string& path) {
         return run.stand.At(path).GetComponent<eng::Button>()->IsInteractable();
     };
@@ -524,6 +530,49 @@ TEST_F(StoreMoneyRoadLobbyPort, WithTheStoreNotReadyNoBuyButtonIsUsableAndNothin
     EXPECT_TRUE(usable(OfferBuy));
     ASSERT_TRUE(run.Click(RowZeroBuy));
     ASSERT_FALSE(lobby.ExpectMatch("iapInit#chips_1:UC42_[0-9]{14}:INR:80\\.00:shop:NA").empty());
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, EachPurchaseWaitsForItsOwnAnswerWhateverOtherPacksAreAnsweredMeanwhile)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.Buy(0);
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    run.Run(2.0);
+    // A second pack bought and answered within the first one's wait.
+    run.Buy(1);
+    ASSERT_FALSE(run.ExpectReport("shop", "chips_2").empty());
+    run.Deliver("iapUpdateAck#success:chips_2");
+    const auto& ui = eng::UiSystem::For(run.world.App());
+    run.Run(CorvaneIAP::ConfirmationWaitSeconds - 1.0);
+    EXPECT_TRUE(ui.AnyTextShows(CorvaneIAP::ConfirmingMessage)) << "the first purchase is still unanswered";
+    EXPECT_EQ(run.world.LogCount("the lobby has not confirmed the purchase yet"), 1);
+    ASSERT_EQ(CorvaneIAP::Instance()->PurchasedProduct().size(), 1u);
+    EXPECT_EQ(CorvaneIAP::Instance()->PurchasedProduct().front().product.definitionId, "chips_1");
+    run.Deliver("iapUpdateAck#success:chips_1");
+    EXPECT_TRUE(CorvaneIAP::Instance()->PurchasedProduct().empty());
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, ASalePopupOpenedBeforeTheStoreIsReadyShowsItsPriceOnceItIs)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobbyWithTheStoreNotReady(ScreenManager::UIScreens::Sale);
+    const std::string Sale = "Canvas/Popups/SalePopup/PopupBG/";
+    const auto buyable = [&run, &Sale] {
+        return run.stand.At(std::string(Sale) + "Buy").GetComponent<eng::Button>()->IsInteractable();
+    };
+    EXPECT_EQ(run.stand.TextAt(std::string(Sale) + "ForJust"), "For just INR ?");
+    EXPECT_FALSE(buyable());
+
+    // The store becomes ready while the popup is open.
+    run.stand.store->Configure([](std::string_view, std::string_view fallback) { return std::string(fallback); });
+    run.stand.store->SetPurchaseOutcome(eng::ServiceOutcome::Success);
+    run.Deliver(ProductIdsLine);
+    run.Run(0.3);
+    EXPECT_EQ(run.stand.TextAt(std::string(Sale) + "ForJust"), "For just INR 80.00");
+    EXPECT_TRUE(buyable());
     lobby.AllowUnread();
 }
 

@@ -36,6 +36,8 @@ public:
     // Start-up to the lobby: SignInWithoutLeague, then after `heartbeats` more heartbeats the league answer.
     bool SignIn(const std::vector<std::string>& answers = {}, int heartbeats = 2);
     void Send(const std::string& line) { server.SendLine(line); }
+    // Answers every later line matching `pattern` with `reply`, from the server's own thread.
+    void Reply(const std::string& pattern, const std::string& reply) { server.Reply(pattern, reply); }
     // Answers heartbeats until the run ends.
     void Serve();
 

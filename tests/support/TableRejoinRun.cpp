@@ -9,6 +9,20 @@ TableRejoinRun::TableRejoinRun(const TempDir& dir, const std::string& script, Sc
     atTable = signedIn && table.WaitForClient();
 }
 
+bool TableRejoinRun::Joined(ScriptedTablePeer& table, const std::string& gameInitAnswer)
+{
+    if (!atTable || !table.Await("gameInit#")) {
+        return false;
+    }
+    table.Send(gameInitAnswer);
+    return true;
+}
+
+std::vector<std::string> TableRejoinRun::SixDiceTable77(std::uint16_t tablePort)
+{
+    return {GamesData(tablePort, Level(11, 2000, 10000, 20000, 50000)), "loginAck#gid:G1,gd:11,gn:SixDice,tid:77"};
+}
+
 TableRejoinRun::~TableRejoinRun()
 {
     Finish();

@@ -23,6 +23,15 @@ public:
 
     // Signed in, and the client's table connection came.
     bool AtTable() const { return atTable; }
+    // At the table, its join ("gameInit#") came and was answered with `gameInitAnswer`.
+    bool Joined(ScriptedTablePeer& table, const std::string& gameInitAnswer);
+    // The lobby's answers that send the signed-in guest back to the running Six Dice table 77 (level 11,
+    // ante 2,000) at `tablePort`.
+    static std::vector<std::string> SixDiceTable77(std::uint16_t tablePort);
+    // Sends a line on the lobby connection while the run plays (a level-up, a bonus).
+    void SendToLobby(const std::string& line) { lobby.Send(line); }
+    // The lobby answers every later line matching `pattern` with `reply` (a bonus request).
+    void ReplyOnLobby(const std::string& pattern, const std::string& reply) { lobby.Reply(pattern, reply); }
     // The run's result once it has ended (asked again, the same result); the lobby stops serving with it.
     const RunResult& Finish();
 
