@@ -124,12 +124,12 @@ void PopupQueueManager::ShowLowBalance(std::function<void()> lobbyAction, bool c
         second = [] { GameModelFactory::Instance().userDetails.SetOfflineUserData(true); };
     }
     SetPopup("", "LOW BALANCE",
-             canPlay ? "Please bet smaller amount due to insufficient balance" : "Your balance is insufficient to continue",
+             canPlay ? "Please bet smaller amount due to insufficient balance" : CannotContinueText,
              canPlay || inLobby ? "OK" : "Go To Lobby", online ? "BUY CHIPS" : "RELOAD CHIPS", std::move(lobbyAction),
              std::move(second), 0.0f, false);
     // At a table without the balance to play, the table is dead until the player takes one of the two ways.
     if (!canPlay && !inLobby) {
-        KeepOnBack("Your balance is insufficient to continue");
+        KeepOnBack(CannotContinueText);
     }
 }
 
@@ -163,6 +163,23 @@ bool PopupQueueManager::TakeBackKey()
         HidePopup();
     }
     return true;
+}
+
+void PopupQueueManager::Withdraw(const std::string& message)
+{
+    for (auto it = queuedPopup.begin(); it != queuedPopup.end();) {
+        PopupWindow* window = *it;
+        if (!window->IsPopupInfoSet || window->message != message) {
+            ++it;
+        } else if (window->IsVisible) {
+            window->HidePopup();
+            ++it;
+        } else {
+            it = queuedPopup.erase(it);
+            window->OnPopupHide = nullptr;
+            Forget(*window);
+        }
+    }
 }
 
 bool PopupQueueManager::IsPopupInQueue(const PopupWindow& popup) const

@@ -33,6 +33,7 @@ public:
     void SetPopup(float autoHideDelay, std::string message, std::string title);
     void SetToast(float autoHideDelay, std::string message);
     void SetGameobject(eng::Object* go, float autoHideTime);
+    static constexpr const char* CannotContinueText = "Your balance is insufficient to continue";
     // The low-balance dialog: "OK" (or "Go To Lobby" at a table when the player cannot play) runs
     // lobbyAction; online "BUY CHIPS" opens the shop, offline "RELOAD CHIPS" reloads the offline chips.
     void ShowLowBalance(std::function<void()> lobbyAction, bool canPlay);
@@ -44,6 +45,8 @@ public:
     // The back key reaches the visible dialog first: true when one is visible (it is hidden unless it is
     // kept on back), false when there is none and the screen's own back step should run.
     bool TakeBackKey();
+    // The dialog showing `message` has lost its reason: closed when it is on screen, dropped while it waits.
+    void Withdraw(const std::string& message);
 
     void AddToQueue(PopupWindow& popup);
     bool IsPopupInQueue(const PopupWindow& popup) const;

@@ -4,6 +4,7 @@
 #include "tables/sixdice/PlayerDiceWinnings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,13 @@ public:
     float resultEndDelay = 5.0f;
     bool isStopped = false;
     std::vector<std::int32_t> offlineRandNu;
+    // What the thrown round pays back, from its throw until its winnings line is handed.
+    std::optional<std::int64_t> thrownRoundWins;
 
 private:
+    // At a leave: a thrown round is paid as its winnings will say, and stakes not yet thrown go back; the
+    // leave has already moved the table chips into the stored balance.
+    void SettleLeftRound();
     // The table's controller exists; steps are skipped without it.
     static bool TableAlive();
     // Runs `step` after `seconds` on this object's one timer.
