@@ -173,6 +173,8 @@ void PopupQueueManager::Withdraw(const std::string& message)
             ++it;
         } else if (window->IsVisible) {
             window->HidePopup();
+            // While it closes it no longer stands for its message: the same dialog asked again is shown.
+            window->message.clear();
             ++it;
         } else {
             it = queuedPopup.erase(it);

@@ -14,8 +14,9 @@
 // throws the dice itself and pays by GameData's offline payout table.
 //
 // Timing: one pending step at a time (GameServerRequest::Invoke); a new step replaces the pending one.
-// Leaving the table cancels it, and every step is skipped once the table's controller is gone, so no step
-// runs against a table that is being torn down.
+// Leaving the table cancels it and settles the round left on the table (a thrown round pays as its
+// winnings would, stakes not yet thrown go back), and every step is skipped once the table's controller is
+// gone, so no step runs against a table that is being torn down.
 class SixDiceOffline : public OfflineTableServer {
 public:
     static constexpr const char* GameId = "9170";
