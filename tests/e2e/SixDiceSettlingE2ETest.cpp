@@ -4,6 +4,7 @@
 #include "support/CasinoRun.h"
 #include "support/ScriptSteps.h"
 #include "support/ScriptedLobby.h"
+#include "support/ScriptedServer.h"
 #include "support/ScriptedTablePeer.h"
 #include "support/StdRegex.h"
 #include "support/TableRejoinRun.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -191,25 +194,48 @@ TEST(SixDiceSettlingE2ELobbyPort, ARejoinsWindowEndsWithTheTablesAndALateTapIsRe
     EXPECT_NE(run.output.find("to  ----------------------------------WaitingForRandomNumbers"), std::string::npos);
 }
 
-// A table just joined whose "Start" follows its countdown's "Stime" at once: the betting opens on the table
-// itself, the loading panel gone, not fading over it.
+// A table joined from the lobby's stake popup whose first round starts at once: the betting opens on the
+// table itself, the loading panel of the join gone, not fading over it.
 TEST(SixDiceSettlingE2ELobbyPort, TheBettingOpensWithTheLoadingPanelGone)
 {
+    using namespace std::chrono_literals;
     TempDir dir;
-    ScriptedTablePeer table;
+    ScriptedServer table;
+    table.AllowUnread();
+    table.Reply("G#", "G#");
+    const std::string widgets = "Canvas/Lobby/GameList/Content/";
     const std::string script = std::string() +
-                               "waitlog \"Connected to SixDice\" 300\n"
+                               "waitlog \"Login to MainMenu\" 300\n"
+                               "wait 2\n"
+                               "click " + widgets + "WidgetThree/WidgetThree/Stake\n"
+                               "wait 1\n"
+                               "click Canvas/Popups/StakePopup/PopupBG/Content/Stakes/0/Play\n"
                                "waitlog \"to  ----------------------------------BettingTime\" 60\n"
                                "expect GameManager/LoadingPanel inactive\n"
                                "snapshot " + (dir / "betting.png").string() + "\n"
-                               "wait 2\n"
+                               "wait 3\n"
                                "expect GameManager/LoadingPanel inactive\n"
                                "quit\n";
-    const RunResult run = RunAtRejoinedTable(
-        dir, script, table,
-        {"Seats#pos:1,plN:Player7,ch:140000,co:20,ps:w,gd:m,picId:1,lv:1,lg:Bronze", "Stime#tbID:77,leftTime:1",
-         "Start#gid:G1-rdNum:1~pos:1,plN:Player7,ch:140000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze~actUsr:NA,prize:0.0"});
-    EXPECT_EQ(run.status, 0) << run.output;
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1");
+    CasinoRun* run = &casino;
+    ScriptedLobby lobby(run);
+    const bool signedIn = lobby.SignIn({GamesData(table.Port(), Level(41, 2000, 10000, 20000, 50000)),
+                                        "GameVidOrder#1:IB,2:DP,3:SD,4:Slots"});
+    auto lobbyServing = std::async(std::launch::async, [&] { lobby.Serve(); });
+    if (!signedIn) {
+        FAIL() << casino.Wait().output;
+    }
+    if (!table.WaitForClient(60s) || table.ExpectMatch(R"(gameInit#.*)", 30s).empty()) {
+        FAIL() << "no join\n" << casino.Wait().output;
+    }
+    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze";
+    table.SendLine("gameInitA#tbid:T7,gid:G1,gTime:10");
+    table.SendLine("Seats#" + seats);
+    table.SendLine("Stime#tbID:T7,leftTime:1");
+    table.SendLine("Start#gid:G1-rdNum:1~" + seats + "~actUsr:NA,prize:0.0");
+    const RunResult result = casino.Wait();
+    lobbyServing.get();
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 } // namespace
