@@ -479,6 +479,17 @@ bool GameManager::IsLoadingPanelActive() const
     return panel != nullptr && panel->ActiveSelf();
 }
 
+void GameManager::DropLoadingPanel()
+{
+    eng::Object* panel = loadingPanelObject.Get();
+    if (panel == nullptr || !panel->ActiveSelf()) {
+        return;
+    }
+    // A new count ends the retries and the doors' wait of the show being dropped.
+    ++loadingPanelShows;
+    panel->SetActive(false);
+}
+
 void GameManager::EnableLoadingPanel(bool isEnabled)
 {
     eng::Object* panel = loadingPanelObject.Get();

@@ -123,6 +123,9 @@ public:
     // earlier is retried; showing it again cancels a pending retry).
     void EnableLoadingPanel(bool isEnabled);
     bool IsLoadingPanelActive() const;
+    // Takes the loading panel off at once, without its doors or its 2 s: for a screen that must be seen now
+    // (a table's betting has started). Cancels a pending hide as a show would.
+    void DropLoadingPanel();
     void VibrateDevice();
     void EnableVibration(bool isEnabled);
     void OpenAppStore();

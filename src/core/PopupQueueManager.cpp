@@ -125,12 +125,12 @@ void PopupQueueManager::ShowLowBalance(std::function<void()> lobbyAction, bool c
         second = [] { GameModelFactory::Instance().userDetails.SetOfflineUserData(true); };
     }
     SetPopup("", "LOW BALANCE",
-             canPlay ? "Please bet smaller amount due to insufficient balance" : "Your balance is insufficient to continue",
+             canPlay ? "Please bet smaller amount due to insufficient balance" : CannotContinueText,
              canPlay || inLobby ? "OK" : "Go To Lobby", online ? "BUY CHIPS" : "RELOAD CHIPS", std::move(lobbyAction),
              std::move(second), 0.0f, false);
     // At a table without the balance to play, the table is dead until the player takes one of the two ways.
     if (!canPlay && !inLobby) {
-        KeepOnBack("Your balance is insufficient to continue");
+        KeepOnBack(CannotContinueText);
     }
 }
 
@@ -204,6 +204,25 @@ void PopupQueueManager::DropDialogsOf(const std::string& scene)
     }
     if (!queuedPopup.empty() && !queuedPopup.front()->IsVisible) {
         queuedPopup.front()->ShowPopup(GetObject());
+    }
+}
+
+void PopupQueueManager::Withdraw(const std::string& message)
+{
+    for (auto it = queuedPopup.begin(); it != queuedPopup.end();) {
+        PopupWindow* window = *it;
+        if (!window->IsPopupInfoSet || window->message != message) {
+            ++it;
+        } else if (window->IsVisible) {
+            window->HidePopup();
+            // While it closes it no longer stands for its message: the same dialog asked again is shown.
+            window->message.clear();
+            ++it;
+        } else {
+            it = queuedPopup.erase(it);
+            window->OnPopupHide = nullptr;
+            Forget(*window);
+        }
     }
 }
 

@@ -33,6 +33,7 @@ public:
     void SetPopup(float autoHideDelay, std::string message, std::string title);
     void SetToast(float autoHideDelay, std::string message);
     void SetGameobject(eng::Object* go, float autoHideTime);
+    static constexpr const char* CannotContinueText = "Your balance is insufficient to continue";
     // The low-balance dialog: "OK" (or "Go To Lobby" at a table when the player cannot play) runs
     // lobbyAction; online "BUY CHIPS" opens the shop, offline "RELOAD CHIPS" reloads the offline chips.
     void ShowLowBalance(std::function<void()> lobbyAction, bool canPlay);
@@ -50,6 +51,8 @@ public:
     // Drops every dialog queued while the scene `scene` was loaded, the one on screen included, without
     // running its buttons: leaving a table takes its dialogs with it, and the next one left is shown.
     void DropDialogsOf(const std::string& scene);
+    // The dialog showing `message` has lost its reason: closed when it is on screen, dropped while it waits.
+    void Withdraw(const std::string& message);
 
     void AddToQueue(PopupWindow& popup);
     bool IsPopupInQueue(const PopupWindow& popup) const;

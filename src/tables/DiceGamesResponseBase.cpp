@@ -12,6 +12,7 @@
 #include "tables/UnclaimedEntries.h"
 
 #include <any>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -104,7 +105,10 @@ void FinalAmount(std::string_view payload)
     GameModelFactory& models = GameModelFactory::Instance();
     const auto parts = W::Split(payload, '@');
     const std::string_view entriesText = W::Field(parts, 0);
-    models.gameData.ante = W::FloatInt(W::Field(parts, 1));
+    const std::int32_t ante = W::FloatInt(W::Field(parts, 1));
+    if (ante < 0) {
+        throw W::Error("FinalAmount: an ante below 0: " + std::string(W::Field(parts, 1)));
+    }
 
     struct Entry {
         std::string name;
@@ -113,8 +117,11 @@ void FinalAmount(std::string_view payload)
     std::vector<Entry> entries;
     for (std::string_view entry : W::Split(entriesText, ',')) {
         const auto fields = W::Split(entry, ':');
-        entries.push_back({Text(W::Field(fields, 0)), W::Amount(W::Field(fields, 1))});
+        const std::string_view name = W::Field(fields, 0);
+        entries.push_back({Text(name), DiceGamesResponseBase::TableChips(W::Field(fields, 1), "FinalAmount", name)});
     }
+    // Every entry is read before the line changes anything: a refused entry leaves the table as it was.
+    models.gameData.ante = ante;
     UnclaimedEntries unclaimed;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         unclaimed.Add(entries[i].name, i);
@@ -138,6 +145,17 @@ void FinalAmount(std::string_view payload)
 }
 
 } // namespace
+
+std::int64_t DiceGamesResponseBase::TableChips(std::string_view text, std::string_view command, std::string_view name)
+{
+    // A decimal amount past the 64-bit range reads as the largest one; no table holds that many chips.
+    const std::optional<std::int64_t> whole = W::TryInt64(text);
+    const std::int64_t chips = whole ? *whole : W::Amount(text);
+    if (chips < 0 || (!whole && chips == std::numeric_limits<std::int64_t>::max())) {
+        throw W::Error(std::string(command) + ": chips no table holds for " + std::string(name) + ": " + std::string(text));
+    }
+    return chips;
+}
 
 void DiceGamesResponseBase::SetRoundState(MiniGameManager::GameState state)
 {

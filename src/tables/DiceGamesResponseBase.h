@@ -4,6 +4,7 @@
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ public:
 
     // The round state of the current table's controller, when a table is there.
     static void SetRoundState(MiniGameManager::GameState state);
+    // A player's chips at the table as a line names them: a decimal amount from 0 up to what a balance can
+    // hold; anything else (below 0, beyond the 64-bit range) fails the line, naming `command` and `name`.
+    static std::int64_t TableChips(std::string_view text, std::string_view command, std::string_view name);
     // What a line needs the table to hold (its round model, its controller): without it the line fails
     // with "no " and `what`.
     template <class T>

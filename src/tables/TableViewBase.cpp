@@ -866,9 +866,18 @@ void TableViewBase::ShowDealerMessage(const std::string& text, float seconds)
         return;
     }
     SetLabel(bubble->FindChild("Text"), text);
-    if (PopupQueueManager* popups = Popups()) {
-        popups->SetGameobject(bubble, seconds);
+    // The dealer's word is no dialog: it shows at once beside any dialog, takes no back key and keeps no
+    // dialog waiting behind it.
+    bubble->SetActive(true);
+    if (dealerMessageHide != 0) {
+        CancelInvoke(dealerMessageHide);
     }
+    eng::Ref<eng::Object> tip(bubble);
+    dealerMessageHide = Invoke(seconds, [tip] {
+        if (eng::Object* object = tip.Get()) {
+            object->SetActive(false);
+        }
+    });
 }
 
 void TableViewBase::ShowNotEnoughChips()

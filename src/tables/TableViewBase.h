@@ -214,6 +214,8 @@ public:
     eng::Ref<eng::Text> userChips;
     eng::Ref<eng::Text> userCoins;
     eng::Ref<eng::Object> dealerMessage;
+    // The pending hide of the dealer's bubble; a newer message restarts it.
+    int dealerMessageHide = 0;
     float chatMessageDisplayTime = 2.0f;
     eng::Ref<eng::Object> rewardCollectionObj;
     std::vector<std::string> blockedPlayers;

@@ -163,6 +163,25 @@ TEST_F(PopupQueueTest, LowBalanceDialogDependsOnSceneAndOnlineFlag)
     EXPECT_TRUE(ran.empty());
 }
 
+// A dialog whose reason has gone is withdrawn: closed when shown, dropped while it waits; the same dialog
+// asked again while the withdrawn one closes is shown, not taken for a repeat.
+TEST_F(PopupQueueTest, AWithdrawnDialogClosesOrIsDroppedAndCanBeAskedAgain)
+{
+    queue->SetPopup("a", "gone", "OK", nullptr);
+    queue->SetPopup("b", "stays", "OK", nullptr);
+    queue->SetPopup("c", "waiting and gone", "OK", nullptr);
+    queue->Withdraw("waiting and gone");
+    ASSERT_EQ(queue->Dialogs().size(), 2u);
+    queue->Withdraw("gone");
+    queue->SetPopup("a", "gone", "OK", nullptr);
+    ASSERT_EQ(queue->Dialogs().size(), 3u) << "asked again while the withdrawn one closes";
+    app.Advance(0.5);
+    ASSERT_EQ(queue->Dialogs().size(), 2u);
+    EXPECT_EQ(Dialog()->title, "b");
+    EXPECT_TRUE(Dialog()->IsVisible);
+    EXPECT_EQ(queue->Dialogs().back()->message, "gone");
+}
+
 } // namespace
 
 // Whatever the queue showed before, and however it was closed, the next dialog is drawn: its title is in the

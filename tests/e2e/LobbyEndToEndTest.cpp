@@ -108,9 +108,7 @@ TEST_F(LobbyEndToEndLobbyPort, OnlineTheServersOrderTheStakePopupAndARoundAtTheC
         "waitlog \"stream  :ResultEnd\" 60\n"
         // The loading panel of the join stays up 2 to 4 s in all.
         "wait 3\n"
-        // The first back closes the dealer's message that the round left up, the second asks to leave.
-        "click Canvas/SixDiceTable/Buttons/Back\n"
-        "wait 1\n"
+        // The dealer's message takes no press of BACK: the first one asks to leave.
         "click Canvas/SixDiceTable/Buttons/Back\n"
         "wait 0.5\n"
         "waittext \"Do you want to leave the table?\" 1\n"

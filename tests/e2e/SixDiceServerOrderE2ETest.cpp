@@ -177,9 +177,7 @@ TEST(SixDiceServerOrderE2ETest, TheTutorialIsLeftAtItsSecondStep)
                                "click SocialCanvas/TableSettingsPopup/Panel/Close\n"
                                "wait 0.5\n"
                                "expect SocialCanvas/TableSettingsPopup inactive\n"
-                               // The first press closes the dealer's message of the round's start.
-                               "back\n"
-                               "wait 0.5\n"
+                               // The dealer's message of the round's start takes no press of its own.
                                "back\n"
                                "waittext \"Do you want to leave the table?\" 2\n"
                                "clicktext No\n"

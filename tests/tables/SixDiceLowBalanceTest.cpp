@@ -55,14 +55,13 @@ protected:
     {
         std::vector<PopupWindow*> shown;
         for (PopupWindow* dialog : PopupQueueManager::Instance()->Dialogs()) {
-            if (dialog->title == "LOW BALANCE") { // the dealer's message is queued there too
+            if (dialog->title == "LOW BALANCE") {
                 shown.push_back(dialog);
             }
         }
         return shown;
     }
-    // The low-balance dialog, once it is on screen (it waits behind the dealer's message of the round's
-    // start, which goes through the same queue); null when none comes within a few seconds.
+    // The low-balance dialog, once it is on screen; null when none comes within a few seconds.
     PopupWindow* ShownDialog()
     {
         t.AdvanceUntil([] { return !Dialogs().empty() && Dialogs()[0]->IsVisible; }, 6);

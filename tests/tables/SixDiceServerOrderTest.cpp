@@ -95,7 +95,7 @@ protected:
         return region != nullptr ? region->betAmount : -1;
     }
 
-    // A dialog with the text is queued (it may wait behind the dealer's message of the round's start).
+    // A dialog with the text is queued.
     static bool DialogQueued(const std::string& text)
     {
         for (const PopupWindow* dialog : PopupQueueManager::Instance()->Dialogs()) {
@@ -104,6 +104,36 @@ protected:
             }
         }
         return false;
+    }
+
+    // A rejoin's refresh names 6 s of betting left (after the round's own window ran for 2 s when
+    // `countdownRan`); the heartbeat answer `answer` comes 3 s in. The window ends 6 s after the refresh,
+    // and a tap after that is refused on the screen.
+    void ExpectRejoinWindowOfSixSeconds(bool countdownRan, const std::string& answer)
+    {
+        Join();
+        if (countdownRan) {
+            Send("Stime#tbID:77,leftTime:5");
+            Expect("PS#");
+            StartRound(1, 110000);
+            ASSERT_TRUE(t.Click("Table/Numbers/3"));
+            Expect(R"(cummulative#77-1@1:0,2:0,3:10000,4:0,5:0,6:0)");
+            t.world.Advance(2.0);
+        }
+        Refresh(100000, "3^10000&", 6);
+        ASSERT_EQ(t.State(), GameState::BettingTime) << "the refresh opens the betting for its 6 s";
+        t.world.Advance(3.0);
+        Send(answer);
+        t.world.Advance(2.0);
+        EXPECT_EQ(t.State(), GameState::BettingTime) << "5 s into a 6 s window";
+        t.world.Advance(1.8);
+        EXPECT_EQ(t.State(), GameState::WaitingForRandomNumbers) << "6.8 s into a 6 s window";
+        const std::int64_t before = SixDiceTestWorld::User().InChips();
+        t.Click("Table/Numbers/1");
+        EXPECT_EQ(SixDiceTestWorld::User().InChips(), before);
+        EXPECT_EQ(SixDiceTestWorld::Controller()->sixDiceBetDetails[1], 0);
+        EXPECT_EQ(t.Label("Table/BetPlaced/BetAmountPlaced"), "10K");
+        EXPECT_FALSE(t.world.LogContains("on number :1"));
     }
 
     ScriptedTableServer table;
@@ -269,5 +299,97 @@ TEST_F(SixDiceServerOrderTest, TheUserSitsInSeatZeroWhateverHisPlaceInALongList)
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "P0", "P1", "P2", "P3"}));
     EXPECT_EQ(t.Label("Players/Ann/Chips"), "55K");
 }
+
+// A rejoin's betting window is the table's: the refresh's time left opens it once, whatever countdown ran
+// before it, and no later heartbeat answer stretches it.
+TEST_F(SixDiceServerOrderTest, ARejoinsWindowIsNotSetBackByABareHeartbeatAnswer)
+{
+    ExpectRejoinWindowOfSixSeconds(false, "G#");
+}
+
+TEST_F(SixDiceServerOrderTest, ARejoinsWindowIsNotStretchedByAHeartbeatAnswerNamingMoreTime)
+{
+    ExpectRejoinWindowOfSixSeconds(false, "G#rTime:20");
+}
+
+TEST_F(SixDiceServerOrderTest, ARefreshDuringTheRoundsOwnWindowKeepsTheBettingOpenForItsTime)
+{
+    ExpectRejoinWindowOfSixSeconds(true, "G#");
+}
+
+// Amounts no table can hold are refused whole: a negative balance in "FinalAmount" or "PlayersBal", a
+// balance beyond the 64-bit range in "DiceWinnings"; the labels keep the last sound value.
+TEST_F(SixDiceServerOrderTest, AmountsNoTableHoldsAreRefused)
+{
+    Join();
+    Send("Stime#tbID:77,leftTime:5");
+    Expect("PS#");
+    StartRound(1, 60000);
+    Send("FinalAmount#Ann:58000,Bob:88000@2000");
+    ASSERT_EQ(SixDiceTestWorld::User().InChips(), 58000);
+    t.world.Advance(1.0);
+    ASSERT_EQ(t.Label("Players/Ann/Chips"), "58K");
+
+    Send("FinalAmount#Ann:-7000,Bob:86000@2000");
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 58000);
+    Send("FinalAmount#Ann:56000@-2000");
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 58000);
+    t.world.Advance(1.0);
+    EXPECT_EQ(t.Label("Players/Ann/Chips"), "58K");
+    EXPECT_EQ(t.Label("Players/Bob/Chips"), "88K");
+
+    Send("PlayersBal#Bob:-3");
+    Send("PlayersBal#Bob:70000&Ann:-1");
+    EXPECT_EQ(t.Label("Players/Bob/Chips"), "88K");
+
+    t.PumpUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; });
+    Send("RANDOM_NUMS#1:1,2:1,3:1,4:1,5:1,6:1");
+    Send("DiceWinnings#Ann@1:0,2:0,3:0,4:0,5:0,6:0~1e30,5&Bob@1:0,2:0,3:0,4:0,5:0,6:0~88000,1");
+    EXPECT_EQ(t.State(), GameState::DiceRoll);
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 58000);
+    Send("DiceWinnings#Ann@1:0,2:0,3:0,4:0,5:0,6:0~-5,5");
+    Send("DiceWinnings#Ann@1:0,2:0,3:0,4:0,5:0,6:0~57000,5");
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 57000);
+    t.world.Advance(2.0);
+    EXPECT_EQ(t.Label("Players/Ann/Chips"), "57K");
+}
+
+// A tap refused for too few chips with a stake on the table: the dialog shows at the tap, takes the back
+// key, and goes at the round's end once the won round covers the next one.
+TEST_F(SixDiceServerOrderTest, ARefusedTapsDialogGoesWhenTheWonRoundCoversTheNext)
+{
+    Join();
+    Send("Seats#pos:1,plN:Ann,ch:17000,co:5,ps:w,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:90000,co:1,ps:w,picId:5,lv:2,"
+         "lg:Bronze");
+    Send("Stime#tbID:77,leftTime:5");
+    Expect("PS#");
+    StartRound(1, 17000);
+    Send("FinalAmount#Ann:15000,Bob:88000@2000");
+    ASSERT_TRUE(PopupQueueManager::Instance()->Dialogs().empty());
+    ASSERT_TRUE(t.Click("Table/Numbers/3"));
+    Expect(R"(cummulative#77-1@1:0,2:0,3:10000,4:0,5:0,6:0)");
+    ASSERT_TRUE(t.Click("Table/Numbers/4"));
+    ASSERT_TRUE(DialogQueued("Your balance is insufficient to continue"));
+    EXPECT_TRUE(PopupQueueManager::Instance()->Dialogs().front()->IsVisible) << "the dialog shows at the tap";
+    EXPECT_FALSE(PopupQueueManager::Instance()->Dialogs().front()->keptOnBack) << "a stake lies on the table";
+
+    t.PumpUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; });
+    Send("RANDOM_NUMS#1:0,2:0,3:3,4:0,5:3,6:0");
+    Send("DiceWinnings#Ann@1:0,2:0,3:50000,4:0,5:0,6:0~106000,5&Bob@1:0,2:0,3:0,4:0,5:0,6:0~90000,1");
+    EXPECT_TRUE(DialogQueued("Your balance is insufficient to continue"));
+    Send("ResultEnd#");
+    t.world.Advance(1.0);
+    EXPECT_FALSE(DialogQueued("Your balance is insufficient to continue")) << "106K cover the next round";
+    Send("resultTime#17426:5");
+    Expect("NG#");
+    StartRound(2, 106000);
+    ASSERT_EQ(t.State(), GameState::BettingTime);
+    EXPECT_TRUE(PopupQueueManager::Instance()->Dialogs().empty());
+    t.world.App().GetInput().FeedBack();
+    t.world.Advance(0.5);
+    ASSERT_FALSE(PopupQueueManager::Instance()->Dialogs().empty());
+    EXPECT_EQ(PopupQueueManager::Instance()->Dialogs().front()->title, "Leave Table") << "the first BACK";
+}
+
 
 } // namespace

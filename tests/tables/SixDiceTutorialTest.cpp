@@ -204,13 +204,9 @@ TEST_F(SixDiceTutorialTest, WhileTheClockIsHeldTheDialogsStillOpenAndClose)
     t.world.Advance(0.5);
     EXPECT_FALSE(settings->ActiveInHierarchy());
 
-    // The back key, pressed twice: the first press may only close the dealer's message of the round's start.
+    // The back key asks to leave at its first press; the dealer's message of the round's start takes none.
     t.world.App().GetInput().FeedBack();
     t.world.Advance(0.5);
-    if (ShownDialog("Leave Table") == nullptr) {
-        t.world.App().GetInput().FeedBack();
-        t.world.Advance(0.5);
-    }
     PopupWindow* leave = ShownDialog("Leave Table");
     ASSERT_NE(leave, nullptr);
     ASSERT_TRUE(PressDialogButton(*leave, "No"));

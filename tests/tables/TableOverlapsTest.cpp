@@ -8,9 +8,11 @@
 #include "engine/ui/Text.h"
 #include "support/DrawnAbove.h"
 #include "support/ScreenShape.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,12 @@ TEST_P(TableOverlapsTest, SixDiceTipAndWinBoxesLeaveTheDealerAndThePayTableClear
     const std::string table = "Canvas/SixDiceTable/Table/";
     ExpectApart(table + "DealerMsg", table + "DealerChips");
     ExpectApart(table + "DealerMsg", table + "Dealer");
+    // Online the table's top row of buttons is shown as well; the tip stands clear of every one.
+    for (const char* button : {"ChangeDice", "ChangeDealer", "HotDiceBtn", "SettingsButton", "Cart", "Chat"}) {
+        ExpectApart(table + "DealerMsg", std::string("Canvas/SixDiceTable/Buttons/") + button);
+    }
+    ExpectApart(table + "DealerMsg", table + "Title");
+    ExpectApart(table + "DealerMsg", "Canvas/SixDiceTable/Players/Seat3");
     ExpectApart("EffectsCamera/TagHolder", table + "Payout");
     ExpectApart("EffectsCamera/YouWon/6_Dice_You_Won", table + "Payout");
     ExpectApart("EffectsCamera/BigWin", "EffectsCamera/TagHolder");
@@ -169,6 +177,39 @@ TEST_P(TableOverlapsTest, EveryPopupsContentStandsBelowItsTitleRule)
             }
         }
     }
+}
+
+// The hot-numbers panel hides what lies under it: the countdown shown or not, the panel looks the same.
+TEST_P(TableOverlapsTest, SixDiceHotNumbersPanelHidesTheCountdownUnderIt)
+{
+    Load("SixDice");
+    eng::Object& panel = Shown("TopCanvas/HotNumbersPanel");
+    eng::Object& countdown = Shown("Canvas/SixDiceTable/StartTimerPanel");
+    Shown("Canvas/SixDiceTable/StartTimerPanel/GameStartTimer").GetComponent<eng::Text>()->SetText("Game starts in 2 sec");
+    screen.world.Step();
+    const TempDir dir;
+    const eng::Picture with = screen.Snap(dir / "with.png");
+    countdown.SetActive(false);
+    screen.world.Step();
+    const eng::Picture without = screen.Snap(dir / "without.png");
+    const eng::Rect area = panel.Rect().screenRect;
+    ASSERT_TRUE(RectsMeet(area, countdown.Rect().screenRect));
+    int differing = 0;
+    // Inside the panel's rim, whose rounded, softened edge lets the table beside it show.
+    constexpr int rim = 16;
+    for (int y = static_cast<int>(area.y) + rim; y < static_cast<int>(area.y + area.height) - rim; ++y) {
+        for (int x = static_cast<int>(area.x) + rim; x < static_cast<int>(area.x + area.width) - rim; ++x) {
+            const std::uint8_t* a = PixelAt(with, x, y);
+            const std::uint8_t* b = PixelAt(without, x, y);
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) {
+                difference += std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c]));
+            }
+            // A level or two of blending at a row's soft edge is no countdown showing through.
+            differing += difference > 12 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the panel show the countdown through it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableOverlapsTest,

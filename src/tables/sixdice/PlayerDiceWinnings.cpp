@@ -3,6 +3,7 @@
 #include "core/GameModelFactory.h"
 #include "core/SaturatingMath.h"
 #include "net/WireGrammar.h"
+#include "tables/DiceGamesResponseBase.h"
 
 using W = WireGrammar;
 
@@ -24,10 +25,7 @@ PlayerDiceWinnings::PlayerDiceWinnings(std::string_view part, std::int32_t k) : 
     const auto balance = W::Split(W::Field(winsAndBalance, 1), ',');
     chips = std::string(W::Field(balance, 0));
     coins = std::string(W::Field(balance, 1));
-    totalChips = W::Amount(chips);
-    if (totalChips < 0) {
-        throw W::Error("DiceWinnings: a balance below 0 for " + name + ": " + chips);
-    }
+    totalChips = DiceGamesResponseBase::TableChips(chips, "DiceWinnings", name);
 }
 
 void PlayerDiceWinnings::ApplyToUser() const

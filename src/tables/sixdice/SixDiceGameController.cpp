@@ -12,6 +12,8 @@
 #include "tables/sixdice/SixDiceGameData.h"
 #include "tables/sixdice/SixDiceTableView.h"
 
+#include <algorithm>
+
 namespace {
 
 void PlayEffect(const std::string& path)
@@ -123,6 +125,23 @@ void SixDiceGameController::SetGameState(GameState state)
     default: break;
     }
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnMiniGameStateChanged, {state});
+}
+
+std::int64_t SixDiceGameController::UnsettledStakes() const
+{
+    switch (GetGameState()) {
+    case GameState::Start:
+    case GameState::BettingTime:
+    case GameState::WaitingForRandomNumbers:
+    case GameState::DiceRoll: break;
+    default: return 0;
+    }
+    std::int64_t staked = 0;
+    for (const auto& [number, stake] : sixDiceBetDetails) {
+        (void)number;
+        staked = SaturatingMath::Add(staked, std::max<std::int64_t>(stake, 0));
+    }
+    return staked;
 }
 
 void SixDiceGameController::ResetBetData()

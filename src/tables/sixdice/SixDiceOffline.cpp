@@ -2,6 +2,7 @@
 
 #include "core/GameData.h"
 #include "core/GameModelFactory.h"
+#include "core/SaturatingMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "net/SocketManager.h"
@@ -79,6 +80,7 @@ void SixDiceOffline::SendRequest(const Args& args)
     case GameRequests::LeaveGame:
         // The table is being torn down; nothing more may run against it before this object is closed.
         CancelInvoke();
+        SettleLeftRound();
         break;
     default: break;
     }
@@ -155,6 +157,9 @@ void SixDiceOffline::RandomNumber()
         return;
     }
     GenerateRandomnumber();
+    if (const SixDiceGameData* model = Data().sixDiceGameData.get(); model != nullptr && !model->playersWinningDetails.empty()) {
+        thrownRoundWins = hasWon ? model->playersWinningDetails.back().TotalWin() : 0;
+    }
     const std::string line = DiceLine(offlineRandNu);
     HandToInterpreter(line);
     LogStep("RandomNumber : " + line);
@@ -169,12 +174,17 @@ void SixDiceOffline::DiceWinning()
     SixDiceGameData* model = Data().sixDiceGameData.get();
     if (model == nullptr || model->playersWinningDetails.empty()) {
         eng::Log::Warning("<<Offline>> DiceWinning without a computed entry; the round ends without winnings");
+        thrownRoundWins.reset();
         resultEndDelay = 1.0f;
         Next(resultEndDelay, &SixDiceOffline::ResultEnd);
         return;
     }
+    // The balance the winnings name is today's: a reload since the throw stays in it.
+    PlayerDiceWinnings& computed = model->playersWinningDetails.front();
+    computed.totalChips = SaturatingMath::Add(User().InChips(), hasWon ? computed.TotalWin() : 0);
+    thrownRoundWins.reset();
     // A copy: the line appends the parsed entry to the same list.
-    const PlayerDiceWinnings entry = model->playersWinningDetails.front();
+    const PlayerDiceWinnings entry = computed;
     const std::string line = WinningsLine(entry);
     HandToInterpreter(line);
     LogStep("DiceWinning : " + line);
@@ -313,6 +323,29 @@ void SixDiceOffline::GenerateRandomnumber()
     if (SixDiceGameData* model = Data().sixDiceGameData.get()) {
         model->playersWinningDetails.push_back(std::move(entry));
     }
+}
+
+void SixDiceOffline::SettleLeftRound()
+{
+    std::int64_t owed = 0;
+    if (thrownRoundWins) {
+        owed = *thrownRoundWins;
+    } else if (const SixDiceGameController* controller = SixDiceGameController::Instance()) {
+        owed = controller->UnsettledStakes();
+    }
+    const bool thrown = thrownRoundWins.has_value();
+    thrownRoundWins.reset();
+    if (owed <= 0) {
+        return;
+    }
+    UserDetails& user = User();
+    const std::int64_t balance = SaturatingMath::Add(user.Chips(), owed);
+    eng::Log::Info(std::string("<<Offline>> the round left on the table is settled: ") +
+                   (thrown ? "the throw pays " : "the stakes not thrown come back, ") + std::to_string(owed) +
+                   " chips; balance " + std::to_string(balance));
+    user.InChips(balance);
+    user.Chips(balance);
+    user.StoreChips();
 }
 
 void SixDiceOffline::SetIdleGameCount()

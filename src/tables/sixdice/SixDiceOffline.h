@@ -4,6 +4,7 @@
 #include "tables/sixdice/PlayerDiceWinnings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@
 // throws the dice itself and pays by GameData's offline payout table.
 //
 // Timing: one pending step at a time (GameServerRequest::Invoke); a new step replaces the pending one.
-// Leaving the table cancels it, and every step is skipped once the table's controller is gone, so no step
-// runs against a table that is being torn down.
+// Leaving the table cancels it and settles the round left on the table (a thrown round pays as its
+// winnings would, stakes not yet thrown go back), and every step is skipped once the table's controller is
+// gone, so no step runs against a table that is being torn down.
 class SixDiceOffline : public OfflineTableServer {
 public:
     static constexpr const char* GameId = "9170";
@@ -64,8 +66,13 @@ public:
     float resultEndDelay = 5.0f;
     bool isStopped = false;
     std::vector<std::int32_t> offlineRandNu;
+    // What the thrown round pays back, from its throw until its winnings line is handed.
+    std::optional<std::int64_t> thrownRoundWins;
 
 private:
+    // At a leave: a thrown round is paid as its winnings will say, and stakes not yet thrown go back; the
+    // leave has already moved the table chips into the stored balance.
+    void SettleLeftRound();
     // The table's controller exists; steps are skipped without it.
     static bool TableAlive();
     // Runs `step` after `seconds` on this object's one timer.

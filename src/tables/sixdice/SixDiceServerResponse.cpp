@@ -98,32 +98,34 @@ void ReadDiceWinnings(std::string_view payload)
 void ReadPlayersBalance(std::string_view payload)
 {
     const SeatsByName seats(Model().gameTablePlayers, SeatsByName::Match::IgnoringCase);
+    // Every balance is read before any is kept: a refused one leaves every seat as it was.
+    std::vector<std::pair<GameTablePlayerInfo*, std::int64_t>> balances;
     for (std::string_view part : W::Split(payload, '&')) {
         if (part.empty()) {
             continue;
         }
         const auto items = W::Split(part, ':');
         const std::string_view name = W::Field(items, 0);
-        const std::int64_t chips = W::Amount(W::Field(items, 1));
+        const std::int64_t chips = DiceGamesResponseBase::TableChips(W::Field(items, 1), "PlayersBal", name);
         if (GameTablePlayerInfo* seat = seats.Find(name)) {
-            seat->chips = chips;
+            balances.emplace_back(seat, chips);
         }
+    }
+    for (const auto& [seat, chips] : balances) {
+        seat->chips = chips;
     }
 }
 
 // An offline reload refills the balance less what lies on the table: the round's stakes were paid from
-// the balance before it, and they still pay. A reload never leaves less than there was.
+// the balance before it, and they still pay until a result settles them. A reload never leaves less than
+// there was.
 void LeaveOutTheStakes(std::int64_t chipsBefore)
 {
     const SixDiceGameController* controller = SixDiceGameController::Instance();
     if (controller == nullptr) {
         return;
     }
-    std::int64_t staked = 0;
-    for (const auto& [number, stake] : controller->sixDiceBetDetails) {
-        (void)number;
-        staked = SaturatingMath::Add(staked, std::max<std::int64_t>(stake, 0));
-    }
+    const std::int64_t staked = controller->UnsettledStakes();
     UserDetails& user = GameModelFactory::Instance().userDetails;
     user.InChips(std::max(chipsBefore, SaturatingMath::Subtract(user.InChips(), staked)));
 }

@@ -11,6 +11,7 @@
 #include "core/MiscHelper.h"
 #include "core/PlayerPrefData.h"
 #include "core/PopupQueueManager.h"
+#include "core/PopupWindow.h"
 #include "core/SaturatingMath.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
@@ -531,6 +532,15 @@ void SixDiceTableView::OnDiceNumbers(int number)
                     }
                 },
                 false);
+            // With a stake on the table the round plays on and may pay: the dialog is not the only way on,
+            // and it goes at the round's end when the balance covers the next round.
+            if (betAmount > 0) {
+                for (PopupWindow* dialog : popups->Dialogs()) {
+                    if (dialog->message == PopupQueueManager::CannotContinueText) {
+                        dialog->keptOnBack = false;
+                    }
+                }
+            }
         }
         return;
     }

@@ -122,7 +122,9 @@ private:
     // Each winnings entry's seat shows the entry's chips.
     void ShowWinningsBalances();
     void ShowOtherPlayersNumbers();
-    void OnRefresh();
+    // `refreshSeconds`: the betting time the refresh names.
+    void OnRefresh(std::int32_t refreshSeconds);
+    void KeepBettingWindowFromStretching();
     // The user's stake on each number as a refresh names it, laid as tapped stakes lie.
     void RestoreStakes(const std::map<std::int32_t, std::int64_t>& stakes);
     eng::Object* SelectedChip() const;

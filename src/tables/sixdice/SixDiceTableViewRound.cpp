@@ -135,9 +135,12 @@ void SixDiceTableView::OnMiniGameStateChanged(const Args& args)
 
 void SixDiceTableView::StartBettingWindow(GameState roundState)
 {
-    const GameData& data = Data();
+    GameData& data = Data();
     const bool useRefresh = roundState == GameState::WaitForTurn || data.refreshGameTime > 0;
     const float seconds = static_cast<float>(useRefresh ? data.refreshGameTime : SaturatingMath::Subtract(data.gameTime, 2));
+    // The time left a rejoin named opens this window once: a later heartbeat answer without a time must
+    // not set the window back to it.
+    data.refreshGameTime = 0;
     SetActive(startTimerPanel.Get(), false);
     if (seconds <= 0.0f) {
         return;
@@ -166,6 +169,10 @@ void SixDiceTableView::StartBettingWindow(GameState roundState)
         },
         true);
     if (roundState == GameState::BettingTime) {
+        // The window is short: the player sees the table from its first second, not the loading doors.
+        if (GameManager* manager = GameManager::Existing(); manager != nullptr && !isSocketClosed) {
+            manager->DropLoadingPanel();
+        }
         const int r = eng::Random::Range(1, 100);
         Play(r > 50 ? PlaceBets1Sound : PlaceBets2Sound);
         ShowDealerMessage(DealerPrompt, 5.0f);
@@ -199,6 +206,11 @@ void SixDiceTableView::ResetForNewRound()
     }
     SetActive(youwinPopup.Get(), false);
     if (controller != nullptr) {
+        // A refused tap's dialog outlives its reason once the round paid enough for the next one.
+        PopupQueueManager* popups = PopupQueueManager::Instance();
+        if (controller->HasEnoughChipsToPlay(false) && popups != nullptr) {
+            popups->Withdraw(PopupQueueManager::CannotContinueText);
+        }
         controller->HasEnoughChipsToPlay(true);
     }
 }
@@ -228,12 +240,18 @@ void SixDiceTableView::ShowIdleWarning()
 
 void SixDiceTableView::ResponseReceivedFromServer(const Args& args)
 {
-    TableViewBase::ResponseReceivedFromServer(args);
     const std::string key = Word(args);
+    // A refresh's time left is the table's word on the betting window, whatever countdown ran before it:
+    // the common step spends it on the running countdown, so it is taken first.
+    const std::int32_t refreshSeconds = Data().refreshGameTime;
+    if (key == ServerResponseBase::GameTime) {
+        KeepBettingWindowFromStretching();
+    }
+    TableViewBase::ResponseReceivedFromServer(args);
     if (key == ServerResponseBase::CumulativeAck) {
         ShowCumulativeStakes();
     } else if (key == ServerResponseBase::Refresh) {
-        OnRefresh();
+        OnRefresh(refreshSeconds);
     } else if (key == ServerResponseBase::NonZeroNumbers) {
         ShowOtherPlayersNumbers();
     } else if (key == ServerResponseBase::PlayersBal) {
@@ -284,7 +302,21 @@ void SixDiceTableView::ShowCumulativeStakes()
     }
 }
 
-void SixDiceTableView::OnRefresh()
+void SixDiceTableView::KeepBettingWindowFromStretching()
+{
+    const SixDiceGameController* round = Controller();
+    GameData& data = Data();
+    if (round == nullptr || round->GetGameState() != GameState::BettingTime || !startTimer.IsRunning()) {
+        return;
+    }
+    // The table closes its betting when its own window ends; a heartbeat answer may shorten ours to the
+    // table's, never lengthen it past what the table still takes.
+    if (static_cast<float>(data.refreshGameTime) > startTimer.GetCurrentSeconds()) {
+        data.refreshGameTime = 0;
+    }
+}
+
+void SixDiceTableView::OnRefresh(std::int32_t refreshSeconds)
 {
     SixDiceGameData* model = Model();
     const std::int32_t index = User().playerIndexInTableArray;
@@ -313,8 +345,9 @@ void SixDiceTableView::OnRefresh()
         return;
     }
     const Status status = record.GetPlayerStatus();
+    Data().refreshGameTime = refreshSeconds;
     if (status == Status::Playing) {
-        if (Data().refreshGameTime <= 0) {
+        if (refreshSeconds <= 0) {
             EnableBetElements(false);
             round->SetGameState(GameState::WaitingForRandomNumbers);
         } else {
@@ -323,6 +356,8 @@ void SixDiceTableView::OnRefresh()
     } else if (status == Status::Waiting) {
         round->SetGameState(GameState::WaitForTurn);
     }
+    // Spent by the window it opened, or by none.
+    Data().refreshGameTime = 0;
     RestoreStakes(restored);
 }
 
