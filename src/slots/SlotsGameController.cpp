@@ -14,6 +14,7 @@
 #include "core/TimerPool.h"
 #include "core/UserDetails.h"
 #include "lobby/LevelUpUI.h"
+#include "net/LobbySession.h"
 #include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 #include "slots/SlotsLobbyReader.h"
@@ -297,9 +298,7 @@ void SlotsGameController::StartSpinNow()
         const std::string line = "slotBetting#" + std::to_string(stake) + "," + std::to_string(autoSpinCount) + "," +
                                  SocketCommunicationBase::CleanText(User().UserCode()) + (freeSpin ? ",freeSpin" : "");
         Model().freeSpin = false;
-        if (auto& lobby = SocketManager::Instance().lobbySocket) {
-            lobby->Send(line);
-        } else {
+        if (!LobbySession::SendNow(line)) {
             eng::Log::Warning("Slots: no lobby connection for " + line);
         }
     } else {
@@ -336,17 +335,9 @@ void SlotsGameController::OnClickSpin()
 
 bool SlotsGameController::CanSendSpinRequest() const
 {
-    using GS = GameManager::GameState;
-    const GameManager* manager = GameManager::Existing();
-    if (manager != nullptr) {
-        const GS state = manager->GetGameState();
-        if (state == GS::Disconnected || state == GS::DisconnectedInGame || state == GS::Reconnecting ||
-            state == GS::SessionExpired) {
-            return false;
-        }
-    }
-    const auto& lobby = SocketManager::Instance().lobbySocket;
-    return !sessionLost && lobby && lobby->IsOpen() && !SocketManager::NetworkDialogWaiting();
+    // The machine's own flag as well: a resumed session's games list starts what is owed afresh, so no spin
+    // goes out between the sign-in and that list.
+    return !sessionLost && LobbySession::IsLive() && !SocketManager::NetworkDialogWaiting();
 }
 
 bool SlotsGameController::AtRest() const

@@ -101,8 +101,8 @@ public:
 
     void SetGameState(State state);
     void OnResultTimedOut();
-    // Whether a spin request may go out on the lobby connection now: the connection is open, its session
-    // signed in again after any loss, and no disconnection is being shown. A spin that may not go out waits
+    // Whether a spin request may go out on the lobby connection now: the lobby session is live, the machine
+    // has had the resumed session's games list after any loss, and no disconnection is being shown. A spin that may not go out waits
     // for the resumed session instead of being written into a closed connection.
     bool CanSendSpinRequest() const;
     // The machine rests: no spin is waiting for or showing its answer.

@@ -124,6 +124,37 @@ Played Play(const Road& road)
     return played;
 }
 
+// The drop of `road` came too late to test anything: the game had already asked for its next spin before it
+// saw the connection gone (the test process was slower to react than the game's 2 s before that spin).
+bool DroppedTooLate(const Road& road, const std::string& output)
+{
+    if (road.dropAt.empty()) {
+        return false;
+    }
+    std::size_t at = 0;
+    for (int seen = 0; seen < road.dropAfter; ++seen) {
+        at = output.find(road.dropAt, seen == 0 ? 0 : at + 1);
+        if (at == std::string::npos) {
+            return false;
+        }
+    }
+    const std::size_t gone = output.find("LOBBY socket DISCONNECTED", at);
+    const std::size_t request = output.find("Request URL is    : slotBetting#", at);
+    return request != std::string::npos && (gone == std::string::npos || request < gone);
+}
+
+// A road whose drop came too late is played again, three runs at most; the last run is the one checked, so a
+// slow machine costs time, never a wrong verdict.
+Played PlayInTime(const Road& road)
+{
+    Played played = Play(road);
+    for (int again = 0; again < 2 && DroppedTooLate(road, played.result.output); ++again) {
+        played = Play(road);
+    }
+    EXPECT_FALSE(DroppedTooLate(road, played.result.output)) << "the drop never came before the next spin";
+    return played;
+}
+
 std::string Tail(const std::string& output)
 {
     return output.substr(output.size() > 6000 ? output.size() - 6000 : 0);
@@ -249,7 +280,7 @@ TEST(SlotsLateLobbyEndToEndLobbyPort, EveryRoadEndsOnTheLobbysBalance)
     ASSERT_EQ(roads.size(), expected.size());
     for (std::size_t i = 0; i < roads.size(); ++i) {
         SCOPED_TRACE(roads[i].name);
-        const Played played = Play(roads[i]);
+        const Played played = PlayInTime(roads[i]);
         EXPECT_EQ(played.result.status, 0) << Tail(played.result.output);
         EXPECT_EQ(played.requests, expected[i].requests);
         const std::vector<std::int64_t> shown = ShownSlotsBalances(played.result.output);

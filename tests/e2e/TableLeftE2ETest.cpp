@@ -19,10 +19,7 @@ TEST(TableLeftEndToEndLobbyPort, ADropUnderLeaveTableThenYesReachesALiveLobby)
     const std::string script = std::string() +
         "waitlog \"Connected to SixDice\" 300\n"
         "waitlog \"stream  :Refresh\" 60\n"
-        // The first back puts the dealer's message of the betting window away.
-        "wait 4\n"
-        "back\n"
-        "wait 1\n"
+        "wait 5\n"
         "click Canvas/SixDiceTable/Buttons/Back\n"
         "waittext \"Do you want to leave the table?\" 2\n"
         // The table drops meanwhile; its dialog waits behind this one.
