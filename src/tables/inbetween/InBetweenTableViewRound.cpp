@@ -349,6 +349,10 @@ void InBetweenTableView::OnPotMax()
         back->SetInteractable(false);
     }
     ShowDealerMessage(Data().serverMessage, 3.0f);
+    // The pot is settled for the whole table: the camera leaves the turn that ended with it.
+    if (CameraController* camera = Camera()) {
+        camera->TranslateToPlayerPosition(0);
+    }
     ResetAllPlayersChipBets();
     ClearCardsForAllPlayers(false);
     UpdatePotAmountInUI();
