@@ -190,7 +190,9 @@ void UserTurn::StartTimer(double seconds)
             if (owner != nullptr && *owner != nullptr && (*owner)->IsOpen()) {
                 (*owner)->table.TurnNearlyOver();
             }
-        });
+        },
+        // The time left is what the server says it is, at once: the bar jumps with a correction.
+        false);
 }
 
 void UserTurn::StopTimer()

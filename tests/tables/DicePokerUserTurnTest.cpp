@@ -1,5 +1,7 @@
 #include "tables/DicePokerTurnsFixture.h"
 
+#include "tables/UserTurnCell.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -139,9 +141,13 @@ TEST_P(DicePokerRefreshNamesUserTest, TheTurnRunsForTheTimeTheRefreshNames)
     t.world.Advance(1.0);
     t.Send("NxtAct#pn:Ann,min:100,max:400,show:enable");
     EXPECT_TRUE(t.Interactable("Panel/Bet"));
-    // A bare heartbeat reply now changes nothing: the turn ends 3 s after the refresh.
+    // A bare heartbeat reply now changes nothing: the turn ends 3 s after the refresh (what the deliveries
+    // took is read off the turn's own timer).
     t.Send("G#");
-    t.world.Advance(1.6);
+    UserTurn& turn = DicePokerTestWorld::Controller()->View()->userTurn;
+    ASSERT_TRUE(turn.TimerRuns());
+    EXPECT_LT(turn.SecondsLeft(), 2.1);
+    ExpectSilence(turn.SecondsLeft() - 0.25);
     EXPECT_TRUE(t.Interactable("Panel/Fold"));
     t.Expect("TDr#G1@1");
     EXPECT_TRUE(PlayButtonsOff());
@@ -185,5 +191,119 @@ TEST_F(DicePokerUserTurnTest, BetStandsOffForARaiseTheUserCannotMake)
     EXPECT_FALSE(t.Interactable("Panel/Bet"));
     EXPECT_TRUE(t.Interactable("Panel/Fold"));
 }
+
+// Every line and tap of a turn at this table, from the user's turn offered and from his answer waiting.
+using TurnCell = UserTurnCell;
+using From = UserTurnCell::From;
+using S = UserTurn::Stage;
+const std::string RefreshPrefix = "Refresh#gid:G1-rdNum:1~";
+
+const TurnCell DicePokerCells[] = {
+    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"TurnLineForUser", From::Answered, S::Offered, true, true, "TDr#G1@1", 12},
+    {"TurnLineOtherBounds", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"TurnLineOtherBounds", From::Answered, S::Offered, true, true, "TDr#G1@1", 12},
+    {"OtherPlayersTurn", From::Offered, S::Ended, false, false, "", 0},
+    {"OtherPlayersTurn", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingOther", From::Offered, S::Ended, false, false, "", 0},
+    {"RefreshNamingOther", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingUser4s", From::Offered, S::Offered, true, true, "TDr#G1@1", 4},
+    {"RefreshNamingUser4s", From::Answered, S::Offered, true, true, "TDr#G1@1", 4},
+    {"TapBet", From::Offered, S::Answered, false, true, "raise#Ann:T7:1:2000@0", 0},
+    {"TapBet", From::Answered, S::Answered, false, true, "", 0},
+    {"TapFold", From::Offered, S::Answered, false, true, "Dr#G1@1", 0},
+    {"TapFold", From::Answered, S::Answered, false, true, "", 0},
+    {"TapShow", From::Offered, S::Answered, false, true, "Show#G1", 0},
+    {"TapShow", From::Answered, S::Answered, false, true, "", 0},
+    {"ServerAccepts", From::Offered, S::Answered, false, false, "raiseA#T7:1", 0},
+    {"ServerAccepts", From::Answered, S::Answered, false, false, "raiseA#T7:1", 0},
+    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G1@1", 10},
+    {"SideShowResult", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"SideShowResult", From::Answered, S::Answered, false, true, "", 0},
+    {"UsersDrop", From::Offered, S::Ended, false, false, "", 0},
+    {"UsersDrop", From::Answered, S::Ended, false, false, "", 0},
+    {"WalkOver", From::Offered, S::Ended, false, false, "", 0},
+    {"WalkOver", From::Answered, S::Ended, false, false, "", 0},
+    {"Winners", From::Offered, S::Ended, false, false, "", 0},
+    {"Winners", From::Answered, S::Ended, false, false, "", 0},
+    {"RoundEnd", From::Offered, S::Ended, false, false, "", 0},
+    {"RoundEnd", From::Answered, S::Ended, false, false, "", 0},
+    {"TimerEnds", From::Offered, S::Ended, false, false, "TDr#G1@1", 0},
+    {"TimerEnds", From::Answered, S::Answered, false, false, "", 0},
+    {"HeartbeatWithTime2s", From::Offered, S::Offered, true, true, "TDr#G1@1", 2},
+    {"HeartbeatWithTime2s", From::Answered, S::Answered, false, true, "", 0},
+    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
+    {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
+    {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
+};
+
+class DicePokerTurnTableTest : public DicePokerUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
+protected:
+    void Apply(const std::string& event)
+    {
+        if (event == "TurnLineForUser") {
+            t.Send("NxtAct#pn:Ann,minBet:2000,maxBet:4000,show:enable");
+        } else if (event == "TurnLineOtherBounds") {
+            t.Send("NxtAct#pn:Ann,minBet:3000,maxBet:6000,sideshow:disable");
+        } else if (event == "OtherPlayersTurn") {
+            t.Send("NxtAct#pn:Bob,minBet:100,maxBet:400");
+        } else if (event == "RefreshNamingOther") {
+            t.Send(RefreshPrefix + Records + "~actUsr:Bob,time:6,prize:2000");
+        } else if (event == "RefreshNamingUser4s") {
+            t.Send(RefreshPrefix + Records + "~actUsr:Ann,time:4,prize:2000");
+        } else if (event == "TapBet") {
+            t.Click("Panel/Bet");
+        } else if (event == "TapFold") {
+            t.Click("Panel/Fold");
+        } else if (event == "TapShow") {
+            t.Click("Panel/Show");
+        } else if (event == "ServerAccepts") {
+            t.Send("raise#pn:Ann,br:2000,chips:48000,pa:4000");
+        } else if (event == "ServerRefuses") {
+            t.Send("raise#Not enough chips for this raise");
+        } else if (event == "SideShowResult") {
+            t.Send("sideshowWinner#Bob@x@pn:Ann~uc:1,2,3,4,5$pn:Bob~uc:6,6,6,6,6");
+        } else if (event == "UsersDrop") {
+            t.Send("DR#Ann:48000");
+        } else if (event == "WalkOver") {
+            t.Send("CU#1,Ann,RaiseAmount:2000,AtTable:52000");
+        } else if (event == "Winners") {
+            t.Send("dpWinner#Bob:2000");
+        } else if (event == "RoundEnd") {
+            t.Send("ResultEnd#");
+        } else if (event == "TimerEnds") {
+            t.world.Advance(10.2);
+        } else if (event == "HeartbeatWithTime2s") {
+            t.Send("G#x:2");
+        } else if (event == "HeartbeatWithoutTime") {
+            t.Send("G#");
+        } else if (event == "ConnectionDropAndRetry") {
+            DropAndRejoin();
+        } else {
+            FAIL() << "no event " << event;
+        }
+    }
+    UserTurn& Turn() { return DicePokerTestWorld::Controller()->View()->userTurn; }
+};
+
+TEST_P(DicePokerTurnTableTest, EventInState)
+{
+    const TurnCell& c = GetParam();
+    Join();
+    UsersTurn();
+    t.world.Advance(2.0);
+    if (c.from == From::Answered) {
+        ASSERT_TRUE(t.Click("Panel/Bet"));
+        t.Expect("raise#Ann:T7:1:2000@0");
+    }
+    Apply(c.event);
+    c.Check(Turn(), t.Interactable("Panel/Fold"), [this](double seconds) { ExpectSilence(seconds); },
+            [this](const std::string& line) { t.Expect(line); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, DicePokerTurnTableTest, ::testing::ValuesIn(DicePokerCells),
+                         [](const auto& cell) { return UserTurnCell::Name(cell.param); });
 
 } // namespace

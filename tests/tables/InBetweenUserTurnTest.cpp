@@ -3,7 +3,9 @@
 #include "core/PopupQueueManager.h"
 #include "core/PopupWindow.h"
 #include "engine/ui/Button.h"
+#include "tables/UserTurnCell.h"
 #include "tables/inbetween/InBetweenCard.h"
+#include "tables/inbetween/InBetweenTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -232,5 +234,115 @@ TEST_F(InBetweenUserTurnTest, TheJackpotSliderLeavesOnceTheSideBetIsPlaced)
     t.world.Advance(1.0);
     EXPECT_FALSE(t.Shown("Canvas/Panel/JackpotSlider"));
 }
+
+// Every line and tap of a turn at this table, from the user's turn offered and from his answer waiting.
+using TurnCell = UserTurnCell;
+using From = UserTurnCell::From;
+using S = UserTurn::Stage;
+
+const TurnCell InBetweenCells[] = {
+    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"TurnLineForUser", From::Answered, S::Offered, true, true, "TDr#G5@1", 8},
+    {"TurnLineOtherCards", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"TurnLineOtherCards", From::Answered, S::Answered, false, true, "", 0},
+    {"OtherPlayersTurn", From::Offered, S::Ended, false, false, "", 0},
+    {"OtherPlayersTurn", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingOther", From::Offered, S::Ended, false, false, "", 0},
+    {"RefreshNamingOther", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingUser4s", From::Offered, S::Offered, true, true, "TDr#G5@1", 4},
+    {"RefreshNamingUser4s", From::Answered, S::Offered, true, true, "TDr#G5@1", 4},
+    {"TapDraw", From::Offered, S::Answered, false, true, "raise#Ann:T9:1:1000@0", 0},
+    {"TapDraw", From::Answered, S::Answered, false, true, "", 0},
+    {"TapDrop", From::Offered, S::Answered, false, true, "Dr#G5@1", 0},
+    {"TapDrop", From::Answered, S::Answered, false, true, "", 0},
+    {"ServerAccepts", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"ServerAccepts", From::Answered, S::Answered, false, false, "raiseA#T9:1:d7", 3.5},
+    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G5@1", 6},
+    {"UsersDrop", From::Offered, S::Ended, false, false, "", 0},
+    {"UsersDrop", From::Answered, S::Ended, false, false, "", 0},
+    {"TurnResult", From::Offered, S::Ended, false, false, "", 0},
+    {"TurnResult", From::Answered, S::Ended, false, false, "", 0},
+    {"PotUpdate", From::Offered, S::Ended, false, false, "", 0},
+    {"PotUpdate", From::Answered, S::Ended, false, false, "", 0},
+    {"NoWinner", From::Offered, S::Ended, false, false, "", 0},
+    {"NoWinner", From::Answered, S::Ended, false, false, "", 0},
+    {"RoundEnd", From::Offered, S::Ended, false, false, "", 0},
+    {"RoundEnd", From::Answered, S::Ended, false, false, "", 0},
+    {"TimerEnds", From::Offered, S::Ended, false, false, "TDr#G5@1", 0},
+    {"TimerEnds", From::Answered, S::Answered, false, false, "", 0},
+    {"HeartbeatWithTime2s", From::Offered, S::Offered, true, true, "TDr#G5@1", 2},
+    {"HeartbeatWithTime2s", From::Answered, S::Answered, false, true, "", 0},
+    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
+    {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
+    {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
+};
+
+class InBetweenTurnTableTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
+protected:
+    void Apply(const std::string& event)
+    {
+        const std::string refresh = "Refresh#gid:G5-rdNum:1~" + RefreshSeats;
+        if (event == "TurnLineForUser") {
+            Send("NxtAct#Ann");
+        } else if (event == "TurnLineOtherCards") {
+            Send("UserCards#c3,c12:Ann:T9:Enable");
+        } else if (event == "OtherPlayersTurn") {
+            Send("NxtAct#Bob");
+        } else if (event == "RefreshNamingOther") {
+            Send(refresh + "~actUsr:Bob,time:6,prize:20000");
+        } else if (event == "RefreshNamingUser4s") {
+            Send(refresh + "~actUsr:Ann,time:4,prize:20000");
+        } else if (event == "TapDraw") {
+            t.Click("Footer/Right/Draw");
+        } else if (event == "TapDrop") {
+            t.Click("Footer/Right/Drop");
+        } else if (event == "ServerAccepts") {
+            Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+        } else if (event == "ServerRefuses") {
+            Send("raise#Not enough chips for this raise");
+        } else if (event == "UsersDrop") {
+            Send("DR#Ann:49000");
+        } else if (event == "TurnResult") {
+            Send("CU#0,Ann,RaiseAmount:1000,AtTable:48000,PrizePool:21000,Rake:0,CS:0,CC:0,CW:0,CD:0");
+        } else if (event == "PotUpdate") {
+            Send("PotUpdate#The pot has reached its limit");
+        } else if (event == "NoWinner") {
+            Send("NoWinner#Nobody won the pot");
+        } else if (event == "RoundEnd") {
+            Send("ResultEnd#");
+        } else if (event == "TimerEnds") {
+            t.world.Advance(6.2);
+        } else if (event == "HeartbeatWithTime2s") {
+            Send("G#x:2");
+        } else if (event == "HeartbeatWithoutTime") {
+            Send("G#");
+        } else if (event == "ConnectionDropAndRetry") {
+            DropAndRetry();
+        } else {
+            FAIL() << "no event " << event;
+        }
+    }
+    UserTurn& Turn() { return InBetweenTestWorld::View()->userTurn; }
+};
+
+TEST_P(InBetweenTurnTableTest, EventInState)
+{
+    const TurnCell& c = GetParam();
+    JoinAndStart(1);
+    UsersTurn();
+    t.world.Advance(2.0);
+    if (c.from == From::Answered) {
+        ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+        Expect(R"(raise#Ann:T9:1:1000@0)");
+    }
+    Apply(c.event);
+    c.Check(Turn(), Live("Footer/Right/Draw"), [this](double seconds) { ExpectSilence(seconds); },
+            [this](const std::string& line) { Expect(line); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, InBetweenTurnTableTest, ::testing::ValuesIn(InBetweenCells),
+                         [](const auto& cell) { return UserTurnCell::Name(cell.param); });
 
 } // namespace

@@ -293,7 +293,8 @@ void DicePokerTableView::OnRaise()
     const GameTablePlayerInfo* seat = model->GetTablePlayerInfo(bettor);
     PlaceBet(bettor, GetPlayerChipPos(bettor), 0, seat != nullptr ? seat->raiseChips : round->raiseChips);
     if (bettor == User().Name()) {
-        GameServerRequest::SendToCurrentGame(GameRequests::RaiseAck);
+        // The server took the user's raise: his turn is answered, and the acknowledgement goes with it.
+        userTurn.AcknowledgeLater(GameRequests::RaiseAck, 0.0);
     } else {
         PlayEffect(DealerSound);
     }

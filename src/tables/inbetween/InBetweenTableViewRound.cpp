@@ -86,6 +86,10 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
     }
     const std::string active = Data().activeUserName;
     if (key == R::NextActiveUser) {
+        // The user named again once his turn was answered or over: a new turn, not a repeat of the state.
+        if (active == User().Name() && userTurn.GetStage() != UserTurn::Stage::Offered) {
+            round->ForgetRoundState();
+        }
         round->SetGameState(GameState::Start);
     } else if (key == R::Refresh) {
         OnRefresh(refreshTimeLeft);
