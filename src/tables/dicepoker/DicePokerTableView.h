@@ -79,6 +79,8 @@ public:
     void ShowResult();
     void SendSideShowAccept();
     void SendSideShowReject();
+    // The side-show request still stands (its round has not ended): true once, and it is answered.
+    bool TakeSideShowRequest();
     eng::Vec3 GetPlayerChipPos(std::string_view playerName) const;
 
     DicePokerController* Controller() const;

@@ -343,6 +343,16 @@ void DicePokerTableView::SwitchOffTurnControls()
     EnablePlayButtons(false, false, true);
 }
 
+bool DicePokerTableView::TakeSideShowRequest()
+{
+    if (sideShowRequestText.empty()) {
+        eng::Log::Warning("An answer to a side-show request of an ended round is not sent");
+        return false;
+    }
+    sideShowRequestText.clear();
+    return true;
+}
+
 void DicePokerTableView::CloseSideShowRequest()
 {
     if (sideShowRequestText.empty()) {
@@ -377,12 +387,12 @@ void DicePokerTableView::ShowSideShowRequest()
             "", "Side Show", sideShowRequestText, "Accept",
             "Reject",
             [self] {
-                if (DicePokerTableView* view = self.Get()) {
+                if (DicePokerTableView* view = self.Get(); view != nullptr && view->TakeSideShowRequest()) {
                     view->SendSideShowAccept();
                 }
             },
             [self] {
-                if (DicePokerTableView* view = self.Get()) {
+                if (DicePokerTableView* view = self.Get(); view != nullptr && view->TakeSideShowRequest()) {
                     view->SendSideShowReject();
                 }
             },
