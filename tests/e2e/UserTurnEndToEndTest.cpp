@@ -103,7 +103,8 @@ TEST_P(DicePokerShowEndToEndLobbyPort, NoTimerDropFollowsTheAnswer)
 INSTANTIATE_TEST_SUITE_P(Answers, DicePokerShowEndToEndLobbyPort, ::testing::ValuesIn(ShowRuns),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Dice Poker: a refresh naming the user runs his turn for the 3 s it names, on a first join and on a rejoin.
+// Dice Poker: a refresh naming the user runs his turn for the 3 s it names, on a first join and on a rejoin:
+// the timer's drop comes before the run ends 4.5 s after the refresh.
 class DicePokerRefreshEndToEndLobbyPort : public UserTurnEndToEndLobbyPort, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DicePokerRefreshEndToEndLobbyPort, TheTurnRunsForTheTimeTheRefreshNames)
@@ -116,7 +117,7 @@ TEST_P(DicePokerRefreshEndToEndLobbyPort, TheTurnRunsForTheTimeTheRefreshNames)
                   "clicktext RETRY\n";
     }
     script += "waitlog \"stream  :Refresh#\" 60\n"
-              "wait 6\n" +
+              "wait 4.5\n" +
               Snapshot("refreshed.png") + "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
     ASSERT_TRUE(casino.AtTable()) << casino.Finish().output;
