@@ -23,14 +23,15 @@ const std::string& TurnTableScript::Seats()
     return seats;
 }
 
-bool TurnTableScript::Join(int turnSeconds)
+std::optional<std::string> TurnTableScript::Join(int turnSeconds)
 {
-    if (!table.Await("gameInit#")) {
-        return false;
+    std::optional<std::string> join = table.Await("gameInit#");
+    if (!join) {
+        return std::nullopt;
     }
     table.Send("gameInitA#tbid:" + tableId + ",gid:" + gameId + ",gTime:" + std::to_string(turnSeconds));
     table.Send("Seats#" + Seats());
-    return true;
+    return join;
 }
 
 void TurnTableScript::StartRound()
@@ -55,8 +56,8 @@ void TurnTableScript::UsersTurn(const std::string& offer)
     table.Send("UserCards#" + offer.substr(0, colon) + ":Player7:" + tableId + ":" + offer.substr(colon + 1));
 }
 
-void TurnTableScript::Refresh(const std::string& active, int seconds)
+void TurnTableScript::Refresh(const std::string& active, int seconds, const std::string& prize)
 {
     table.Send("Refresh#gid:" + gameId + "-rdNum:1~" + Seats() + "~actUsr:" + active + ",time:" +
-               std::to_string(seconds) + ",prize:20000");
+               std::to_string(seconds) + ",prize:" + prize);
 }

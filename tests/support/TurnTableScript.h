@@ -2,6 +2,7 @@
 
 #include "support/ScriptedTablePeer.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,17 @@ public:
     // The seat records of the user and Bob.
     static const std::string& Seats();
 
-    // Waits for the client's "gameInit#", then accepts it with a turn of `turnSeconds` and seats both players.
-    bool Join(int turnSeconds);
+    // Waits for the client's "gameInit#", then accepts it with a turn of `turnSeconds` and seats both players;
+    // the client's join line, or nothing when it did not come.
+    std::optional<std::string> Join(int turnSeconds);
     // The round starts with Bob to act (Dice Poker) or no one yet (In Between), and the antes are taken.
     void StartRound();
     // The turn line naming the user. Dice Poker: `offer` is the bounds and offers after the name
     // ("minBet:100,maxBet:400,show:enable"); In Between: `offer` is the two cards and the jackpot flag
     // ("h3,h9:Enable").
     void UsersTurn(const std::string& offer);
-    // "Refresh#" naming `active` with `seconds` left.
-    void Refresh(const std::string& active, int seconds);
+    // "Refresh#" naming `active` with `seconds` left and the pot `prize`.
+    void Refresh(const std::string& active, int seconds, const std::string& prize = "20000");
 
     const std::string& TableId() const { return tableId; }
     const std::string& GameId() const { return gameId; }
