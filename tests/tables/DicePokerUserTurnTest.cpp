@@ -134,19 +134,19 @@ TEST_P(DicePokerRefreshNamesUserTest, TheTurnRunsForTheTimeTheRefreshNames)
         t.world.Advance(1.0);
         DropAndRejoin();
     }
-    t.Send("Refresh#gid:G1-rdNum:1~" + Records + "~actUsr:Ann,rgt:3,prize:2000");
+    t.Send("Refresh#gid:G1-rdNum:1~" + Records + "~actUsr:Ann,rgt:5,prize:2000");
     // His turn stands at once: FOLD is live and his timer runs.
     EXPECT_TRUE(t.Interactable("Panel/Fold"));
     EXPECT_TRUE(t.Shown("Players/Ann/TimerBG"));
     t.world.Advance(1.0);
     t.Send("NxtAct#pn:Ann,min:100,max:400,show:enable");
     EXPECT_TRUE(t.Interactable("Panel/Bet"));
-    // A bare heartbeat reply now changes nothing: the turn ends 3 s after the refresh (what the deliveries
-    // took is read off the turn's own timer).
+    // A bare heartbeat reply now changes nothing: the turn ends 5 s after the refresh, not 12 s after the
+    // turn line (what the deliveries took is read off the turn's own timer).
     t.Send("G#");
     UserTurn& turn = DicePokerTestWorld::Controller()->View()->userTurn;
     ASSERT_TRUE(turn.TimerRuns());
-    EXPECT_LT(turn.SecondsLeft(), 2.1);
+    EXPECT_LT(turn.SecondsLeft(), 4.1);
     ExpectSilence(turn.SecondsLeft() - 0.25);
     EXPECT_TRUE(t.Interactable("Panel/Fold"));
     t.Expect("TDr#G1@1");
@@ -199,9 +199,9 @@ using S = UserTurn::Stage;
 const std::string RefreshPrefix = "Refresh#gid:G1-rdNum:1~";
 
 const TurnCell DicePokerCells[] = {
-    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
     {"TurnLineForUser", From::Answered, S::Offered, true, true, "TDr#G1@1", 12},
-    {"TurnLineOtherBounds", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"TurnLineOtherBounds", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
     {"TurnLineOtherBounds", From::Answered, S::Offered, true, true, "TDr#G1@1", 12},
     {"OtherPlayersTurn", From::Offered, S::Ended, false, false, "", 0},
     {"OtherPlayersTurn", From::Answered, S::Ended, false, false, "", 0},
@@ -217,9 +217,9 @@ const TurnCell DicePokerCells[] = {
     {"TapShow", From::Answered, S::Answered, false, true, "", 0},
     {"ServerAccepts", From::Offered, S::Answered, false, false, "raiseA#T7:1", 0},
     {"ServerAccepts", From::Answered, S::Answered, false, false, "raiseA#T7:1", 0},
-    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
-    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G1@1", 10},
-    {"SideShowResult", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
+    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G1@1", UserTurnCell::Kept},
+    {"SideShowResult", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
     {"SideShowResult", From::Answered, S::Answered, false, true, "", 0},
     {"UsersDrop", From::Offered, S::Ended, false, false, "", 0},
     {"UsersDrop", From::Answered, S::Ended, false, false, "", 0},
@@ -233,7 +233,7 @@ const TurnCell DicePokerCells[] = {
     {"TimerEnds", From::Answered, S::Answered, false, false, "", 0},
     {"HeartbeatWithTime2s", From::Offered, S::Offered, true, true, "TDr#G1@1", 2},
     {"HeartbeatWithTime2s", From::Answered, S::Answered, false, true, "", 0},
-    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G1@1", 10},
+    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
     {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
     {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
     {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
@@ -298,8 +298,9 @@ TEST_P(DicePokerTurnTableTest, EventInState)
         ASSERT_TRUE(t.Click("Panel/Bet"));
         t.Expect("raise#Ann:T7:1:2000@0");
     }
+    const double before = Turn().SecondsLeft();
     Apply(c.event);
-    c.Check(Turn(), t.Interactable("Panel/Fold"), [this](double seconds) { ExpectSilence(seconds); },
+    c.Check(Turn(), before, t.Interactable("Panel/Fold"), [this](double seconds) { ExpectSilence(seconds); },
             [this](const std::string& line) { t.Expect(line); });
 }
 

@@ -241,9 +241,9 @@ using From = UserTurnCell::From;
 using S = UserTurn::Stage;
 
 const TurnCell InBetweenCells[] = {
-    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
     {"TurnLineForUser", From::Answered, S::Offered, true, true, "TDr#G5@1", 8},
-    {"TurnLineOtherCards", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"TurnLineOtherCards", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
     {"TurnLineOtherCards", From::Answered, S::Answered, false, true, "", 0},
     {"OtherPlayersTurn", From::Offered, S::Ended, false, false, "", 0},
     {"OtherPlayersTurn", From::Answered, S::Ended, false, false, "", 0},
@@ -255,10 +255,10 @@ const TurnCell InBetweenCells[] = {
     {"TapDraw", From::Answered, S::Answered, false, true, "", 0},
     {"TapDrop", From::Offered, S::Answered, false, true, "Dr#G5@1", 0},
     {"TapDrop", From::Answered, S::Answered, false, true, "", 0},
-    {"ServerAccepts", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"ServerAccepts", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
     {"ServerAccepts", From::Answered, S::Answered, false, false, "raiseA#T9:1:d7", 3.5},
-    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
-    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G5@1", 6},
+    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
+    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G5@1", UserTurnCell::Kept},
     {"UsersDrop", From::Offered, S::Ended, false, false, "", 0},
     {"UsersDrop", From::Answered, S::Ended, false, false, "", 0},
     {"TurnResult", From::Offered, S::Ended, false, false, "", 0},
@@ -273,7 +273,7 @@ const TurnCell InBetweenCells[] = {
     {"TimerEnds", From::Answered, S::Answered, false, false, "", 0},
     {"HeartbeatWithTime2s", From::Offered, S::Offered, true, true, "TDr#G5@1", 2},
     {"HeartbeatWithTime2s", From::Answered, S::Answered, false, true, "", 0},
-    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G5@1", 6},
+    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
     {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
     {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
     {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
@@ -337,8 +337,9 @@ TEST_P(InBetweenTurnTableTest, EventInState)
         ASSERT_TRUE(t.Click("Footer/Right/Draw"));
         Expect(R"(raise#Ann:T9:1:1000@0)");
     }
+    const double before = Turn().SecondsLeft();
     Apply(c.event);
-    c.Check(Turn(), Live("Footer/Right/Draw"), [this](double seconds) { ExpectSilence(seconds); },
+    c.Check(Turn(), before, Live("Footer/Right/Draw"), [this](double seconds) { ExpectSilence(seconds); },
             [this](const std::string& line) { Expect(line); });
 }
 
