@@ -28,6 +28,10 @@ void TableViewBase::OnConnectionStateChanged(const Args&)
 {
     const GameManager* manager = GameManager::Existing();
     const bool down = manager != nullptr && manager->isOnline && ConnectionIsDown(*manager);
+    if (down) {
+        // Nothing of the user's turn may go into the closed connection; the rejoin's answer gives it back.
+        SwitchOffTurnControls();
+    }
     eng::Object& screen = GetObject();
     auto* lock = screen.GetComponent<eng::CanvasGroup>();
     if (lock == nullptr) {

@@ -7,6 +7,7 @@
 #include "support/ScriptedTablePeer.h"
 #include "support/TableRejoinRun.h"
 #include "support/TempDir.h"
+#include "support/TurnTableScript.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,8 @@ TEST_F(DicePokerEndToEndLobbyPort, TheLoginAckRejoinsARunningTableWhereTheUserPl
 // line typed with '#' goes out clean, and a received one with '#' shows whole.
 TEST_F(DicePokerEndToEndLobbyPort, ARejoinMidTurnRaisesAtTheNewMinimumAndChatCarriesHashesWhole)
 {
-    ScriptedTablePeer table;
+    TurnTableScript server(TurnTableScript::Game::DicePoker);
+    ScriptedTablePeer& table = server.Peer();
     const std::string panel = std::string(Table) + "Panel/";
     const std::string script = std::string() +
         "waitlog \"Connected to DicePoker\" 300\n"
@@ -132,20 +134,14 @@ TEST_F(DicePokerEndToEndLobbyPort, ARejoinMidTurnRaisesAtTheNewMinimumAndChatCar
         "wait 0.3\n"
         "snapshot " + (dir / "chat.png").string() + "\n"
         "quit\n";
-    TableRejoinRun casino(dir, script, table, {GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
-                                        "loginAck#gid:G1,gd:31,gn:CommonTimerDicePoker,tid:T7"});
+    TableRejoinRun casino(dir, script, table, server.LobbyAnswers());
     if (!casino.AtTable()) {
         FAIL() << casino.Finish().output;
     }
-    ASSERT_TRUE(table.Await("gameInit#")) << casino.Finish().output;
-    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$"
-                              "pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze";
-    table.Send("gameInitA#tbid:T7,gid:G1,gTime:30");
-    table.Send("Seats#" + seats);
-    table.Send("Start#gid:G1-rdNum:1~" + seats + "~actUsr:Bob,prize:0.0~minBet:100@maxBet:200@sideshow:disable");
-    table.Send("FinalAmount#Player7:149000,Bob:89000@1000");
+    ASSERT_TRUE(server.Join(30)) << casino.Finish().output;
+    server.StartRound();
     table.Send("raise#pn:Bob,br:100,chips:88900,pa:2100");
-    table.Send("NxtAct#pn:Player7,minBet:100,maxBet:400,show:enable");
+    server.UsersTurn("minBet:100,maxBet:400,show:enable");
     ASSERT_TRUE(table.LetTimePass(2)) << casino.Finish().output;
     table.Drop();
 
@@ -153,8 +149,8 @@ TEST_F(DicePokerEndToEndLobbyPort, ARejoinMidTurnRaisesAtTheNewMinimumAndChatCar
     const std::optional<std::string> rejoin = table.Await("ReGameInit#");
     ASSERT_TRUE(rejoin) << casino.Finish().output;
     EXPECT_NE(rejoin->find("tbid:T7,gid:G1,user:Player7,gdid:31"), std::string::npos) << *rejoin;
-    table.Send("Refresh#gid:G1-rdNum:1~" + seats + "~actUsr:Player7,time:20,prize:7300");
-    table.Send("NxtAct#pn:Player7,minBet:200,maxBet:800,show:enable");
+    server.Refresh(TurnTableScript::User, 20, "7300");
+    server.UsersTurn("minBet:200,maxBet:800,show:enable");
     const std::optional<std::string> raise = table.Await("raise#");
     ASSERT_TRUE(raise) << casino.Finish().output;
     EXPECT_EQ(*raise, "raise#Player7:T7:1:200@0");

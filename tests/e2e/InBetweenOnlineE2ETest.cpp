@@ -1,9 +1,8 @@
 // An end-to-end run of the casino binary at an online In Between table that the lobby's "loginAck" names: a
 // turn with the jackpot side bet (coins only), then a turn without it, whose "RAISE" amount is what Draw sends.
-#include "support/ScriptedLobby.h"
-#include "support/ScriptedTablePeer.h"
 #include "support/TableRejoinRun.h"
 #include "support/TempDir.h"
+#include "support/TurnTableScript.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,8 @@ protected:
 
 TEST_F(InBetweenOnlineE2ELobbyPort, AfterASideBetTurnTheFooterAmountIsWhatDrawSends)
 {
-    ScriptedTablePeer table;
+    TurnTableScript server(TurnTableScript::Game::InBetween);
+    ScriptedTablePeer& table = server.Peer();
     const std::string right = "Canvas/Panel/Footer/Right/";
     const std::string script = std::string() +
         "waitlog \"Connected to Inbetween\" 300\n"
@@ -38,23 +38,15 @@ TEST_F(InBetweenOnlineE2ELobbyPort, AfterASideBetTurnTheFooterAmountIsWhatDrawSe
         "snapshot " + (dir / "win.png").string() + "\n"
         "waitlog \"stream  :ResultEnd\" 60\n"
         "quit\n";
-    TableRejoinRun casino(dir, script, table, {GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)), "CoinsLimit#10",
-                                        "loginAck#gid:G5,gd:21,gn:Inbetween,tid:T9"});
+    TableRejoinRun casino(dir, script, table, server.LobbyAnswers());
     if (!casino.AtTable()) {
         FAIL() << casino.Finish().output;
     }
-    const std::optional<std::string> join = table.Await("gameInit#");
+    const std::optional<std::string> join = server.Join(30);
     ASSERT_TRUE(join) << casino.Finish().output;
     EXPECT_NE(join->find("gdid:21"), std::string::npos) << *join;
-
-    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$"
-                              "pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze";
-    table.Send("gameInitA#tbid:T9,gid:G5,gTime:30");
-    table.Send("Seats#" + seats);
-    table.Send("Start#gid:G5-rdNum:1~" + seats + "~actUsr:NA,prize:20000.0");
-    table.Send("FinalAmount#Player7:149000,Bob:89000@1000");
-    table.Send("NxtAct#Player7");
-    table.Send("UserCards#h3,h9:Player7:T9:Enable");
+    server.StartRound();
+    server.UsersTurn("h3,h9:Enable");
     // The side bet alone: no chips, half the coin range.
     const std::optional<std::string> sideBet = table.Await("raise#");
     ASSERT_TRUE(sideBet) << casino.Finish().output;
@@ -65,8 +57,7 @@ TEST_F(InBetweenOnlineE2ELobbyPort, AfterASideBetTurnTheFooterAmountIsWhatDrawSe
                "Coins:15,JokpotValue:NA");
 
     // The next turn has no side bet: the raise starts at the ante, and the footer said so before the tap.
-    table.Send("NxtAct#Player7");
-    table.Send("UserCards#c2,c13:Player7:T9:Disable");
+    server.UsersTurn("c2,c13:Disable");
     const std::optional<std::string> raise = table.Await("raise#");
     ASSERT_TRUE(raise) << casino.Finish().output;
     EXPECT_EQ(*raise, "raise#Player7:T9:1:1000@0");

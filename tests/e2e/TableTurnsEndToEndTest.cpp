@@ -2,10 +2,9 @@
 // "loginAck" names, with the table server sending its lines in the orders a real server does: a bet line
 // that changes the raise before BET, a refused raise and the turn offered again, a side bet of coins
 // alone, and a round that ends while the user's turn stands.
-#include "support/ScriptedLobby.h"
-#include "support/ScriptedTablePeer.h"
 #include "support/TableRejoinRun.h"
 #include "support/TempDir.h"
+#include "support/TurnTableScript.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,8 @@ protected:
 
 TEST_F(TableTurnsEndToEndLobbyPort, DicePokerBetsWhatTheScreenShowsGetsARefusedTurnBackAndEndsTheTurnAtAWalkOver)
 {
-    ScriptedTablePeer table;
+    TurnTableScript server(TurnTableScript::Game::DicePoker);
+    ScriptedTablePeer& table = server.Peer();
     const std::string panel = "Canvas/DicePokerTable/Panel/";
     const std::string script = std::string() +
         "waitlog \"Connected to DicePoker\" 300\n"
@@ -39,19 +39,13 @@ TEST_F(TableTurnsEndToEndLobbyPort, DicePokerBetsWhatTheScreenShowsGetsARefusedT
         "wait 14\n"
         "snapshot " + (dir / "walkover.png").string() + "\n"
         "quit\n";
-    TableRejoinRun casino(dir, script, table, {GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
-                                                "loginAck#gid:G1,gd:31,gn:CommonTimerDicePoker,tid:T7"});
+    TableRejoinRun casino(dir, script, table, server.LobbyAnswers());
     if (!casino.AtTable()) {
         FAIL() << casino.Finish().output;
     }
-    ASSERT_TRUE(table.Await("gameInit#")) << casino.Finish().output;
-    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$"
-                              "pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze";
-    table.Send("gameInitA#tbid:T7,gid:G1,gTime:12");
-    table.Send("Seats#" + seats);
-    table.Send("Start#gid:G1-rdNum:1~" + seats + "~actUsr:Bob,prize:0.0~minBet:100@maxBet:200@sideshow:disable");
-    table.Send("FinalAmount#Player7:149000,Bob:89000@1000");
-    table.Send("NxtAct#pn:Player7,minBet:2000,maxBet:4000,show:enable");
+    ASSERT_TRUE(server.Join(12)) << casino.Finish().output;
+    server.StartRound();
+    server.UsersTurn("minBet:2000,maxBet:4000,show:enable");
     // The side show's bet line names a bet below the turn's minimum: BET still sends the 2K on the screen.
     table.Send("ssraise#pn:Player7,br:1500,chips:147500,pa:3500");
     const std::optional<std::string> first = table.Await("raise#");
@@ -79,7 +73,8 @@ TEST_F(TableTurnsEndToEndLobbyPort, DicePokerBetsWhatTheScreenShowsGetsARefusedT
 
 TEST_F(TableTurnsEndToEndLobbyPort, InBetweenShowsACoinsOnlySideBetsCardAndEndsTheTurnWithTheRound)
 {
-    ScriptedTablePeer table;
+    TurnTableScript server(TurnTableScript::Game::InBetween);
+    ScriptedTablePeer& table = server.Peer();
     const std::string right = "Canvas/Panel/Footer/Right/";
     const std::string script = std::string() +
         "waitlog \"Connected to Inbetween\" 300\n"
@@ -97,20 +92,13 @@ TEST_F(TableTurnsEndToEndLobbyPort, InBetweenShowsACoinsOnlySideBetsCardAndEndsT
         "expect " + right + "BetAmountBG inactive\n"
         "snapshot " + (dir / "round-ended.png").string() + "\n"
         "quit\n";
-    TableRejoinRun casino(dir, script, table, {GamesData(table.Port(), Level(41, 1000, 5000, 10000, 20000)),
-                                                "CoinsLimit#10", "loginAck#gid:G5,gd:21,gn:Inbetween,tid:T9"});
+    TableRejoinRun casino(dir, script, table, server.LobbyAnswers());
     if (!casino.AtTable()) {
         FAIL() << casino.Finish().output;
     }
-    ASSERT_TRUE(table.Await("gameInit#")) << casino.Finish().output;
-    const std::string seats = "pos:1,plN:Player7,ch:150000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$"
-                              "pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze";
-    table.Send("gameInitA#tbid:T9,gid:G5,gTime:10");
-    table.Send("Seats#" + seats);
-    table.Send("Start#gid:G5-rdNum:1~" + seats + "~actUsr:NA,prize:20000.0");
-    table.Send("FinalAmount#Player7:149000,Bob:89000@1000");
-    table.Send("NxtAct#Player7");
-    table.Send("UserCards#h3,h9:Player7:T9:Enable");
+    ASSERT_TRUE(server.Join(10)) << casino.Finish().output;
+    server.StartRound();
+    server.UsersTurn("h3,h9:Enable");
     const std::optional<std::string> sideBet = table.Await("raise#");
     ASSERT_TRUE(sideBet) << casino.Finish().output;
     EXPECT_EQ(*sideBet, "raise#Player7:T9:1:0@5");
@@ -120,8 +108,7 @@ TEST_F(TableTurnsEndToEndLobbyPort, InBetweenShowsACoinsOnlySideBetsCardAndEndsT
                "Coins:15,JokpotValue:NA");
     // The user's next turn is running when Bob leaves: the walk-over ends the round, and the next one is
     // counted down.
-    table.Send("NxtAct#Player7");
-    table.Send("UserCards#c2,c13:Player7:T9:Disable");
+    server.UsersTurn("c2,c13:Disable");
     ASSERT_TRUE(table.LetTimePass(2)) << casino.Finish().output;
     table.Send("SeatCancel#Bob");
     table.Send("ResultEnd#");

@@ -70,19 +70,25 @@ void DicePokerController::IsShow(bool value)
 void DicePokerController::SetGameState(GameState state)
 {
     const GameModelFactory& models = GameModelFactory::Instance();
+    const bool usersTurn = models.gameData.activeUserName == models.userDetails.Name();
+    DicePokerTableView* table = View();
     // Another player's turn that begins while the user's turn still stands (the user folded or showed and
-    // the server moved on) is a new turn, not a repeat: otherwise the user's timer would run on and send a
-    // timer drop for a user who has already acted.
-    const bool turnPassesOn = state == GameState::Start && models.gameData.activeUserName != models.userDetails.Name();
-    // The server naming the user again once he has acted (a refused raise re-offered, a slow answer) is
-    // a new turn of his.
-    const bool userTurnAgain = state == GameState::Start && answeredThisTurn;
-    if (state == currentState && !turnPassesOn && !userTurnAgain) {
+    // the server moved on) is a new turn, not a repeat: the user's turn ends with everything it holds.
+    const bool turnPassesOn = state == GameState::Start && !usersTurn;
+    if (state == GameState::Start && usersTurn) {
+        // The same turn offered again before the user answered: the bounds and offers are the new ones,
+        // and the raise stays on the side (smallest or largest) the user chose.
+        const bool offeredAgain = currentState == GameState::Start && table != nullptr &&
+                                  table->userTurn.GetStage() == UserTurn::Stage::Offered;
+        SetRaiseAmount(offeredAgain ? raiseIsMin : true);
+        if (table != nullptr) {
+            table->OfferUserTurn();
+        }
+        if (offeredAgain) {
+            return;
+        }
+    } else if (state == currentState && !turnPassesOn) {
         return;
-    }
-    if (state == GameState::Start) {
-        TurnGivenBack();
-        answeredThisTurn = false;
     }
     eng::Log::Info("Mini Game state is changing from   " + std::string(GameStateName(currentState)) +
                    "   to  ----------------------------------" + std::string(GameStateName(state)));
@@ -96,21 +102,15 @@ void DicePokerController::SetGameState(GameState state)
             diceManager->SetDiceCameraEnabled(false);
         }
         break;
-    case GameState::Start: {
-        DicePokerTableView* table = View();
-        if (models.gameData.activeUserName != models.userDetails.Name()) {
+    case GameState::Start:
+        if (!usersTurn) {
             if (table != nullptr) {
-                table->EnablePlayButtons(false, false, true);
+                table->userTurn.End("another player's turn");
             }
             SetGameState(GameState::WaitForTurn);
             return;
         }
-        if (table != nullptr) {
-            table->EnablePlayButtons(true, diceSeen, isShowButtonEnabled);
-        }
-        SetRaiseAmount(true);
         break;
-    }
     default: break;
     }
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnMiniGameStateChanged, {state});
@@ -130,18 +130,9 @@ std::optional<std::int32_t> DicePokerController::RaiseOnScreen() const
     const std::int32_t amount = raiseIsMin ? minBet : maxBet;
     const std::int64_t chips = GameModelFactory::Instance().userDetails.InChips();
     if (amount <= 0 || amount > chips) {
-        eng::Log::Warning("A raise of " + std::to_string(amount) + " with " + std::to_string(chips) +
-                          " chips at the table is not sent");
         return std::nullopt;
     }
     return amount;
-}
-
-void DicePokerController::UserActed(bool raised)
-{
-    userActed = true;
-    userRaised = raised;
-    answeredThisTurn = true;
 }
 
 void DicePokerController::RollDices()

@@ -27,8 +27,8 @@ public:
 
     // Ignores a repeated state; otherwise stores it, acts on it and raises OnMiniGameStateChanged. A turn
     // of another player (Start while someone else acts) passes on to WaitForTurn and raises only that,
-    // also when the user's own turn was still standing; a Start for the user after he answered in his turn
-    // is a new turn too.
+    // also when the user's own turn was still standing. A Start for the user always reaches his turn: a
+    // turn still unanswered takes the new bounds and offers, an answered one gives way to a new turn.
     void SetGameState(GameState state) override;
 
     // Forgets the round state without acting on it or raising anything, so the next state applies even
@@ -40,16 +40,7 @@ public:
     // The bound the screen shows as the raise (the bet lines of the round overwrite raiseChips), or
     // nothing when it is no raise the user can make: 0 or less, or more than his table chips.
     std::optional<std::int32_t> RaiseOnScreen() const;
-    // The user sent a raise or a drop in the running turn: its timer's end asks nothing more, and a
-    // "NxtAct" naming him again opens a new turn. A refused raise gives the turn back.
-    void UserActed(bool raised);
-    void TurnGivenBack()
-    {
-        userActed = false;
-        userRaised = false;
-    }
-    bool HasUserActed() const { return userActed; }
-    bool HasUserRaised() const { return userRaised; }
+    bool RaiseIsMin() const { return raiseIsMin; }
     void SetRaiseAmount(std::int32_t amount) { raiseChips = amount; }
     void SetBetBounds(std::int32_t min, std::int32_t max)
     {
@@ -78,9 +69,4 @@ private:
     static inline DicePokerController* instance = nullptr;
     bool isShow = false;
     bool raiseIsMin = true;
-    bool userActed = false;
-    bool userRaised = false;
-    // The user answered in this turn (even when a refusal gave it back): the server naming him again is a
-    // new turn.
-    bool answeredThisTurn = false;
 };

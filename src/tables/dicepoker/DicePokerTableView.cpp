@@ -20,11 +20,18 @@
 #include "tables/dicepoker/DicePokerGameData.h"
 #include "tables/inbetween/InBetweenCardCode.h"
 
+#include <optional>
+
 ENG_REGISTER_COMPONENT(DicePokerTableView);
 
 namespace {
 
 using GameRequests = ServerRequestBase::GameRequests;
+
+GameData& Data()
+{
+    return GameModelFactory::Instance().gameData;
+}
 
 } // namespace
 
@@ -130,6 +137,7 @@ void DicePokerTableView::OnShow()
 
 void DicePokerTableView::OnHide()
 {
+    userTurn.End("the table closed");
     TableViewBase::OnHide();
     TimerPool::Instance().ReleaseTimer(delayCallbackTimer);
     delayCallbackTimer.Reset();
@@ -194,30 +202,66 @@ void DicePokerTableView::OnClick(const std::string& name)
     } else if (name == "Bet") {
         // What the screen shows is what goes out: the bet lines of the round overwrite raiseChips.
         const std::optional<std::int32_t> amount = round != nullptr ? round->RaiseOnScreen() : std::nullopt;
-        if (!amount) {
+        if (!amount || !userTurn.Take(UserTurn::Answer::Raise)) {
             return;
         }
         round->raiseChips = *amount;
         GameServerRequest::SendToCurrentGame(GameRequests::Raise);
-        round->UserActed(true);
-        EnablePlayButtons(false, false, true);
     } else if (name == "BetPlus") {
-        if (round != nullptr) {
+        if (round != nullptr && userTurn.IsOpen()) {
             round->SetRaiseAmount(false);
         }
     } else if (name == "BetMinus") {
-        if (round != nullptr) {
+        if (round != nullptr && userTurn.IsOpen()) {
             round->SetRaiseAmount(true);
         }
     } else if (name == "Show") {
         const bool isShow = round != nullptr && round->IsShow();
-        GameServerRequest::SendToCurrentGame(isShow ? GameRequests::Show : GameRequests::SideShow);
-    } else if (name == "Fold") {
-        GameServerRequest::SendToCurrentGame(GameRequests::Drop);
-        if (round != nullptr) {
-            round->UserActed(false);
+        if (userTurn.Take(isShow ? UserTurn::Answer::Show : UserTurn::Answer::SideShow)) {
+            GameServerRequest::SendToCurrentGame(isShow ? GameRequests::Show : GameRequests::SideShow);
         }
-        EnablePlayButtons(false, false, true);
+    } else if (name == "Fold") {
+        if (userTurn.Take(UserTurn::Answer::Drop)) {
+            GameServerRequest::SendToCurrentGame(GameRequests::Drop);
+        }
+    }
+}
+
+void DicePokerTableView::OfferUserTurn()
+{
+    const DicePokerController* round = Controller();
+    if (round == nullptr) {
+        return;
+    }
+    UserTurn::Offer offer;
+    offer.minBet = round->minBet;
+    offer.maxBet = round->maxBet;
+    offer.see = !round->diceSeen;
+    offer.show = round->isShowButtonEnabled;
+    userTurn.Open(offer, static_cast<double>(Data().gameTime));
+    // The seat's timer bar is the user's now; another player's timer stops with his turn.
+    CancelTimer();
+    ShowUserTurnTimer();
+}
+
+void DicePokerTableView::ShowTurnControls(bool live, const UserTurn::Offer& offer)
+{
+    const DicePokerController* round = Controller();
+    EnablePlayButtons(live, round == nullptr || round->diceSeen || !offer.see, offer.show);
+    if (live) {
+        UpdateBetAmountInHUD(round == nullptr || round->RaiseIsMin());
+    }
+}
+
+void DicePokerTableView::SendTurnRequest(ServerRequestBase::GameRequests request)
+{
+    GameServerRequest::SendToCurrentGame(request);
+}
+
+void DicePokerTableView::TurnTimedOut()
+{
+    if (DicePokerController* round = Controller()) {
+        round->SetGameState(GameState::WaitingForResponse);
     }
 }
 
@@ -225,8 +269,11 @@ void DicePokerTableView::UpdateBetAmountInHUD(bool isMinBet)
 {
     const DicePokerController* round = Controller();
     SetLabel(Element("Panel/BetBG/BetAmount"), MiscHelper::ToKiloFormat(round != nullptr ? round->raiseChips : 0));
-    SetInteractable("Panel/BetBG/BetMinus", !isMinBet);
-    SetInteractable("Panel/BetBG/BetPlus", isMinBet);
+    // Only the user's open turn has a raise to choose, and BET stands off for a raise he cannot make.
+    const bool open = userTurn.IsOpen();
+    SetInteractable("Panel/BetBG/BetMinus", open && !isMinBet);
+    SetInteractable("Panel/BetBG/BetPlus", open && isMinBet);
+    SetInteractable("Panel/Bet", open && round != nullptr && round->RaiseOnScreen().has_value());
 }
 
 void DicePokerTableView::EnablePlayButtons(bool isEnabled, bool isDiceSeen, bool isShowEnabled)

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "tables/TableViewBase.h"
+#include "tables/UserTurn.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +28,7 @@ class DicePokerGameData;
 // Layout lookup (OnCreate) reads the scene's objects by hierarchy path; the round reactions follow
 // OnMiniGameStateChanged and ResponseReceivedFromGame while the screen is shown. Set with the scene:
 // "diceSprite" (six dice pictures, faces 1 to 6) and the reference "youwinPopup".
-class DicePokerTableView : public TableViewBase {
+class DicePokerTableView : public TableViewBase, public UserTurn::Table {
 public:
     static constexpr const char* DealerSound = "Audio/dealer_sound";
     static constexpr const char* CardSound = "Audio/card_picking_sound";
@@ -60,6 +61,8 @@ public:
     void SwitchOffTurnControls() override;
 
     // --- called by the controller ---
+    // A turn line naming the user: his turn takes the controller's bounds and offers.
+    void OfferUserTurn();
     void UpdateBetAmountInHUD(bool isMinBet);
     void EnablePlayButtons(bool isEnabled, bool isDiceSeen, bool isShowEnabled);
     void SetShowButtonText(bool isShow);
@@ -76,6 +79,8 @@ public:
     void ShowResult();
     void SendSideShowAccept();
     void SendSideShowReject();
+    // The side-show request still stands (its round has not ended): true once, and it is answered.
+    bool TakeSideShowRequest();
     eng::Vec3 GetPlayerChipPos(std::string_view playerName) const;
 
     DicePokerController* Controller() const;
@@ -84,7 +89,15 @@ public:
     // picture as it was) and the dice row is shown.
     void ShowDice(eng::Object& seat, const std::vector<std::int32_t>& faces);
 
+    // --- the user's turn draws and sends through these ---
+    void ShowTurnControls(bool live, const UserTurn::Offer& offer) override;
+    void SendTurnRequest(ServerRequestBase::GameRequests request) override;
+    // The round waits for the server's answer to the timer's drop.
+    void TurnTimedOut() override;
+
     // --- fields ---
+    // The user's turn: its timer, its play buttons and what it sends later.
+    UserTurn userTurn{*this};
     eng::Ref<eng::Object> cardHolder;
     eng::Vec3 deckPos{};
     eng::Ref<eng::Object> youwinPopup;
@@ -97,7 +110,10 @@ public:
     TimerRef delayCallbackTimer;
 
 private:
+    // Another player's turn: his timer bar runs on the table's turn timer.
     void StartTurnTimer();
+    // The user's turn: his seat's timer bar follows his turn's own timer.
+    void ShowUserTurnTimer();
     void ShowDiceOfActivePlayer(bool withSuit);
     void ShowSideShowRequest();
     void ShowOtherSideShowRequest();
@@ -108,8 +124,11 @@ private:
     // After a refresh (a rejoin) that names another player as the one to act: his turn timer runs, for
     // the time the refresh says is left.
     void ResumeTurnOfOtherPlayer(std::int32_t timeLeft);
-    // A one-item "raise": the server refused the user's raise; its text is shown and the turn given back.
-    void OnRaiseRefused();
+    // A refresh naming the user: his turn runs for the time the refresh says is left.
+    void ResumeUsersTurn(std::int32_t timeLeft);
+    // A one-item bet line: the server refused the user's raise, show or side show; its text is shown and
+    // the turn given back.
+    void OnAnswerRefused();
     // "ssraise" and "showraise": the seat and the pot the bet names.
     void ShowBetLine();
     void SetInteractable(std::string_view path, bool interactable);
@@ -119,6 +138,9 @@ private:
     void ForEachSeatPart(std::string_view path, F apply);
     static DicePokerGameData* Model();
 
+    // The text of another player's side-show request to the user, while its dialog may stand.
+    std::string sideShowRequestText;
+    void CloseSideShowRequest();
     // Set while a line's state change already showed its winners, so the line's own reaction does not
     // show them again.
     bool resultShownForLine = false;

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PopupQueueManager.h"
+#include "core/PopupWindow.h"
 #include "core/TimerPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -71,13 +72,15 @@ void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
     switch (*newState) {
     case GameState::WaitingToStart:
         ++roundsEnded;
+        CloseSideShowRequest();
         ClearSuit();
         ClearStatus();
         break;
-    case GameState::Start:
+    case GameState::Start: ShowUserTurnTimer(); break;
     case GameState::WaitForTurn: StartTurnTimer(); break;
     case GameState::RoundEnd:
         ++roundsEnded;
+        CloseSideShowRequest();
         if (DicePokerGameData* model = Model()) {
             model->Clear();
         }
@@ -112,6 +115,11 @@ void DicePokerTableView::StartTurnTimer()
             view->OnTimerEnd();
         }
     });
+    ShowUserTurnTimer();
+}
+
+void DicePokerTableView::ShowUserTurnTimer()
+{
     const std::string& active = Data().activeUserName;
     eng::Object* seat = SeatOf(active);
     eng::Object* fill = seat != nullptr ? seat->Find("TimerBG/Timer") : nullptr;
@@ -126,7 +134,11 @@ void DicePokerTableView::OnFrame()
         return;
     }
     if (eng::Image* fill = turnTimerFill.Get()) {
-        fill->SetFillAmount(startTimer ? 1.0f - startTimer.GetProgress(1.0f) : 0.0f);
+        if (userTurn.TimerRuns()) {
+            fill->SetFillAmount(userTurn.Remaining());
+        } else {
+            fill->SetFillAmount(startTimer && startTimer.IsRunning() ? 1.0f - startTimer.GetProgress(1.0f) : 0.0f);
+        }
     }
 }
 
@@ -140,18 +152,8 @@ void DicePokerTableView::OnTimerEnd()
             round->SetGameState(GameState::WaitingForResponse);
         }
         break;
-    case GameState::Start: {
-        // The server has the user's raise or drop; a timer drop on top would answer for him twice.
-        const bool acted = round != nullptr && round->HasUserActed();
-        if (round != nullptr) {
-            round->SetGameState(GameState::WaitingForResponse);
-        }
-        if (!acted) {
-            GameServerRequest::SendToCurrentGame(GameRequests::TimerEndDrop);
-        }
-        EnablePlayButtons(false, false, true);
-        break;
-    }
+    // The user's own turn has its own timer, which sends the timer's drop when it is unanswered.
+    case GameState::Start: break;
     // The countdown's own end leaves the state at WaitingForResponse; nothing is wrong there.
     case GameState::WaitingForResponse:
     case GameState::ReconnectPeriodEnded: break;
@@ -181,7 +183,20 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         ClearCutCards();
         SetPlayersDiceNumbers();
         UpdatePotAmountInUI();
-        ResumeTurnOfOtherPlayer(refreshTimeLeft);
+        if (Data().activeUserName == User().Name()) {
+            ResumeUsersTurn(refreshTimeLeft);
+        } else {
+            userTurn.End("a refresh names another player");
+            ResumeTurnOfOtherPlayer(refreshTimeLeft);
+        }
+    } else if (key == R::GameTime) {
+        // A heartbeat reply with a time corrects the user's turn; one without a time corrects nothing.
+        if (userTurn.TimerRuns() && Data().refreshGameTime > 0) {
+            userTurn.CorrectTimeLeft(static_cast<double>(Data().refreshGameTime));
+        }
+        if (userTurn.TimerRuns()) {
+            Data().refreshGameTime = 0;
+        }
     } else if (key == R::CutForSeat) {
         OnCutForSeats();
     } else if (key == R::UserCards || key == R::DPRandomNumber) {
@@ -206,6 +221,10 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         ShowSideShowWinner();
     } else if (key == R::PlayerStatus) {
         ShowSeenStatus();
+    } else if (key == R::Drop) {
+        if (Data().activeUserName == User().Name()) {
+            userTurn.End("the user dropped");
+        }
     } else if (key == R::DPWinner || key == R::WalkOver) {
         EndTurnAtRoundEnd();
         // The winners came while the round already stood at TurnOver (right after a raise), so no state
@@ -215,6 +234,15 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         }
     }
     resultShownForLine = false;
+}
+
+void DicePokerTableView::ResumeUsersTurn(std::int32_t timeLeft)
+{
+    // The time goes to the user's turn, now or with the turn line that follows, never to a later heartbeat.
+    Data().refreshGameTime = 0;
+    CancelTimer();
+    userTurn.Resume(static_cast<double>(timeLeft));
+    ShowUserTurnTimer();
 }
 
 void DicePokerTableView::ResumeTurnOfOtherPlayer(std::int32_t timeLeft)
@@ -257,7 +285,7 @@ void DicePokerTableView::OnRaise()
         return;
     }
     if (model->betWasNotice) {
-        OnRaiseRefused();
+        OnAnswerRefused();
         return;
     }
     // The bet is the named player's, whoever's turn the screen holds.
@@ -265,7 +293,8 @@ void DicePokerTableView::OnRaise()
     const GameTablePlayerInfo* seat = model->GetTablePlayerInfo(bettor);
     PlaceBet(bettor, GetPlayerChipPos(bettor), 0, seat != nullptr ? seat->raiseChips : round->raiseChips);
     if (bettor == User().Name()) {
-        GameServerRequest::SendToCurrentGame(GameRequests::RaiseAck);
+        // The server took the user's raise: his turn is answered, and the acknowledgement goes with it.
+        userTurn.AcknowledgeLater(GameRequests::RaiseAck, 0.0);
     } else {
         PlayEffect(DealerSound);
     }
@@ -276,27 +305,32 @@ void DicePokerTableView::OnRaise()
     EnablePlayerTimer(bettor, false);
 }
 
-void DicePokerTableView::OnRaiseRefused()
+void DicePokerTableView::OnAnswerRefused()
 {
     DicePokerController* round = Controller();
     const std::string& text = Data().serverMessage;
-    if (!round->HasUserRaised() || state != GameState::Start) {
-        eng::Log::Warning("A refusal with no raise of the user waiting is dropped: " + text);
+    if (round == nullptr || userTurn.GetStage() != UserTurn::Stage::Answered ||
+        userTurn.LastAnswer() == UserTurn::Answer::Drop) {
+        eng::Log::Warning("A refusal with no answer of the user waiting is dropped: " + text);
         return;
     }
     if (PopupQueueManager* popups = PopupQueueManager::Instance(); popups != nullptr && !text.empty()) {
         popups->SetPopup("", text, "OK", nullptr);
     }
     // The turn is the user's again for the time it has left.
-    round->TurnGivenBack();
-    EnablePlayButtons(true, round->diceSeen, round->isShowButtonEnabled);
     round->SetRaiseAmount(true);
+    userTurn.GiveBack();
 }
 
 void DicePokerTableView::ShowBetLine()
 {
     const DicePokerGameData* model = Model();
-    if (model == nullptr || model->betWasNotice) {
+    if (model == nullptr) {
+        return;
+    }
+    if (model->betWasNotice) {
+        // A show or a side show the server would not take.
+        OnAnswerRefused();
         return;
     }
     UpdatePlayerChips(model->betPlayer);
@@ -305,7 +339,35 @@ void DicePokerTableView::ShowBetLine()
 
 void DicePokerTableView::SwitchOffTurnControls()
 {
+    userTurn.End("the round ended or the table went off");
     EnablePlayButtons(false, false, true);
+}
+
+bool DicePokerTableView::TakeSideShowRequest()
+{
+    if (sideShowRequestText.empty()) {
+        eng::Log::Warning("An answer to a side-show request of an ended round is not sent");
+        return false;
+    }
+    sideShowRequestText.clear();
+    return true;
+}
+
+void DicePokerTableView::CloseSideShowRequest()
+{
+    if (sideShowRequestText.empty()) {
+        return;
+    }
+    // The request was for the round that ended: its dialog goes without sending an answer.
+    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        for (PopupWindow* window : popups->Dialogs()) {
+            if (window->message == sideShowRequestText) {
+                window->OnHideAnimationComplete();
+                break;
+            }
+        }
+    }
+    sideShowRequestText.clear();
 }
 
 void DicePokerTableView::ShowSideShowRequest()
@@ -320,16 +382,17 @@ void DicePokerTableView::ShowSideShowRequest()
         popups->SetPopup("", "Side show request has been sent", "OK", nullptr);
     } else if (model->sideShowOpponentPlayerName == user) {
         eng::Ref<DicePokerTableView> self(this);
+        sideShowRequestText = Replace("{0} requesting a side show", "{0}", model->sideShowRequestedPlayerName);
         popups->SetPopup(
-            "", "Side Show", Replace("{0} requesting a side show", "{0}", model->sideShowRequestedPlayerName), "Accept",
+            "", "Side Show", sideShowRequestText, "Accept",
             "Reject",
             [self] {
-                if (DicePokerTableView* view = self.Get()) {
+                if (DicePokerTableView* view = self.Get(); view != nullptr && view->TakeSideShowRequest()) {
                     view->SendSideShowAccept();
                 }
             },
             [self] {
-                if (DicePokerTableView* view = self.Get()) {
+                if (DicePokerTableView* view = self.Get(); view != nullptr && view->TakeSideShowRequest()) {
                     view->SendSideShowReject();
                 }
             },

@@ -44,15 +44,16 @@ InBetweenTableView* InBetweenController::View() const
 
 void InBetweenController::SetGameState(GameState state)
 {
-    if (state == currentState) {
+    const GameModelFactory& models = GameModelFactory::Instance();
+    // Another player's turn always applies as WaitForTurn, as every turn line of his restarts his timer;
+    // the user's Start standing must not swallow it.
+    const bool othersTurn = state == GameState::Start && models.gameData.activeUserName != models.userDetails.Name();
+    if (othersTurn) {
+        state = GameState::WaitForTurn;
+    } else if (state == currentState) {
         return;
     }
     currentState = state;
-    const GameModelFactory& models = GameModelFactory::Instance();
-    if (state == GameState::Start && models.gameData.activeUserName != models.userDetails.Name()) {
-        SetGameState(GameState::WaitForTurn);
-        return;
-    }
     eng::Log::Info("In Between round state: " + std::string(GameStateName(state)));
     CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::OnMiniGameStateChanged, {state});
 }

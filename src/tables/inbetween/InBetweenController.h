@@ -25,9 +25,12 @@ public:
     void OnFirstFrame() override;
     void OnDestroyed() override;
 
-    // Ignores a repeated state; stores it; Start for a player other than the user becomes WaitForTurn;
-    // raises OnMiniGameStateChanged with the state kept.
+    // Start for a player other than the user becomes WaitForTurn and always applies; otherwise a repeated
+    // state is ignored; the state is stored and OnMiniGameStateChanged raised with it.
     void SetGameState(GameState state) override;
+    // Forgets the round state without acting on it, so the next state applies even when it equals the one
+    // held before (a rejoin).
+    void ForgetRoundState() { currentState = GameState::None; }
     // extraChips = the table chips beyond what the next turns need (online by the pot and the level's
     // ante, offline by the offline ante and minimum raise), then the base's check.
     bool HasEnoughChipsToPlay(bool showPopup) override;

@@ -1,5 +1,7 @@
 #include "tables/inbetween/InBetweenTableView.h"
 
+#include <algorithm>
+
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
@@ -203,6 +205,7 @@ void InBetweenTableView::OnCreate()
 
 void InBetweenTableView::OnHide()
 {
+    userTurn.End("the table closed");
     TableViewBase::OnHide();
     StopAllRoutines();
     cardDealingRoutine = 0;
@@ -414,12 +417,20 @@ void InBetweenTableView::FlipCardOpen(const std::string& player, const std::stri
     }
 }
 
+bool InBetweenTableView::DiscardedThisRound(const std::string& player) const
+{
+    return std::find(discardedThisRound.begin(), discardedThisRound.end(), player) != discardedThisRound.end();
+}
+
 void InBetweenTableView::ClearPlayerCards(const std::string& player, bool discard)
 {
     eng::Object* holder = CardHolderOf(player);
     if (holder != nullptr) {
         if (discard) {
             Play("Audio/fold");
+            if (!DiscardedThisRound(player)) {
+                discardedThisRound.push_back(player);
+            }
         }
         const int seat = holder->GetSiblingIndex();
         for (int position = 0; position < 3; ++position) {
@@ -480,6 +491,8 @@ void InBetweenTableView::ClearCardsForAllPlayers(bool uiOnly)
         }
     }
     if (!uiOnly) {
+        // A new deal (or no cards at all): no seat's hand is in the discard pile any more.
+        discardedThisRound.clear();
         if (TablePlayerManager* seats = SeatList()) {
             for (GameTablePlayerInfo& record : seats->gameTablePlayers) {
                 record.ClearCards();

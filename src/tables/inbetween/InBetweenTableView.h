@@ -3,6 +3,7 @@
 #include "core/RollingNumberCounter.h"
 #include "engine/core/Ref.h"
 #include "tables/TableViewBase.h"
+#include "tables/UserTurn.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,7 @@ class InBetweenController;
 // InBetweenTableViewRound.cpp; the raise controls in InBetweenTableViewControls.cpp. Every delayed step
 // is a routine of this component, so it ends with the screen and never reaches a view that is gone.
 // Set with the scene: "discardedCards" (the discard pile), "tableCanvas" (the world-space canvas).
-class InBetweenTableView : public TableViewBase {
+class InBetweenTableView : public TableViewBase, public UserTurn::Table {
 public:
     enum class BetRegionIndex : std::int32_t {
         ChipBetPlayer1 = 0,
@@ -86,6 +87,8 @@ public:
     void ShowJackpot();
     void ShowPushPopup();
     void ShowIdlePopup();
+    // The user's raise was taken: its acknowledgement follows once the result has been held, unless his
+    // turn ends first.
     void SendRaiseAck();
     void PlaceBet(std::int32_t chips, std::int32_t coins, const std::string& player);
     void EnablePlayerBet(const std::string& player, bool enable);
@@ -115,7 +118,16 @@ public:
     InBetweenController* Controller() const;
     CameraController* Camera() const;
 
+    // --- the user's turn draws and sends through these ---
+    void ShowTurnControls(bool live, const UserTurn::Offer& offer) override;
+    void SendTurnRequest(ServerRequestBase::GameRequests request) override;
+    // The round waits for the server's answer to the timer's drop.
+    void TurnTimedOut() override;
+    void TurnNearlyOver() override;
+
     // --- fields ---
+    // The user's turn: its timer, its buttons and the acknowledgement it holds back.
+    UserTurn userTurn{*this};
     std::array<std::array<eng::Vec3, 3>, SeatCount> cardsInitialPosition{};
     eng::Ref<eng::Object> cardToDiscard;
     eng::Ref<eng::Object> cardDistributionPoint;
@@ -157,7 +169,7 @@ private:
     // Runs `step` after `seconds` of game time as a routine of this screen.
     void After(float seconds, std::function<void()> step);
     void StartTurn(GameState roundState);
-    void OnRefresh();
+    void OnRefresh(std::int32_t timeLeft);
     void OnRaiseReply();
     void OnPotMax();
     void RoundEnd();
@@ -172,8 +184,9 @@ private:
     static void SetText(eng::Object* object, const std::string& text);
     static void Play(const std::string& sound);
     bool turnTimerRunning = false;
-    // A raise or a drop went out for this turn: the turn timer's end then asks nothing more.
-    bool turnActionSent = false;
     float turnSeconds = 0.0f;
+    // The seats whose cards went to the discard pile this round: they stay off until the next deal.
+    std::vector<std::string> discardedThisRound;
+    bool DiscardedThisRound(const std::string& player) const;
     bool autoPlayKeyDown = false;
 };

@@ -122,10 +122,11 @@ void InBetweenTableView::OnClick(const std::string& name)
             }
             return;
         }
+        if (!userTurn.Take(UserTurn::Answer::Raise)) {
+            return;
+        }
         SendButtonEvents(key);
         GameServerRequest::SendToCurrentGame(GameRequests::Raise);
-        turnActionSent = true;
-        EnableUserGameButtons(false);
         return;
     }
     SendButtonEvents(key);
@@ -138,9 +139,9 @@ void InBetweenTableView::OnClick(const std::string& name)
             ShowRaisePanel(true);
         }
     } else if (name == "Drop") {
-        GameServerRequest::SendToCurrentGame(GameRequests::Drop);
-        turnActionSent = true;
-        EnableUserGameButtons(false);
+        if (userTurn.Take(UserTurn::Answer::Drop)) {
+            GameServerRequest::SendToCurrentGame(GameRequests::Drop);
+        }
     } else if (name == "MaxBet") {
         SetChipsSliderValue(1.0f);
     } else if (name == "BetSlider") {

@@ -74,8 +74,11 @@ void Dialog(const std::string& title, const std::string& message, const std::str
 
 void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
 {
-    TableViewBase::ResponseReceivedFromServer(args);
     const std::string key = CustomEventManager::TextArgument(args, 0);
+    // The common refresh step spends the time left on whatever timer ran before the rejoin; it belongs to
+    // the turn the refresh names.
+    const std::int32_t refreshTimeLeft = key == R::Refresh ? Data().refreshGameTime : 0;
+    TableViewBase::ResponseReceivedFromServer(args);
     InBetweenController* round = Controller();
     InBetweenGameData* model = Model();
     if (round == nullptr || model == nullptr) {
@@ -83,13 +86,26 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
     }
     const std::string active = Data().activeUserName;
     if (key == R::NextActiveUser) {
+        // The user named again once his turn was answered or over: a new turn, not a repeat of the state.
+        if (active == User().Name() && userTurn.GetStage() != UserTurn::Stage::Offered) {
+            round->ForgetRoundState();
+        }
         round->SetGameState(GameState::Start);
     } else if (key == R::Refresh) {
-        OnRefresh();
+        OnRefresh(refreshTimeLeft);
+    } else if (key == R::GameTime) {
+        // A heartbeat reply with a time corrects the user's turn; one without a time corrects nothing.
+        if (userTurn.TimerRuns()) {
+            userTurn.CorrectTimeLeft(static_cast<double>(Data().refreshGameTime));
+            Data().refreshGameTime = 0;
+        }
     } else if (key == R::Start) {
         ClearCardsForAllPlayers(false);
         UpdatePotAmountInUI();
     } else if (key == R::Drop) {
+        if (active == User().Name()) {
+            userTurn.End("the user dropped");
+        }
         if (CameraController* camera = Camera()) {
             camera->TranslateToPlayerPosition(0);
         }
@@ -125,6 +141,7 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
             }
         }
     } else if (key == R::PotMax || key == R::NoWinner) {
+        userTurn.End("the pot was settled");
         OnPotMax();
     } else if (key == R::Raise) {
         OnRaiseReply();
@@ -218,7 +235,7 @@ eng::Routine InBetweenTableView::SettleDealtCards(std::string openSeat)
     co_await eng::NextFrame{};
     // The deal may have been cut off in flight: every card goes to its place, upright.
     for (const auto& [name, playing] : seats) {
-        if (playing) {
+        if (playing && !DiscardedThisRound(name)) {
             PutDealtCardsInPlace(name, true);
         }
     }
@@ -243,8 +260,16 @@ void InBetweenTableView::PutDealtCardsInPlace(const std::string& player, bool sh
     }
 }
 
-void InBetweenTableView::OnRefresh()
+void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
 {
+    // The rejoin's answer names whose turn it is: the user's resumes for the time it says is left.
+    if (Data().activeUserName == User().Name()) {
+        Data().refreshGameTime = 0;
+        CancelTimer();
+        userTurn.Resume(static_cast<double>(timeLeft));
+    } else {
+        userTurn.End("a refresh names another player");
+    }
     UpdatePotAmountInUI();
     ClearCardsForAllPlayers(true);
     InBetweenGameData* model = Model();
@@ -274,6 +299,8 @@ void InBetweenTableView::OnRefresh()
         }
     }
     if (InBetweenController* round = Controller()) {
+        // The state held before the rejoin says nothing about the turn the refresh names.
+        round->ForgetRoundState();
         round->SetGameState(GameState::Start);
     }
 }
@@ -288,9 +315,8 @@ void InBetweenTableView::OnRaiseReply()
             Dialog("", Data().serverMessage, "OK", nullptr);
         }
         // The turn is the user's again for the time it has left, to draw another raise or drop.
-        if (round->usersRaiseRefused && state == GameState::Start && turnTimerRunning && !isPotMaxReached) {
-            turnActionSent = false;
-            EnableUserGameButtons(true);
+        if (round->usersRaiseRefused) {
+            userTurn.GiveBack();
         }
         return;
     }
@@ -304,6 +330,10 @@ void InBetweenTableView::OnRaiseReply()
     if (active == user.Name()) {
         SendRaiseAck();
         round->isUserJackpotEnabled = false;
+        // The side bet is placed: its slider has nothing more to offer in this turn.
+        if (eng::Slider* slider = coinsBetSlider.Get()) {
+            slider->GetObject().SetActive(false);
+        }
         if (CameraController* camera = Camera()) {
             camera->TranslateToPlayerPosition(0);
         }
@@ -323,6 +353,10 @@ void InBetweenTableView::OnPotMax()
         back->SetInteractable(false);
     }
     ShowDealerMessage(Data().serverMessage, 3.0f);
+    // The pot is settled for the whole table: the camera leaves the turn that ended with it.
+    if (CameraController* camera = Camera()) {
+        camera->TranslateToPlayerPosition(0);
+    }
     ResetAllPlayersChipBets();
     ClearCardsForAllPlayers(false);
     UpdatePotAmountInUI();
@@ -330,7 +364,32 @@ void InBetweenTableView::OnPotMax()
 
 void InBetweenTableView::SendRaiseAck()
 {
-    After(ResultHoldSeconds, [] { GameServerRequest::SendToCurrentGame(GameRequests::RaiseAck); });
+    userTurn.AcknowledgeLater(GameRequests::RaiseAck, ResultHoldSeconds);
+}
+
+void InBetweenTableView::ShowTurnControls(bool live, const UserTurn::Offer&)
+{
+    EnableUserGameButtons(live && !isPotMaxReached);
+}
+
+void InBetweenTableView::SendTurnRequest(ServerRequestBase::GameRequests request)
+{
+    GameServerRequest::SendToCurrentGame(request);
+}
+
+void InBetweenTableView::TurnTimedOut()
+{
+    turnTimerRunning = false;
+    if (InBetweenController* round = Controller()) {
+        round->SetGameState(GameState::WaitingForResponse);
+    }
+}
+
+void InBetweenTableView::TurnNearlyOver()
+{
+    if (GameManager* manager = GameManager::Existing()) {
+        manager->VibrateDevice();
+    }
 }
 
 // -------------------------------------------------------------------------------------------------------
@@ -357,6 +416,7 @@ void InBetweenTableView::OnMiniGameStateChanged(const Args& args)
     case GameState::WaitForTurn: StartTurn(now); break;
     case GameState::RoundEnd: RoundEnd(); break;
     case GameState::TurnOver:
+        userTurn.End("the turn is over");
         if (GetObject().ActiveInHierarchy()) {
             StartRoutine([](InBetweenTableView* view) -> eng::Routine {
                 co_await eng::NextFrame{};
@@ -382,8 +442,11 @@ void InBetweenTableView::StopTurnTimer()
 void InBetweenTableView::StartTurn(GameState roundState)
 {
     InBetweenController* round = Controller();
+    const bool isUser = roundState == GameState::Start;
+    if (!isUser) {
+        userTurn.End("another player's turn");
+    }
     round->ClearDataForNewTurn();
-    turnActionSent = false;
     CancelTimer();
     SetActive(startTimerPanel.Get(), false);
     if (eng::Object* fill = turnTimerFill.Get()) {
@@ -405,24 +468,17 @@ void InBetweenTableView::StartTurn(GameState roundState)
         startTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);
     }
     eng::Ref<InBetweenTableView> self(this);
-    const bool isUser = roundState == GameState::Start;
     auto onEnd = [self] {
         if (InBetweenTableView* view = self.Get()) {
             view->OnTimerEnd();
         }
     };
     if (isUser) {
-        startTimer.StartTimer(turnSeconds, true, onEnd, 3.0f, [] {
-            if (GameManager* manager = GameManager::Existing()) {
-                manager->VibrateDevice();
-            }
-        });
+        // The turn's own timer: a refresh's time left, if one came, else the whole turn.
+        userTurn.Open(UserTurn::Offer{}, static_cast<double>(turnSeconds));
         if (inbetweenPlayerTurnSFXCounter <= 2) {
             Play("Audio/Inbetween/PlayerTurn");
             ++inbetweenPlayerTurnSFXCounter;
-        }
-        if (!isPotMaxReached) {
-            EnableUserGameButtons(true);
         }
         if (CameraController* camera = Camera()) {
             camera->TranslateToPlayerPosition(isPotMaxReached ? 0 : 1);
@@ -454,18 +510,13 @@ void InBetweenTableView::OnTimerEnd()
     turnTimerRunning = false;
     if (state == GameState::WaitForTurn) {
         round->SetGameState(GameState::WaitingForResponse);
-    } else if (state == GameState::Start) {
-        round->SetGameState(GameState::WaitingForResponse);
-        // The server has the user's raise or drop; a timer drop on top would cancel a raise not yet answered.
-        if (!turnActionSent) {
-            GameServerRequest::SendToCurrentGame(GameRequests::TimerEndDrop);
-        }
-        EnableUserGameButtons(false);
     }
+    // The user's own turn has its own timer, which sends the timer's drop when it is unanswered.
 }
 
 void InBetweenTableView::SwitchOffTurnControls()
 {
+    userTurn.End("the round ended or the table went off");
     EnableUserGameButtons(false);
     turnTimerRunning = false;
 }
@@ -510,9 +561,12 @@ void InBetweenTableView::OnFrame()
         counter.Update(dt);
     }
     if ((state == GameState::Start || state == GameState::WaitForTurn) && turnTimerRunning) {
-        const float fill = startTimer && turnSeconds > 0.0f
-                               ? std::clamp(startTimer.GetCurrentSeconds() / turnSeconds, 0.0f, 1.0f)
-                               : 1.0f;
+        float fill = startTimer && turnSeconds > 0.0f
+                         ? std::clamp(startTimer.GetCurrentSeconds() / turnSeconds, 0.0f, 1.0f)
+                         : 1.0f;
+        if (state == GameState::Start) {
+            fill = userTurn.Remaining();
+        }
         if (eng::Object* object = turnTimerFill.Get()) {
             if (auto* image = object->GetComponent<eng::Image>()) {
                 image->SetFillAmount(fill);

@@ -1,0 +1,227 @@
+#include "tables/UserTurn.h"
+
+#include "core/TimerPool.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace {
+
+using GameRequests = ServerRequestBase::GameRequests;
+
+} // namespace
+
+UserTurn::UserTurn(Table& owner) : table(owner), self(std::make_shared<UserTurn*>(this)) {}
+
+UserTurn::~UserTurn()
+{
+    *self = nullptr;
+}
+
+const char* UserTurn::StageName(Stage value)
+{
+    switch (value) {
+    case Stage::NoTurn: return "no turn";
+    case Stage::Offered: return "offered";
+    case Stage::Answered: return "answered";
+    case Stage::Refused: return "refused";
+    case Stage::Ended: return "ended";
+    }
+    return "?";
+}
+
+void UserTurn::Enter(Stage next, std::string_view why)
+{
+    if (next != stage) {
+        eng::Log::Info(std::string("The user's turn: ") + StageName(stage) + " -> " + StageName(next) + " (" +
+                       std::string(why) + ")");
+    }
+    stage = next;
+}
+
+void UserTurn::Open(const Offer& next, double seconds)
+{
+    offer = next;
+    if (stage == Stage::Offered) {
+        // The server offered the same turn again: the buttons follow the new offer, the time runs on.
+        Enter(Stage::Offered, "offered again");
+        table.ShowTurnControls(true, offer);
+        return;
+    }
+    CancelPendingLine();
+    fullSeconds = std::max(1.0, seconds);
+    StartTimer(fullSeconds);
+    Enter(Stage::Offered, "a turn line names the user");
+    table.ShowTurnControls(true, offer);
+}
+
+void UserTurn::Resume(double secondsLeft)
+{
+    if (secondsLeft <= 0.0) {
+        return;
+    }
+    if (!IsOpen()) {
+        CancelPendingLine();
+        fullSeconds = std::max(fullSeconds, secondsLeft);
+    }
+    // The rejoin's answer names the user: his turn is his whatever the screen held before.
+    Enter(Stage::Offered, "a refresh names the user");
+    // A turn line that follows the refresh belongs to this turn, so it keeps this time too.
+    StartTimer(secondsLeft);
+    table.ShowTurnControls(true, offer);
+}
+
+void UserTurn::CorrectTimeLeft(double secondsLeft)
+{
+    if (secondsLeft > 0.0 && TimerRuns()) {
+        timer.SetTimeLeft(secondsLeft);
+    }
+}
+
+bool UserTurn::Take(Answer given)
+{
+    if (!IsOpen()) {
+        eng::Log::Info(std::string("A tap in a turn that is ") + StageName(stage) + " asks nothing");
+        return false;
+    }
+    answer = given;
+    Enter(Stage::Answered, "the user answered");
+    table.ShowTurnControls(false, offer);
+    return true;
+}
+
+void UserTurn::GiveBack()
+{
+    if (stage != Stage::Answered) {
+        eng::Log::Warning(std::string("A refusal in a turn that is ") + StageName(stage) + " is dropped");
+        return;
+    }
+    if (!TimerRuns()) {
+        End("refused with no time left");
+        return;
+    }
+    Enter(Stage::Refused, "the server refused the answer");
+    table.ShowTurnControls(true, offer);
+}
+
+void UserTurn::AcknowledgeLater(GameRequests request, double seconds)
+{
+    if (stage == Stage::NoTurn || stage == Stage::Ended) {
+        eng::Log::Warning(std::string("No acknowledgement for a turn that is ") + StageName(stage));
+        return;
+    }
+    if (stage != Stage::Answered) {
+        // The server took a raise of the user's: whatever the screen held, the turn is answered.
+        Enter(Stage::Answered, "the server took the user's raise");
+        table.ShowTurnControls(false, offer);
+    }
+    StopTimer();
+    CancelPendingLine();
+    pendingRequest = request;
+    hasPending = true;
+    if (!pendingTimer.IsValid()) {
+        pendingTimer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);
+    }
+    std::weak_ptr<UserTurn*> weak = self;
+    pendingTimer.StartTimer(seconds, true, [weak] {
+        const std::shared_ptr<UserTurn*> owner = weak.lock();
+        if (owner == nullptr || *owner == nullptr) {
+            return;
+        }
+        UserTurn& turn = **owner;
+        if (turn.hasPending) {
+            turn.hasPending = false;
+            turn.table.SendTurnRequest(turn.pendingRequest);
+        }
+    });
+}
+
+void UserTurn::End(std::string_view reason)
+{
+    StopTimer();
+    CancelPendingLine();
+    if (stage == Stage::NoTurn || stage == Stage::Ended) {
+        return;
+    }
+    Enter(Stage::Ended, reason);
+    table.ShowTurnControls(false, offer);
+}
+
+bool UserTurn::TimerRuns() const
+{
+    return timer.IsValid() && timer.IsRunning();
+}
+
+bool UserTurn::HasPendingLine() const
+{
+    return hasPending && pendingTimer.IsValid() && pendingTimer.IsRunning();
+}
+
+double UserTurn::SecondsLeft() const
+{
+    return TimerRuns() ? static_cast<double>(timer.GetCurrentSeconds()) : 0.0;
+}
+
+float UserTurn::Remaining() const
+{
+    if (!TimerRuns() || fullSeconds <= 0.0) {
+        return 0.0f;
+    }
+    return static_cast<float>(std::clamp(SecondsLeft() / fullSeconds, 0.0, 1.0));
+}
+
+void UserTurn::StartTimer(double seconds)
+{
+    if (!timer.IsValid()) {
+        timer = TimerPool::Instance().GetTimer(TimerPool::TimerType::ScenePool);
+    }
+    std::weak_ptr<UserTurn*> weak = self;
+    timer.StartTimer(
+        seconds, true,
+        [weak] {
+            const std::shared_ptr<UserTurn*> owner = weak.lock();
+            if (owner != nullptr && *owner != nullptr) {
+                (*owner)->OnTimeUp();
+            }
+        },
+        WarningSeconds,
+        [weak] {
+            const std::shared_ptr<UserTurn*> owner = weak.lock();
+            if (owner != nullptr && *owner != nullptr && (*owner)->IsOpen()) {
+                (*owner)->table.TurnNearlyOver();
+            }
+        },
+        // The time left is what the server says it is, at once: the bar jumps with a correction.
+        false);
+}
+
+void UserTurn::StopTimer()
+{
+    if (timer.IsValid()) {
+        timer.CancelTimer();
+    }
+}
+
+void UserTurn::CancelPendingLine()
+{
+    if (hasPending) {
+        eng::Log::Info("A held line of an ended turn is not sent");
+    }
+    hasPending = false;
+    if (pendingTimer.IsValid()) {
+        pendingTimer.CancelTimer();
+    }
+}
+
+void UserTurn::OnTimeUp()
+{
+    if (IsOpen()) {
+        // Unanswered: the table hears the timer's drop, and the turn is over.
+        table.SendTurnRequest(GameRequests::TimerEndDrop);
+        End("the turn's time ran out");
+        table.TurnTimedOut();
+        return;
+    }
+    // Answered: the server has the answer; its reply decides, and no timer drop answers twice.
+    eng::Log::Info("The user's answered turn ran out of time; waiting for the server");
+}

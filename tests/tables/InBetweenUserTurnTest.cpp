@@ -1,0 +1,349 @@
+#include "tables/InBetweenProtocolFixture.h"
+
+#include "core/PopupQueueManager.h"
+#include "core/PopupWindow.h"
+#include "engine/ui/Button.h"
+#include "tables/UserTurnCell.h"
+#include "tables/inbetween/InBetweenCard.h"
+#include "tables/inbetween/InBetweenTableView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const PlayButtons[] = {"Footer/Right/Raise", "Footer/Right/Draw", "Footer/Right/Drop", "Footer/Right/MaxBet"};
+
+const std::string RefreshSeats = "pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold$"
+                                 "pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze";
+
+PopupWindow* DialogTitled(const std::string& text)
+{
+    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        for (PopupWindow* window : popups->Dialogs()) {
+            if (window->title == text || window->message == text) {
+                return window;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The user's turn at the real In Between table against a scripted table server, in the orders in which a
+// real server moves, ends or re-offers it.
+class InBetweenUserTurnTest : public InBetweenProtocolTest {
+protected:
+    void UsersTurn()
+    {
+        Send("NxtAct#Ann");
+        Send("UserCards#c2,c13:Ann:T9:Disable");
+        ASSERT_EQ(t.State(), GameState::Start);
+        ASSERT_TRUE(Live("Footer/Right/Draw"));
+    }
+    bool Live(const std::string& path)
+    {
+        eng::Object* object = t.world.Find(std::string(InBetweenTestWorld::Panel) + path);
+        auto* button = object != nullptr ? object->GetComponent<eng::Button>() : nullptr;
+        return button != nullptr && button->IsInteractable();
+    }
+    bool AnyPlayButtonLive()
+    {
+        for (const char* button : PlayButtons) {
+            if (Live(button)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Nothing but heartbeats reaches the server while the client runs `seconds` of game time.
+    void ExpectSilence(double seconds)
+    {
+        t.world.Advance(seconds);
+        EXPECT_EQ(table.Server().NextLine(std::chrono::milliseconds(300)), std::nullopt);
+    }
+    void DropAndRetry()
+    {
+        table.Server().CloseClient();
+        ASSERT_TRUE(t.PumpUntil([] { return DialogTitled("NETWORK") != nullptr; }));
+        DialogTitled("NETWORK")->Button1Action();
+        ASSERT_TRUE(table.Server().WaitForClient());
+        Expect("ReGameInit#.*");
+    }
+    bool CardShown(const std::string& player, int position)
+    {
+        InBetweenCard* card = InBetweenTestWorld::View()->CardOf(player, position);
+        return card != nullptr && card->GetObject().ActiveInHierarchy();
+    }
+};
+
+// The turn passes to Bob while the user's turn stands: his controls go off, DRAW sends nothing, and his
+// timer sends no drop in Bob's turn.
+struct PassCase {
+    const char* name;
+    std::vector<std::string> lines;
+};
+
+const PassCase PassCases[] = {
+    {"AServerTimeOut",
+     {"DR#Ann:49000", "BurnCard#", "NxtAct#Bob", "ActivePlayerCards#d2,s9:Bob:x:Disable"}},
+    {"ARejoinsRefreshNamingBob",
+     {"Refresh#gid:G5-rdNum:1~" + RefreshSeats + "~actUsr:Bob,time:6,prize:20000"}},
+    {"NextActiveWithNoDropFirst", {"NxtAct#Bob", "ActivePlayerCards#d2,s9:Bob:x:Disable"}},
+};
+
+class InBetweenTurnPassesTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(InBetweenTurnPassesTest, TheUsersTurnEndsWhenItPassesToAnotherPlayer)
+{
+    const PassCase& c = GetParam();
+    JoinAndStart(1);
+    UsersTurn();
+    t.world.Advance(2.0);
+    for (const std::string& line : c.lines) {
+        Send(line);
+    }
+    EXPECT_EQ(t.State(), GameState::WaitForTurn);
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    EXPECT_TRUE(t.Shown("TableWorldCanvas/Players/Bob/TimerBG")) << "Bob's timer bar runs";
+    ExpectSilence(10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, InBetweenTurnPassesTest, ::testing::ValuesIn(PassCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A pot settled during the user's turn ends it: no DRAW onto an empty table, no timer drop.
+TEST_F(InBetweenUserTurnTest, APotUpdateInTheUsersTurnEndsIt)
+{
+    JoinAndStart(1);
+    UsersTurn();
+    Send("PotUpdate#The pot has reached its limit");
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    ExpectSilence(10.0);
+}
+
+// The server ends the round or the user's turn within the 3.5 s after its raise reply: the acknowledgement
+// held back for the raise is not sent into the next turn or round.
+struct AckCase {
+    const char* name;
+    const char* line;
+};
+
+const AckCase AckCases[] = {
+    {"TheRoundEnds", "ResultEnd#"},
+    {"TheUserIsDropped", "DR#Ann:48000"},
+    {"BobsTurnBegins", "NxtAct#Bob"},
+    {"ThePotIsSettled", "NoWinner#Nobody won the pot"},
+};
+
+class InBetweenHeldAckTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<AckCase> {};
+
+TEST_P(InBetweenHeldAckTest, TheTurnsEndCancelsTheAcknowledgement)
+{
+    JoinAndStart(1);
+    UsersTurn();
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:1000@0)");
+    Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+    t.world.Advance(1.0);
+    Send(GetParam().line);
+    ExpectSilence(5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, InBetweenHeldAckTest, ::testing::ValuesIn(AckCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A hand whose turn is over stays off the table until the next deal: after the user's DROP, Bob's turn
+// does not bring his two cards back.
+TEST_F(InBetweenUserTurnTest, ADroppedHandStaysOffUntilTheNextDeal)
+{
+    JoinAndStart(1);
+    UsersTurn();
+    ASSERT_TRUE(t.Click("Footer/Right/Drop"));
+    Expect(R"(Dr#G5@1)");
+    Send("DR#Ann:49000");
+    Send("BurnCard#");
+    t.world.Advance(1.0);
+    Send("NxtAct#Bob");
+    Send("ActivePlayerCards#d2,s9:Bob:x:Disable");
+    t.world.Advance(1.0);
+    EXPECT_FALSE(CardShown("Ann", 0));
+    EXPECT_FALSE(CardShown("Ann", 2));
+    EXPECT_TRUE(CardShown("Bob", 0));
+}
+
+// A rejoin into the user's own turn runs it for the time the refresh names, whether or not a turn timer ran
+// before the drop.
+class InBetweenRefreshNamesUserTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InBetweenRefreshNamesUserTest, TheTurnRunsForTheTimeTheRefreshNames)
+{
+    const bool timerRan = GetParam();
+    JoinAndStart(1);
+    if (timerRan) {
+        UsersTurn();
+        t.world.Advance(1.0);
+        DropAndRetry();
+    }
+    Send("Refresh#gid:G5-rdNum:1~" + RefreshSeats + "~actUsr:Ann,time:4,prize:20000");
+    EXPECT_EQ(t.State(), GameState::Start);
+    EXPECT_TRUE(Live("Footer/Right/Drop"));
+    t.world.Advance(3.6);
+    EXPECT_EQ(table.Server().NextLine(std::chrono::milliseconds(200)), std::nullopt);
+    t.world.Advance(0.6);
+    Expect(R"(TDr#G5@1)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, InBetweenRefreshNamesUserTest, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "AfterATurnTimer" : "WithNoTimer"; });
+
+// RETRY at a dropped table: the controls wait for the rejoin's answer, and DRAW sends nothing before it.
+TEST_F(InBetweenUserTurnTest, AfterRetryTheControlsWaitForTheRejoinsAnswer)
+{
+    JoinAndStart(1);
+    UsersTurn();
+    DropAndRetry();
+    t.world.Step(10);
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    EXPECT_EQ(table.Server().NextLine(std::chrono::milliseconds(300)), std::nullopt);
+    Send("Refresh#gid:G5-rdNum:1~" + RefreshSeats + "~actUsr:Ann,time:5,prize:20000");
+    EXPECT_TRUE(Live("Footer/Right/Draw"));
+}
+
+// After a raise with a side bet, the coins slider leaves the table for the rest of the turn.
+TEST_F(InBetweenUserTurnTest, TheJackpotSliderLeavesOnceTheSideBetIsPlaced)
+{
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    ASSERT_TRUE(t.Shown("Canvas/Panel/JackpotSlider"));
+    t.Slide("JackpotSlider", 0.4f);
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:\d+@20)");
+    Send("raise#Ann:h5:1000:48000:21000:20:80:46");
+    EXPECT_FALSE(t.Shown("Canvas/Panel/JackpotSlider"));
+    Expect(R"(raiseA#T9:1:h5)");
+    Send("CU#1,Ann,RaiseAmount:4000,AtTable:52000,PrizePool:17000,Rake:0,CS:0,CC:0,CW:0,CD:0@1,RaiseCoins:40,"
+         "Coins:120,JokpotValue:FLUSH");
+    t.world.Advance(1.0);
+    EXPECT_FALSE(t.Shown("Canvas/Panel/JackpotSlider"));
+}
+
+// Every line and tap of a turn at this table, from the user's turn offered and from his answer waiting.
+using TurnCell = UserTurnCell;
+using From = UserTurnCell::From;
+using S = UserTurn::Stage;
+
+const TurnCell InBetweenCells[] = {
+    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
+    {"TurnLineForUser", From::Answered, S::Offered, true, true, "TDr#G5@1", 8},
+    {"TurnLineOtherCards", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
+    {"TurnLineOtherCards", From::Answered, S::Answered, false, true, "", 0},
+    {"OtherPlayersTurn", From::Offered, S::Ended, false, false, "", 0},
+    {"OtherPlayersTurn", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingOther", From::Offered, S::Ended, false, false, "", 0},
+    {"RefreshNamingOther", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingUser4s", From::Offered, S::Offered, true, true, "TDr#G5@1", 4},
+    {"RefreshNamingUser4s", From::Answered, S::Offered, true, true, "TDr#G5@1", 4},
+    {"TapDraw", From::Offered, S::Answered, false, true, "raise#Ann:T9:1:1000@0", 0},
+    {"TapDraw", From::Answered, S::Answered, false, true, "", 0},
+    {"TapDrop", From::Offered, S::Answered, false, true, "Dr#G5@1", 0},
+    {"TapDrop", From::Answered, S::Answered, false, true, "", 0},
+    {"ServerAccepts", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
+    {"ServerAccepts", From::Answered, S::Answered, false, false, "raiseA#T9:1:d7", 3.5},
+    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
+    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G5@1", UserTurnCell::Kept},
+    {"UsersDrop", From::Offered, S::Ended, false, false, "", 0},
+    {"UsersDrop", From::Answered, S::Ended, false, false, "", 0},
+    {"TurnResult", From::Offered, S::Ended, false, false, "", 0},
+    {"TurnResult", From::Answered, S::Ended, false, false, "", 0},
+    {"PotUpdate", From::Offered, S::Ended, false, false, "", 0},
+    {"PotUpdate", From::Answered, S::Ended, false, false, "", 0},
+    {"NoWinner", From::Offered, S::Ended, false, false, "", 0},
+    {"NoWinner", From::Answered, S::Ended, false, false, "", 0},
+    {"RoundEnd", From::Offered, S::Ended, false, false, "", 0},
+    {"RoundEnd", From::Answered, S::Ended, false, false, "", 0},
+    {"TimerEnds", From::Offered, S::Ended, false, false, "TDr#G5@1", 0},
+    {"TimerEnds", From::Answered, S::Answered, false, false, "", 0},
+    {"HeartbeatWithTime2s", From::Offered, S::Offered, true, true, "TDr#G5@1", 2},
+    {"HeartbeatWithTime2s", From::Answered, S::Answered, false, true, "", 0},
+    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
+    {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
+    {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
+    {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
+};
+
+class InBetweenTurnTableTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
+protected:
+    void Apply(const std::string& event)
+    {
+        const std::string refresh = "Refresh#gid:G5-rdNum:1~" + RefreshSeats;
+        if (event == "TurnLineForUser") {
+            Send("NxtAct#Ann");
+        } else if (event == "TurnLineOtherCards") {
+            Send("UserCards#c3,c12:Ann:T9:Enable");
+        } else if (event == "OtherPlayersTurn") {
+            Send("NxtAct#Bob");
+        } else if (event == "RefreshNamingOther") {
+            Send(refresh + "~actUsr:Bob,time:6,prize:20000");
+        } else if (event == "RefreshNamingUser4s") {
+            Send(refresh + "~actUsr:Ann,time:4,prize:20000");
+        } else if (event == "TapDraw") {
+            t.Click("Footer/Right/Draw");
+        } else if (event == "TapDrop") {
+            t.Click("Footer/Right/Drop");
+        } else if (event == "ServerAccepts") {
+            Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+        } else if (event == "ServerRefuses") {
+            Send("raise#Not enough chips for this raise");
+        } else if (event == "UsersDrop") {
+            Send("DR#Ann:49000");
+        } else if (event == "TurnResult") {
+            Send("CU#0,Ann,RaiseAmount:1000,AtTable:48000,PrizePool:21000,Rake:0,CS:0,CC:0,CW:0,CD:0");
+        } else if (event == "PotUpdate") {
+            Send("PotUpdate#The pot has reached its limit");
+        } else if (event == "NoWinner") {
+            Send("NoWinner#Nobody won the pot");
+        } else if (event == "RoundEnd") {
+            Send("ResultEnd#");
+        } else if (event == "TimerEnds") {
+            t.world.Advance(6.2);
+        } else if (event == "HeartbeatWithTime2s") {
+            Send("G#x:2");
+        } else if (event == "HeartbeatWithoutTime") {
+            Send("G#");
+        } else if (event == "ConnectionDropAndRetry") {
+            DropAndRetry();
+        } else {
+            FAIL() << "no event " << event;
+        }
+    }
+    UserTurn& Turn() { return InBetweenTestWorld::View()->userTurn; }
+};
+
+TEST_P(InBetweenTurnTableTest, EventInState)
+{
+    const TurnCell& c = GetParam();
+    JoinAndStart(1);
+    UsersTurn();
+    t.world.Advance(2.0);
+    if (c.from == From::Answered) {
+        ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+        Expect(R"(raise#Ann:T9:1:1000@0)");
+    }
+    const double before = Turn().SecondsLeft();
+    Apply(c.event);
+    c.Check(Turn(), before, Live("Footer/Right/Draw"), [this](double seconds) { ExpectSilence(seconds); },
+            [this](const std::string& line) { Expect(line); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, InBetweenTurnTableTest, ::testing::ValuesIn(InBetweenCells),
+                         [](const auto& cell) { return UserTurnCell::Name(cell.param); });
+
+} // namespace
