@@ -253,6 +253,8 @@ SlotsTestWorld::SlotsTestWorld(Options options)
         lobby->Ignore("(FTUE|RTUE|FTUE_TECH)#.*");
         connection->ConnectToServer("127.0.0.1", lobby->Port(), "Lobby");
         EXPECT_TRUE(lobby->WaitForClient());
+        // The guest came to the machine signed in on this connection.
+        connection->MarkSessionReady();
     }
     SocketManager::Instance().lobbySocket = std::move(connection);
 

@@ -1,4 +1,5 @@
 #include "tables/DicePokerTestWorld.h"
+#include "tables/QueuedDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -157,18 +158,6 @@ TEST_F(DicePokerProtocolTest, TheUsersTimeRunsOutAndMalformedLinesAreDropped)
 
 namespace {
 
-PopupWindow* DialogTitled(const std::string& title)
-{
-    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
-        for (PopupWindow* window : popups->Dialogs()) {
-            if (window->title == title) {
-                return window;
-            }
-        }
-    }
-    return nullptr;
-}
-
 // The table connection drops in the middle of the user's turn; RETRY rejoins; the server refreshes the
 // table and names the user again with a new minimum. The new turn applies in full: its bounds, its buttons,
 // its timer, and the pot the refresh carried.
@@ -181,8 +170,8 @@ TEST_F(DicePokerProtocolTest, ARejoinMidTurnAppliesTheServersNextTurnAndShowsThe
     t.world.Advance(20.0);
 
     t.table.Server().CloseClient();
-    ASSERT_TRUE(t.PumpUntil([] { return DialogTitled("NETWORK") != nullptr; }));
-    DialogTitled("NETWORK")->Button1Action();
+    ASSERT_TRUE(t.PumpUntil([] { return QueuedDialog("NETWORK") != nullptr; }));
+    QueuedDialog("NETWORK")->Button1Action();
     ASSERT_TRUE(t.table.Server().WaitForClient());
     t.Expect("ReGameInit#sid:sessionsecret42,tbid:T7,gid:G1,user:Ann,gdid:31");
     t.Send("Refresh#gid:G1-rdNum:1~" + Records + "~actUsr:Ann,time:25,prize:7300");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/DicePokerTestWorld.h"
+#include "tables/QueuedDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,10 @@
 #include <optional>
 #include <string>
 
-
 using GameState = MiniGameManager::GameState;
 
 inline const std::string Records = "pos:1,plN:Ann,ch:50000,co:5,ps:p,gd:f,picId:3,lv:4,lg:Gold$"
                             "pos:2,plN:Bob,ch:10000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze";
-
-inline PopupWindow* DialogWith(const std::string& text)
-{
-    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
-        for (PopupWindow* window : popups->Dialogs()) {
-            if (window->title == text || window->message == text) {
-                return window;
-            }
-        }
-    }
-    return nullptr;
-}
 
 // The turns of the real Dice Poker table screen against a scripted table server, in the orders a real
 // server sends its lines: bet lines, refusals and round ends during the user's turn and after his answer,
@@ -52,8 +40,8 @@ protected:
     void DropAndRejoin()
     {
         t.table.Server().CloseClient();
-        ASSERT_TRUE(t.PumpUntil([] { return DialogWith("NETWORK") != nullptr; }));
-        DialogWith("NETWORK")->Button1Action();
+        ASSERT_TRUE(t.PumpUntil([] { return QueuedDialog("NETWORK") != nullptr; }));
+        QueuedDialog("NETWORK")->Button1Action();
         ASSERT_TRUE(t.table.Server().WaitForClient());
         t.Expect("ReGameInit#.*");
     }

@@ -164,7 +164,7 @@ TEST_F(DicePokerTurnsTest, ARefusedRaiseShowsWhyAndGivesTheTurnBack)
     ASSERT_TRUE(t.Click("Panel/Bet"));
     t.Expect("raise#Ann:T7:1:2000@0");
     t.Send("raise#Not enough chips for this raise");
-    ASSERT_NE(DialogWith("Not enough chips for this raise"), nullptr);
+    ASSERT_NE(QueuedDialog("Not enough chips for this raise"), nullptr);
     EXPECT_TRUE(t.Interactable("Panel/Bet"));
     EXPECT_TRUE(t.Interactable("Panel/Fold"));
     ASSERT_TRUE(t.Click("Panel/Bet"));
@@ -185,7 +185,7 @@ TEST_F(DicePokerTurnsTest, ARefusalForNoRaiseOfTheUserChangesNothing)
     Join();
     t.Send("Start#gid:G1-rdNum:1~" + Records + "~actUsr:Bob,prize:0.0~minBet:100@maxBet:200@show:enable");
     t.Send("raise#Not enough chips for this raise");
-    EXPECT_EQ(DialogWith("Not enough chips for this raise"), nullptr);
+    EXPECT_EQ(QueuedDialog("Not enough chips for this raise"), nullptr);
     EXPECT_TRUE(PlayButtonsOff());
 }
 

@@ -98,7 +98,7 @@ TEST_F(DicePokerUserTurnTest, ARefusedSideShowGivesTheTurnBack)
     ASSERT_TRUE(t.Click("Panel/Show"));
     t.Expect("sideshowReq#Ann:G1");
     t.Send("ssraise#No side show with a blind player");
-    ASSERT_NE(DialogWith("No side show with a blind player"), nullptr);
+    ASSERT_NE(QueuedDialog("No side show with a blind player"), nullptr);
     EXPECT_TRUE(t.Interactable("Panel/Fold"));
     ASSERT_TRUE(t.Click("Panel/Fold"));
     t.Expect("Dr#G1@1");
@@ -163,12 +163,12 @@ TEST_F(DicePokerUserTurnTest, AnotherPlayersSideShowRequestClosesWithTheRound)
     Join(30);
     StartWithBob();
     t.Send("sideshowReq#pn:Bob,opp:Ann");
-    ASSERT_NE(DialogWith("Bob requesting a side show"), nullptr);
+    ASSERT_NE(QueuedDialog("Bob requesting a side show"), nullptr);
     t.Send("CU#1,Ann,RaiseAmount:2000,AtTable:52000");
     t.Send("ResultEnd#");
     t.Send("Stime#tbID:T7,leftTime:5");
     t.world.Step(20);
-    EXPECT_EQ(DialogWith("Bob requesting a side show"), nullptr);
+    EXPECT_EQ(QueuedDialog("Bob requesting a side show"), nullptr);
     // The countdown to the next round goes on; no answer to the old request joins it.
     t.world.Advance(6.0);
     for (auto line = t.table.Server().NextLine(std::chrono::milliseconds(300)); line;

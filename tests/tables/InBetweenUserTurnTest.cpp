@@ -3,6 +3,7 @@
 #include "core/PopupQueueManager.h"
 #include "core/PopupWindow.h"
 #include "engine/ui/Button.h"
+#include "tables/QueuedDialog.h"
 #include "tables/UserTurnCell.h"
 #include "tables/inbetween/InBetweenCard.h"
 #include "tables/inbetween/InBetweenTableView.h"
@@ -20,18 +21,6 @@ const char* const PlayButtons[] = {"Footer/Right/Raise", "Footer/Right/Draw", "F
 
 const std::string RefreshSeats = "pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold$"
                                  "pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze";
-
-PopupWindow* DialogTitled(const std::string& text)
-{
-    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
-        for (PopupWindow* window : popups->Dialogs()) {
-            if (window->title == text || window->message == text) {
-                return window;
-            }
-        }
-    }
-    return nullptr;
-}
 
 // The user's turn at the real In Between table against a scripted table server, in the orders in which a
 // real server moves, ends or re-offers it.
@@ -68,8 +57,8 @@ protected:
     void DropAndRetry()
     {
         table.Server().CloseClient();
-        ASSERT_TRUE(t.PumpUntil([] { return DialogTitled("NETWORK") != nullptr; }));
-        DialogTitled("NETWORK")->Button1Action();
+        ASSERT_TRUE(t.PumpUntil([] { return QueuedDialog("NETWORK") != nullptr; }));
+        QueuedDialog("NETWORK")->Button1Action();
         ASSERT_TRUE(table.Server().WaitForClient());
         Expect("ReGameInit#.*");
     }

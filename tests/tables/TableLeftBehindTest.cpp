@@ -1,3 +1,4 @@
+#include "tables/QueuedDialog.h"
 #include "tables/SixDiceTestWorld.h"
 
 #include "core/CustomEventManager.h"
@@ -18,16 +19,6 @@ using Events = CustomEventManager::CustomEvents;
 using GameState = MiniGameManager::GameState;
 
 constexpr const char* LeaveQuestion = "Do you want to leave the table?";
-
-PopupWindow* QueuedDialog(const std::string& message)
-{
-    for (PopupWindow* window : PopupQueueManager::Instance()->Dialogs()) {
-        if (window->message == message) {
-            return window;
-        }
-    }
-    return nullptr;
-}
 
 // What a table leaves behind in the whole-run parts (the timer pool, the event bus, the popup queue, the
 // connection manager's hooks) must do nothing once a scene load has destroyed the table; run under the

@@ -3,6 +3,8 @@
 // is down nothing of the table can be used, so no tap goes into the closed connection.
 #include "tables/DicePokerTestWorld.h"
 #include "tables/InBetweenTestWorld.h"
+#include "tables/QueuedDialog.h"
+#include "tables/SeatedBesideBob.h"
 #include "tables/SixDiceTestWorld.h"
 
 #include "engine/ui/Selectable.h"
@@ -13,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-const PopupWindow* DialogTitled(const std::string& title)
-{
-    for (const PopupWindow* window : PopupQueueManager::Instance()->Dialogs()) {
-        if (window->title == title) {
-            return window;
-        }
-    }
-    return nullptr;
-}
 
 // The controls of the table screen a player can use now, by name.
 std::vector<std::string> UsableControls(const eng::Object& screen)
@@ -43,21 +35,21 @@ void DropAndPressBack(HeadlessWorld& world, ScriptedTableServer& table, const en
     ASSERT_FALSE(UsableControls(screen).empty()) << "the seated table has controls in use";
     table.Server().CloseClient();
     ASSERT_TRUE(pumpUntil([] {
-        const PopupWindow* network = DialogTitled("NETWORK");
+        const PopupWindow* network = QueuedDialog("NETWORK");
         return network != nullptr && network->IsVisible;
     }));
     EXPECT_EQ(UsableControls(screen), std::vector<std::string>{});
     for (int press = 0; press < 2; ++press) {
         world.App().GetInput().FeedBack();
         world.Advance(1.0);
-        const PopupWindow* network = DialogTitled("NETWORK");
+        const PopupWindow* network = QueuedDialog("NETWORK");
         ASSERT_NE(network, nullptr) << "press " << press;
         EXPECT_TRUE(network->IsVisible) << "press " << press;
-        EXPECT_EQ(DialogTitled("Leave Table"), nullptr) << "press " << press;
+        EXPECT_EQ(QueuedDialog("Leave Table"), nullptr) << "press " << press;
         EXPECT_EQ(UsableControls(screen), std::vector<std::string>{}) << "press " << press;
     }
     // RETRY reconnects; once the table's connection is back its controls are in use again.
-    const_cast<PopupWindow*>(DialogTitled("NETWORK"))->Button1Action();
+    QueuedDialog("NETWORK")->Button1Action();
     ASSERT_TRUE(table.Server().WaitForClient());
     table.ExpectMatch(world, "ReGameInit#.*");
     EXPECT_FALSE(UsableControls(screen).empty());
@@ -67,16 +59,7 @@ TEST(TableNetworkBackKey, SixDice)
 {
     SixDiceTestWorld t;
     ScriptedTableServer table;
-    SixDiceTestWorld::User().Name("Ann");
-    SixDiceTestWorld::User().Chips(50000);
-    SixDiceTestWorld::User().loginAckSessionId = "sessionsecret42";
-    table.AnswerHeartbeats();
-    t.JoinOnline(table.Port());
-    ASSERT_TRUE(table.Server().WaitForClient());
-    table.ExpectMatch(t.world, "gameInit#.*");
-    table.Deliver(t.world, "gameInitA#tbid:T7,gid:G1,gTime:6");
-    table.Deliver(t.world, "Seats#pos:1,plN:Ann,ch:50000,co:5,ps:w,gd:f,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:10000,"
-                           "co:1,ps:w,gd:m,picId:5,lv:2,lg:Bronze");
+    ASSERT_NO_FATAL_FAILURE(SeatAnnBesideBob(t, table));
     table.Deliver(t.world, "Stime#tbID:T7,leftTime:20");
     DropAndPressBack(t.world, table, SixDiceTestWorld::View()->GetObject(),
                      [&t](const std::function<bool()>& done) { return t.PumpUntil(done); });
@@ -87,16 +70,7 @@ TEST(TableNetworkBackKey, InBetween)
 {
     InBetweenTestWorld t;
     ScriptedTableServer table;
-    InBetweenTestWorld::User().Name("Ann");
-    InBetweenTestWorld::User().Chips(50000);
-    InBetweenTestWorld::User().loginAckSessionId = "sessionsecret42";
-    table.AnswerHeartbeats();
-    t.JoinOnline(table.Port());
-    ASSERT_TRUE(table.Server().WaitForClient());
-    table.ExpectMatch(t.world, "gameInit#.*");
-    table.Deliver(t.world, "gameInitA#tbid:T9,gid:G5,gTime:8");
-    table.Deliver(t.world, "Seats#pos:1,plN:Ann,ch:50000,co:100,ps:w,gd:f,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,"
-                           "ch:10000,co:5,ps:w,gd:m,picId:5,lv:2,lg:Bronze");
+    ASSERT_NO_FATAL_FAILURE(SeatAnnBesideBob(t, table));
     DropAndPressBack(t.world, table, InBetweenTestWorld::View()->GetObject(),
                      [&t](const std::function<bool()>& done) { return t.PumpUntil(done); });
     table.Server().AllowUnread();
