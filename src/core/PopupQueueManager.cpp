@@ -215,8 +215,6 @@ void PopupQueueManager::Withdraw(const std::string& message)
             ++it;
         } else if (window->IsVisible) {
             window->HidePopup();
-            // While it closes it no longer stands for its message: the same dialog asked again is shown.
-            window->message.clear();
             ++it;
         } else {
             it = queuedPopup.erase(it);
@@ -235,10 +233,11 @@ bool PopupQueueManager::IsPopupInQueue(const PopupWindow& popup) const
 void PopupQueueManager::AddToQueue(PopupWindow& popup)
 {
     auto& queue = popup.isToast ? queuedToast : queuedPopup;
-    // Only entries with texts can repeat one another; an object shown for a while never does.
+    // Only entries with texts can repeat one another; an object shown for a while never does, and neither
+    // does a dialog on its way out (closed by its button or the back key an instant before it is asked again).
     if (popup.IsPopupInfoSet) {
         for (const PopupWindow* entry : queue) {
-            if (entry->IsPopupInfoSet && entry->message == popup.message) {
+            if (entry->IsPopupInfoSet && !entry->IsClosing() && entry->message == popup.message) {
                 Forget(popup);
                 return;
             }

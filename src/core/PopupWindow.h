@@ -47,6 +47,8 @@ public:
     bool IsPopupInfoSet = false;
     float autoHideDelay = 0.0f;
     bool IsVisible = false;
+    // Its closing animation runs: it is on its way out and no longer stands for its text.
+    bool IsClosing() const { return hideAt.has_value(); }
     bool isAutoCancel = false;
     // The countdown element of the dialog instance, and the text it shows.
     eng::Ref<eng::Text> autoCancelTimer;

@@ -88,6 +88,22 @@ TEST_F(PopupQueueTest, RepeatedMessagesAreDropped)
     EXPECT_EQ(queue->Dialogs().size(), 4u);
 }
 
+// A dialog on its way out no longer stands for its text: the same dialog asked again while it closes (back,
+// then the same refusal at once) is shown after it, not taken for a repeat.
+TEST_F(PopupQueueTest, ADialogAskedAgainWhileItClosesIsShownAfterIt)
+{
+    queue->SetPopup("LOW BALANCE", "Your balance is insufficient to continue", "OK", nullptr);
+    queue->HidePopup();
+    queue->SetPopup("LOW BALANCE", "Your balance is insufficient to continue", "OK", nullptr);
+    ASSERT_EQ(queue->Dialogs().size(), 2u);
+    queue->SetPopup("LOW BALANCE", "Your balance is insufficient to continue", "OK", nullptr);
+    EXPECT_EQ(queue->Dialogs().size(), 2u) << "the one asked again is a dialog like any other";
+    app.Advance(0.5);
+    ASSERT_EQ(queue->Dialogs().size(), 1u);
+    EXPECT_TRUE(Dialog()->IsVisible);
+    EXPECT_FALSE(Dialog()->IsClosing());
+}
+
 TEST_F(PopupQueueTest, AutoHideCountsDownAndRunsNoAction)
 {
     queue->SetPopup("", "T", "closing soon", "OK", "", [this] { ran.push_back("ok"); }, nullptr, 5.0f, true);
