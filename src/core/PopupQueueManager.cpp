@@ -125,7 +125,7 @@ void PopupQueueManager::ShowLowBalance(std::function<void()> lobbyAction, bool c
         second = [] { GameModelFactory::Instance().userDetails.SetOfflineUserData(true); };
     }
     SetPopup("", "LOW BALANCE",
-             canPlay ? "Please bet smaller amount due to insufficient balance" : CannotContinueText,
+             canPlay ? BetSmallerText : CannotContinueText,
              canPlay || inLobby ? "OK" : "Go To Lobby", online ? "BUY CHIPS" : "RELOAD CHIPS", std::move(lobbyAction),
              std::move(second), 0.0f, false);
     // At a table without the balance to play, the table is dead until the player takes one of the two ways.

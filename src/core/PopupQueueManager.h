@@ -34,6 +34,7 @@ public:
     void SetToast(float autoHideDelay, std::string message);
     void SetGameobject(eng::Object* go, float autoHideTime);
     static constexpr const char* CannotContinueText = "Your balance is insufficient to continue";
+    static constexpr const char* BetSmallerText = "Please bet smaller amount due to insufficient balance";
     // The low-balance dialog: "OK" (or "Go To Lobby" at a table when the player cannot play) runs
     // lobbyAction; online "BUY CHIPS" opens the shop, offline "RELOAD CHIPS" reloads the offline chips.
     void ShowLowBalance(std::function<void()> lobbyAction, bool canPlay);

@@ -9,6 +9,7 @@
 #include "core/GameModelFactory.h"
 #include "core/LobbyModel.h"
 #include "core/PlayerPrefData.h"
+#include "core/PopupQueueManager.h"
 #include "core/SaturatingMath.h"
 #include "core/ScreenManager.h"
 #include "core/TimerPool.h"
@@ -539,21 +540,38 @@ void SlotsGameController::KeepOfflineChips()
 
 void SlotsGameController::AddUserChips(std::int64_t value)
 {
-    userChips = SaturatingMath::Add(userChips, value);
-    SetMinMaxBools();
-    if (SlotsMachineView* view = View()) {
-        view->UpdateChips();
-        view->SetButtonsOnPurchaseSuccess();
-    }
+    TakeBalance(SaturatingMath::Add(userChips, value));
 }
 
 void SlotsGameController::FollowLobbyBalance()
 {
-    userChips = User().Chips();
+    TakeBalance(User().Chips());
+}
+
+void SlotsGameController::TakeBalance(std::int64_t chips)
+{
+    userChips = chips;
     SetMinMaxBools();
-    if (SlotsMachineView* view = View()) {
+    SlotsMachineView* view = View();
+    if (view != nullptr) {
         view->UpdateChips();
         view->UpdateBetAmount();
+    }
+    // A low-balance dialog this balance has answered would still tell the player to lower the stake, buy
+    // chips or leave; it goes, and the buttons it switched off come back.
+    const bool coversMinimum = userChips >= minBet * SlotsGameData::Lines;
+    const bool coversStake = userChips >= betAmount * SlotsGameData::Lines;
+    if (PopupQueueManager* popups = PopupQueueManager::Instance()) {
+        if (coversMinimum) {
+            popups->Withdraw(PopupQueueManager::CannotContinueText);
+        }
+        if (coversStake) {
+            popups->Withdraw(PopupQueueManager::BetSmallerText);
+        }
+    }
+    // A due spin (a free spin, the rest of an auto run) keeps the buttons off until it has started.
+    if (view != nullptr && coversMinimum && !NextSpinDue()) {
+        view->SetButtonsOnPurchaseSuccess();
     }
 }
 
@@ -723,12 +741,7 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
             }
         }
     } else if (command == R::ReloadChips) {
-        userChips = User().Chips();
-        SetMinMaxBools();
-        if (view != nullptr) {
-            view->UpdateChips();
-            view->SetButtonsOnPurchaseSuccess();
-        }
+        FollowLobbyBalance();
     } else if (command == R::LevelUp) {
         showLevelUp = true;
         // The machine's level badge shows the level the popup announces, not the one before it.

@@ -175,6 +175,9 @@ private:
     void GiveUpTheWait();
     // A balance line of the lobby while the machine rests: the screen's balance and stake buttons take it.
     void FollowLobbyBalance();
+    // The one way a new balance reaches the machine outside a spin's own count: the texts, the stake buttons
+    // and the low-balance dialog it answers.
+    void TakeBalance(std::int64_t chips);
 
     // The running spin still waits for its result (false once it arrived or the wait was given up).
     bool awaitingResult = false;
