@@ -1,6 +1,6 @@
 // End-to-end runs of the casino binary at the slot machine against a lobby that answers in order but late:
 // give-ups in a row by hand and in an auto run, a spin left while it waits and a return, a balance line
-// while the machine rests, and a drop just before a free spin or an auto run's next spin. Every run ends
+// while the machine rests (one of them answering its low-balance dialog), and a drop just before a free spin or an auto run's next spin. Every run ends
 // on the lobby's balance.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
@@ -233,6 +233,24 @@ TEST(SlotsLateLobbyEndToEndLobbyPort, EveryRoadEndsOnTheLobbysBalance)
     }
     {
         Road road;
+        road.name = "a balance line that answers the low-balance dialog";
+        road.chips = 200000;
+        // The second tap finds too little for any stake; the lobby's balance line then covers the stake shown,
+        // so the dialog, which the back key could not close, goes: the back key reaches the machine's leave
+        // dialog, and a second press closes that.
+        road.script = "click " + Spin + "\nwaitlog \"--> EndSpin\" 60\nwait 3\nclick " + Spin +
+                      "\nwaittext \"Your balance is insufficient to continue\" 30\nwaittext 1,010K 30\nwait 2\n"
+                      "back\nwaittext Leave 5\nback\nwait 1\n" +
+                      lastSpin;
+        road.answer = [](int spin, const std::string&) {
+            return With(SlotsLosingAnswer(), spin == 1 ? 20000 : 830000);
+        };
+        road.restAt = "StartSpin --> EndSpin";
+        road.atRest = {Balance(1010000)};
+        roads.push_back(road);
+    }
+    {
+        Road road;
         road.name = "a drop before a free spin";
         road.script = "click " + Spin + "\nwaitlog \"--> EndSpin\" 60\nwaittext RETRY 30\nwait 3\nclicktext RETRY\n"
                       "waitlog \"Slots State: EndSpin --> Reconnected\" 60\nwaitlog \"PostResult --> EndSpin\" 60\nwait 3\nquit\n";
@@ -273,6 +291,7 @@ TEST(SlotsLateLobbyEndToEndLobbyPort, EveryRoadEndsOnTheLobbysBalance)
         {paid(4, false), 1460000},
         {paid(5, true), 1100000},
         {paid(2, false), 1640000},
+        {paid(2, false), 830000},
         {paid(2, false), 830000},
         {{"slotBetting#20000,0,UC42", "slotBetting#20000,0,UC42,freeSpin"}, 2819999},
         {paid(5, true), 1100000},
