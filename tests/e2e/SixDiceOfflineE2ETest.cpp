@@ -49,6 +49,28 @@ std::vector<Round> ReadRounds(const std::string& log)
     return rounds;
 }
 
+// From the lobby's offline panel to the Six Dice table, where the first round stakes 490,000 of the
+// 498,000 left after the ante on the 1 and loses (the seed's throw shows a single 1): the script stops at
+// the low-balance dialog that the 8,000 left bring.
+std::string LoseAllButEightThousand()
+{
+    const std::string table = "Canvas/SixDiceTable/Table/";
+    std::string script = scriptsteps::ReachOfflineLobby() +
+                         "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n"
+                         "waitlog \"<<Offline>> FinalAmount\" 40\n"
+                         "wait 0.5\n"
+                         "toggle " + table + "BetChips/50000 on\n";
+    for (int i = 0; i < 9; ++i) {
+        script += "click " + table + "Numbers/1\n";
+    }
+    script += "toggle " + table + "BetChips/10000 on\n";
+    for (int i = 0; i < 4; ++i) {
+        script += "click " + table + "Numbers/1\n";
+    }
+    return script + "waitlog \"<<Offline>> DiceWinning\" 20\n"
+                    "waittext \"Your balance is insufficient to continue\" 30\n";
+}
+
 // Without a network the client starts offline in the lobby; its offline panel leads to the Six Dice table,
 // where three rounds are played from the table screen. Leaving the table returns to the lobby with the
 // last round's balance stored.
@@ -117,22 +139,8 @@ TEST(SixDiceOfflineE2ETest, ReloadChipsAtTheLowBalanceDialogPlaysOnWithTheReload
 {
     TempDir dir;
     const std::string table = "Canvas/SixDiceTable/Table/";
-    std::string script = scriptsteps::ReachOfflineLobby() +
-                         "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n"
-                         "waitlog \"<<Offline>> FinalAmount\" 40\n"
-                         "wait 0.5\n"
-                         "toggle " + table + "BetChips/50000 on\n";
-    // 490,000 of the 498,000 left after the ante, all on the 1 (the seed's throw shows a single 1).
-    for (int i = 0; i < 9; ++i) {
-        script += "click " + table + "Numbers/1\n";
-    }
-    script += "toggle " + table + "BetChips/10000 on\n";
-    for (int i = 0; i < 4; ++i) {
-        script += "click " + table + "Numbers/1\n";
-    }
-    script += "waitlog \"<<Offline>> DiceWinning\" 20\n"
-              "waittext \"Your balance is insufficient to continue\" 30\n"
-              "clicktext \"RELOAD CHIPS\"\n"
+    std::string script = LoseAllButEightThousand();
+    script += "clicktext \"RELOAD CHIPS\"\n"
               "waittext \"Chips have been reloaded\" 5\n"
               "waitlog \"<<Offline>> FinalAmount\" 40\n"
               "wait 0.5\n"
@@ -152,6 +160,30 @@ TEST(SixDiceOfflineE2ETest, ReloadChipsAtTheLowBalanceDialogPlaysOnWithTheReload
     const std::int64_t won = rounds[1].stakes[2] * payout[static_cast<std::size_t>(rounds[1].counts[2])];
     EXPECT_EQ(rounds[1].stakes[2], 10000);
     EXPECT_EQ(rounds[1].totalChips, 500000 - 2000 - 10000 + won) << "the round after the reload plays on 500,000";
+}
+
+// The same lost round, then the table waits under the low-balance dialog: no round starts and no ante is
+// taken however long the player looks at it, and "Go To Lobby" stores the 8,000 the round left.
+TEST(SixDiceOfflineE2ETest, AShortBalanceStartsNoRoundAndGoToLobbyKeepsWhatTheRoundLeft)
+{
+    TempDir dir;
+    const std::string script = LoseAllButEightThousand() +
+                               "wait 20\n"
+                               "waittext \"Your balance is insufficient to continue\" 1\n"
+                               "clicktext \"Go To Lobby\"\n"
+                               "wait 3\n"
+                               "expect Canvas/Lobby active\n"
+                               "quit\n";
+    const LoggedRunResult run = RunLogged(dir, script, "--fixed-step 0.02 --seed 7 --set network=off");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& log = run.log;
+    const std::size_t lost = log.find("<<Offline>> DiceWinning");
+    ASSERT_NE(lost, std::string::npos);
+    EXPECT_EQ(log.find("<<Offline>> FinalAmount", lost), std::string::npos) << "no round after the lost one";
+    ASSERT_EQ(ReadRounds(log).size(), 1u);
+    EXPECT_EQ(ReadRounds(log)[0].totalChips, 8000);
+    eng::Prefs prefs(dir / "data" / "prefs.sqlite");
+    EXPECT_EQ(prefs.GetInt64("chips", -1), 8000);
 }
 
 } // namespace

@@ -242,6 +242,105 @@ TEST_F(SixDiceOfflineLeaveTest, ReloadingWhileTheDiceRollKeepsTheReloadInTheWinn
     EXPECT_EQ(SixDiceTestWorld::User().InChips(), 500000 - 50000 + wins);
 }
 
+// The player's way past the low-balance dialog, and when it is taken.
+enum class Choice { ReloadAtTheResult, ReloadInTheCountdown, ReloadOnceTheTableWaits, GoToLobby };
+
+class SixDiceOfflineShortBalanceTest : public SixDiceOfflineLeaveTest, public ::testing::WithParamInterface<Choice> {
+protected:
+    // The dialog that stops the table for too few chips, once it shows.
+    PopupWindow* CannotContinue(double seconds)
+    {
+        PopupWindow* dialog = Shown("LOW BALANCE", seconds);
+        return dialog != nullptr && dialog->message == PopupQueueManager::CannotContinueText ? dialog : nullptr;
+    }
+    // RELOAD CHIPS: the next round's betting comes with the reloaded chips less its ante, and the round
+    // goes on to its throw.
+    void ReloadAndPlayOn(PopupWindow& dialog)
+    {
+        ASSERT_TRUE(Press(dialog, "No"));
+        UntilState(GameState::BettingTime, 15);
+        EXPECT_EQ(SixDiceTestWorld::User().InChips(), 498000);
+        EXPECT_FALSE(Queued("LOW BALANCE"));
+        UntilState(GameState::DiceRoll, 15);
+    }
+    // The round's countdown is over or still running, and no round has started.
+    bool NoRoundUnderWay() const
+    {
+        return t.State() == GameState::WaitingToStart || t.State() == GameState::WaitingForResponse;
+    }
+    void GoToLobby(PopupWindow& dialog, std::int64_t balance)
+    {
+        ASSERT_TRUE(Press(dialog, "Yes"));
+        ASSERT_TRUE(t.AdvanceUntil([&] { return t.game->GetGameState() == GameManager::GameState::MainMenu; }, 5));
+        EXPECT_EQ(SixDiceTestWorld::User().Chips(), balance);
+    }
+};
+
+// A balance that falls short of the table's minimum during the countdown: the table starts no round and
+// takes no ante, and waits under the dialog, however long, for RELOAD CHIPS or the lobby.
+TEST_P(SixDiceOfflineShortBalanceTest, ABalanceShortAtTheStartStartsNoRoundAndWaitsForTheChoice)
+{
+    if (GetParam() == Choice::ReloadAtTheResult) {
+        GTEST_SKIP() << "no result comes before this stop";
+    }
+    Enter();
+    UntilState(GameState::BettingTime);
+    UntilState(GameState::WaitingToStart);
+    const std::int64_t shortBalance = t.game->gameBetData->minimumChipsToEnter - 1;
+    SixDiceTestWorld::User().InChips(shortBalance);
+    PopupWindow* dialog = CannotContinue(10);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(NoRoundUnderWay()) << "no round starts for the short balance";
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), shortBalance) << "no ante is taken";
+    if (GetParam() != Choice::ReloadInTheCountdown) {
+        t.world.Advance(30);
+        EXPECT_TRUE(NoRoundUnderWay());
+        EXPECT_EQ(SixDiceTestWorld::User().InChips(), shortBalance);
+        ASSERT_EQ(CannotContinue(0.5), dialog) << "the table waits visibly";
+    }
+    if (GetParam() == Choice::GoToLobby) {
+        GoToLobby(*dialog, shortBalance);
+    } else {
+        ReloadAndPlayOn(*dialog);
+    }
+}
+
+// A lost round with a stake on the table leaves too few chips for the next: whenever the player reloads,
+// the next round comes and plays on; leaving keeps what the result left, nothing more or less.
+TEST_P(SixDiceOfflineShortBalanceTest, ALostRoundsShortBalanceWaitsForTheChoiceAndThenPlaysOn)
+{
+    Enter(); // seed 1: the first throw shows no 2
+    UntilState(GameState::BettingTime);
+    SixDiceTestWorld::User().InChips(20000);
+    SelectChip("10000");
+    TapNumber(2);
+    UntilState(GameState::DiceWinnings, 25);
+    ASSERT_EQ(SixDiceTestWorld::User().InChips(), 10000);
+    PopupWindow* dialog = nullptr;
+    switch (GetParam()) {
+    case Choice::ReloadAtTheResult: break;
+    case Choice::ReloadInTheCountdown: UntilState(GameState::WaitingToStart, 15); break;
+    case Choice::ReloadOnceTheTableWaits:
+    case Choice::GoToLobby:
+        UntilState(GameState::WaitingToStart, 15);
+        t.world.Advance(30);
+        EXPECT_TRUE(NoRoundUnderWay()) << "no round starts for the short balance";
+        break;
+    }
+    dialog = CannotContinue(10);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SixDiceTestWorld::User().InChips(), 10000);
+    if (GetParam() == Choice::GoToLobby) {
+        GoToLobby(*dialog, 10000);
+    } else {
+        ReloadAndPlayOn(*dialog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SixDiceOfflineShortBalanceTest,
+                         ::testing::Values(Choice::ReloadAtTheResult, Choice::ReloadInTheCountdown,
+                                           Choice::ReloadOnceTheTableWaits, Choice::GoToLobby));
+
 // The dealer's tip is part of the table: the settings popup's dimmer covers it like the rest.
 TEST_F(SixDiceOfflineLeaveTest, TheDealersTipStandsUnderTheSettingsPopup)
 {

@@ -128,6 +128,12 @@ void SixDiceOffline::StartGame()
     if (isStopped || !TableAlive()) {
         return;
     }
+    // The table screen's own rule decides whether the player may play this round, so a round is never
+    // started (and its ante taken) for a player the screen then stops for too few chips; refused, the
+    // screen shows its low-balance dialog and stops the loop until RELOAD CHIPS or the lobby.
+    if (!SixDiceGameController::Instance()->HasEnoughChipsToPlay(true)) {
+        return;
+    }
     UserDetails& user = User();
     if (user.InChips() < 2 * static_cast<std::int64_t>(ante)) {
         return; // waits for ResumeOffline; the table screen has shown the low-balance dialog
