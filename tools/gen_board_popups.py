@@ -362,15 +362,41 @@ def welcome():
 POPUPS = [leaderboard, leaderboard_result, league, level_up, league_up, welcome]
 
 
+# Popups that every scene showing a level-up shares (the lobby, the slot machine, the tables): written as
+# prefabs, and the lobby scene holds a reference to each.
+SHARED_POPUPS = {
+    "LevelUpPopup": [
+        "The level-up popup (screen LevelUp, component LevelUpUI): the level reached and its reward chips, with share",
+        "buttons. The lobby, the slot machine and the tables place it, inactive, among their popups, below dialogs:",
+        '{ "name": "LevelUpPopup", "prefab": "LevelUpPopup", "active": false }. At a table it closes itself after a',
+        "few seconds; a level-up that brings a league chains into LeagueUpPopup.",
+    ],
+    "LeagueUpPopup": [
+        "The league-up popup (screen LeagueUp, component LevelUpUI): the league reached and its bonuses. Every scene",
+        'with a level-up places it beside LevelUpPopup, inactive:  { "name": "LeagueUpPopup", "prefab": "LeagueUpPopup",',
+        '"active": false }',
+    ],
+}
+
+
 def write_prefab(o, comment):
+    lines = comment if isinstance(comment, list) else [comment]
     with open(os.path.join(PREFABS, o["name"] + ".json"), "w") as out:
-        out.write("// " + comment + "\n" + json.dumps(o, indent=1) + "\n")
+        out.write("".join("// " + line + "\n" for line in lines) + json.dumps(o, indent=1) + "\n")
+
+
+def shared(o):
+    """The scene's line for a popup: a reference to its prefab for the shared ones, else the popup itself."""
+    if o["name"] not in SHARED_POPUPS:
+        return o
+    write_prefab({k: v for k, v in o.items() if k != "active"}, SHARED_POPUPS[o["name"]])
+    return {"name": o["name"], "prefab": o["name"], "active": False}
 
 
 def main():
     write_prefab(board_row("LeaderboardRow"), "One row of a leaderboard: medal or rank, picture and name, level, score and prize.")
     write_prefab(reward_row(), "One row of a leaderboard prize table: the rank and the chips it wins.")
-    made = [f() for f in POPUPS]
+    made = [shared(f()) for f in POPUPS]
     names = {'{"name": "' + o["name"] + '"' for o in made}
     with open(SCENE) as f:
         lines = f.read().split("\n")
