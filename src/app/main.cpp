@@ -276,12 +276,10 @@ int main(int argc, char** argv)
         return Fail("cannot create data folder " + line.dataDir.string(), 2);
     }
     // Held until the end of main, before anything in the folder is read or changed.
+    // A folder that nothing guards is refused too: a second copy would write over this one's account.
     const eng::DataFolderLock folderLock(line.dataDir);
-    if (folderLock.InUseElsewhere()) {
-        return Fail(folderLock.Problem(), 2);
-    }
     if (!folderLock.Problem().empty()) {
-        eng::Log::Warning(folderLock.Problem() + "; this run goes on without guarding it");
+        return Fail(folderLock.Problem(), 2);
     }
 
     eng::App::Options options;
@@ -300,6 +298,13 @@ int main(int argc, char** argv)
 
     eng::PrefsStart store = eng::StartPrefs(line.dataDir / "prefs.sqlite");
     if (!store.prefs) {
+        // The folder is this copy's alone, so a store that finds its file locked meets a file system whose
+        // locks all fail, not another copy.
+        if (store.locked && !folderLock.LocksGiven()) {
+            return Fail("cannot keep settings in the data folder " + line.dataDir.string() +
+                            ": its file system gives no locks, and the settings store needs them",
+                        2);
+        }
         return Fail(store.error, 2);
     }
     eng::Prefs& prefs = *store.prefs;

@@ -275,6 +275,7 @@ void SocketCommunicationBase::ConnectToServer(const std::string& address, int po
             disconnectionPosted = false;
             streamEnded = false;
         }
+        writeFailed = false;
         socketReady = true;
         reader = std::thread([this, current] { ReadLoop(current); });
     } catch (const std::exception& e) {
@@ -377,13 +378,25 @@ bool SocketCommunicationBase::Send(const std::string& line)
         SetSocketState(SocketState::Disconnected);
         return false;
     }
+    if (writeFailed) {
+        return false;
+    }
     std::string error;
     if (!socket.Send(line + "\n", error)) {
         eng::Log::Info("Exception on Send  :" + error);
-        SetSocketState(SocketState::Disconnected);
+        EndAfterFailedWrite();
         return false;
     }
     return true;
+}
+
+void SocketCommunicationBase::EndAfterFailedWrite()
+{
+    // The peer is gone, but what it wrote before it went is still to be read: a "Logout" behind the
+    // lines this answers is the reason of the end. Shutting down wakes the reader, which takes what the
+    // system still holds and then meets the end of the stream; the close follows the last queued line.
+    writeFailed = true;
+    socket.Shutdown();
 }
 
 void SocketCommunicationBase::CloseSocketConnection()
@@ -565,8 +578,10 @@ std::string SocketCommunicationBase::LogCopy(std::string_view line)
     }
     // Only the shown start is masked: every mask works field by field from the start of the line, so the
     // start up to the end of the field that the cut falls in masks exactly as the whole line would.
+    // The account codes that the log hides wherever they stand are masked before the cut too: one cut in
+    // two would show its start.
     const std::size_t fieldEnd = line.find_first_of(",*", LoggedLineBytes);
-    std::string shown = MaskedCopy(line.substr(0, fieldEnd));
+    std::string shown = eng::Log::Masked(MaskedCopy(line.substr(0, fieldEnd)));
     std::size_t cut = std::min(shown.size(), LoggedLineBytes);
     while (cut > 0 && cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) {
         --cut;

@@ -26,8 +26,8 @@
 // under the connection's lock; every state change, close and callback happens on the main thread in
 // Update, ConnectToServer, Send or CloseSocketConnection. Closing joins the reader, and every socket gets
 // a new generation number, unique in the process, so a reused connection object never sees bytes or
-// errors of its previous socket. When the peer closes, the lines it sent before the close are interpreted
-// first, one a frame, and the close is acted on after the last of them. Lines still queued when the socket
+// errors of its previous socket. When the peer closes or resets, or a write meets a peer that is gone, the
+// lines received before are interpreted first, one a frame, and the end is acted on after the last of them. Lines still queued when the socket
 // is closed from this side (or the object is destroyed) are dropped, never handed to the interpreter of a
 // later connection.
 class SocketCommunicationBase {
@@ -82,8 +82,10 @@ public:
     // The frame step with the frame's game time: posted disconnection, Connected, one line, heartbeat.
     void Update(float deltaTime);
     // Writes one line; the line feed is added here. True when the line was written into the open socket;
-    // false when it was dropped (after its log line) because the socket is not open or the write failed,
-    // which also marks the connection Disconnected.
+    // false when it was dropped (after its log line) because the socket is not open or a write failed. A
+    // failed write ends the connection as the peer's close does: the lines received before it are still
+    // interpreted, in order, and the connection becomes Disconnected after the last of them; nothing more
+    // is written meanwhile.
     bool Send(const std::string& line);
     void SetSocketState(SocketState state);
     virtual void CloseSocketConnection();
@@ -135,6 +137,8 @@ private:
     bool TakeBytes(std::uint64_t generation, const char* bytes, std::size_t count);
     // The peer closed or the read failed: acted on once every line received before it is interpreted.
     void PostEndOfStream(std::uint64_t generation);
+    // A write met a closed or reset peer: no more writes, and the end is acted on as an end of stream.
+    void EndAfterFailedWrite();
     // Ends the socket and joins the reader; shared by the virtual close and the destructor.
     void CloseTransport();
     void DropQueuedLines();
@@ -152,6 +156,8 @@ private:
     bool streamEnded = false;
     std::atomic<std::uint64_t> generation{0};
     std::atomic<std::uint64_t> readCount{0};
+    // Main thread only: a write of this socket failed.
+    bool writeFailed = false;
 
     // Reader thread only (reset by ConnectToServer before the reader starts).
     std::string currentMessage;

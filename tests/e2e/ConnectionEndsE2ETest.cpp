@@ -61,9 +61,10 @@ std::vector<std::string> Serve(ScriptedServer& lobby, CasinoRun& casino, const s
     return inits;
 }
 
-// The account signs in elsewhere: the lobby writes "Logout#1" and closes in the same moment. The game shows
-// the session's end, not a lost connection whose RETRY would resume the session the server ended.
-TEST(ConnectionEndsEndToEndLobbyPort, ALogoutWrittenWithTheCloseEndsTheSession)
+// A run signed in to the lobby, which then writes `lines` at once and ends the connection (a close, or a
+// reset): the game must show the session's end, not a lost connection whose RETRY would resume the session
+// the server ended. Returns the run's output; `inits` gets the client's "lobbyInit#" lines.
+RunResult EndTheSessionWith(const std::string& lines, bool reset, std::vector<std::string>& inits)
 {
     TempDir dir;
     ScriptedServer lobby{ScriptedServer::LobbyPort};
@@ -76,20 +77,57 @@ TEST(ConnectionEndsEndToEndLobbyPort, ALogoutWrittenWithTheCloseEndsTheSession)
                                "quit\n";
     CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --log " + log.string());
     bool ended = false;
-    const std::vector<std::string> inits = Serve(
+    inits = Serve(
         lobby, casino, log, [](int) { return true; },
         [&](const std::string& text) {
             if (!ended && text.find("Login to MainMenu") != std::string::npos) {
-                lobby.SendRaw("Logout#1\n");
-                lobby.CloseClient();
+                lobby.SendRaw(lines);
+                if (reset) {
+                    lobby.ResetClient();
+                } else {
+                    lobby.CloseClient();
+                }
                 ended = true;
             }
         });
     const RunResult result = casino.Wait();
-    ASSERT_EQ(result.status, 0) << result.output.substr(result.output.size() > 6000 ? result.output.size() - 6000 : 0);
+    EXPECT_EQ(result.status, 0) << result.output.substr(result.output.size() > 6000 ? result.output.size() - 6000 : 0);
     EXPECT_NE(result.output.find("to SessionExpired"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Disconnected from server"), std::string::npos) << result.output;
     EXPECT_EQ(inits.size(), 1u) << "the ended session was resumed";
+    return result;
+}
+
+// The account signs in elsewhere: the lobby writes "Logout#1" and closes in the same moment.
+TEST(ConnectionEndsEndToEndLobbyPort, ALogoutWrittenWithTheCloseEndsTheSession)
+{
+    std::vector<std::string> inits;
+    EndTheSessionWith("Logout#1\n", false, inits);
+}
+
+// The lobby refreshes the push token three times and logs the account out in one write, then closes or
+// resets: the client answers each "RefreshToken" with "RefreshTokenAck", the answers meet the peer that is
+// gone, and still the "Logout#1" behind them is read.
+TEST(ConnectionEndsEndToEndLobbyPort, TheLogoutBehindAnsweredTokenRefreshesIsReadWhenTheAnswersMeetTheClosedPeer)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "close");
+        std::vector<std::string> inits;
+        const RunResult result =
+            EndTheSessionWith("RefreshToken#\nRefreshToken#\nRefreshToken#\nLogout#1\n", reset, inits);
+        EXPECT_EQ(result.output.find("received lines not yet interpreted"), std::string::npos) << result.output;
+        const std::size_t logout = result.output.find("data received using stream  :Logout#1");
+        ASSERT_NE(logout, std::string::npos) << result.output;
+        std::size_t answers = 0;
+        for (std::size_t at = result.output.find("Request URL is    : RefreshTokenAck#");
+             at != std::string::npos && at < logout; at = result.output.find("Request URL is    : RefreshTokenAck#", at + 1)) {
+            ++answers;
+        }
+        EXPECT_EQ(answers, 3u) << "every refresh before the logout is answered";
+        if (reset) {
+            EXPECT_NE(result.output.find("Exception on Send"), std::string::npos) << "no answer met the reset peer";
+        }
+    }
 }
 
 // RETRY in the lobby resumes the session ("lobbyInit#...,sid:..."), and the lobby answers heartbeats only:

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,128 @@ TEST(DataFolderGuard, WithoutFileLocksASecondCopyIsStillRefused)
         const ProcessRun later = ProcessRun::Run(Command(data, {"--frames", "3"}), after);
         EXPECT_EQ(later.status, 0) << later.out << later.err;
         EXPECT_EQ(later.err, "");
+    }
+}
+
+// The environment of a run on a file system that lacks `fails` (see NoFileLocks.c), each link, removal,
+// rename and exclusive create taking `delayMs` as on a network file system.
+std::string OnAFileSystemWithout(const std::string& fails, int delayMs = 2)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "LD_PRELOAD=" + testpaths::NoFileLocksLibrary() + " NO_FILE_LOCKS_FAIL=" + fails +
+           " NO_FILE_LOCKS_DELAY_MS=" + std::to_string(delayMs) + " ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+           ":verify_asan_link_order=0";
+}
+
+// Two copies started together on one folder, again and again, each pair after the winner of the last was
+// killed and left its owner file behind (the first pair meets one of a process long gone): one copy runs,
+// the other is refused with one line and status 2, and the folder keeps its device id and a sound store.
+TEST(DataFolderGuard, TwoCopiesStartedTogetherAfterAKillOneRunsTheOtherIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* fails;
+    } systems[] = {
+        {"no locks", "locks"},
+        {"no hard links", "links"},
+        {"neither locks nor hard links", "locks,links"},
+    };
+    constexpr int Pairs = 10;
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        TempDir shared;
+        const std::filesystem::path data = shared / "data";
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "casino.owner") << "4194000 1\n";
+        std::string deviceId;
+        for (int pair = 0; pair < Pairs; ++pair) {
+            SCOPED_TRACE("pair " + std::to_string(pair + 1));
+            TempDir firstDir;
+            TempDir secondDir;
+            // Paced to real time, so the copy that runs goes on until it is killed.
+            const std::string script = "waittext \"never shown\" 3600\n";
+            const std::string arguments = "--set network=off --data-dir " + data.string();
+            // Slow file operations widen the moments in which both copies find the same stale owner file;
+            // the second copy starts a little later from pair to pair, so that its steps fall between the
+            // first copy's steps in every way.
+            CasinoRun first(firstDir, script, arguments, OnAFileSystemWithout(system.fails, 10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(4 * pair));
+            CasinoRun second(secondDir, script, arguments, OnAFileSystemWithout(system.fails, 10));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!first.Finished() && !second.Finished() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ASSERT_TRUE(first.Finished() || second.Finished()) << "both copies run on one folder";
+            CasinoRun& refused = first.Finished() ? first : second;
+            CasinoRun& running = first.Finished() ? second : first;
+            const RunResult refusal = refused.Wait();
+            EXPECT_EQ(refusal.status, 2) << refusal.output;
+            EXPECT_EQ(refusal.output, "another copy of the game is using " + data.string() + "\n");
+            // The copy that runs is killed once it names itself in the owner file and has its settings.
+            const std::filesystem::path runningPid = (&running == &first ? firstDir : secondDir) / "casino.pid";
+            const auto namesTheRunningCopy = [&] {
+                std::string pid;
+                std::string owner;
+                std::ifstream(runningPid) >> pid;
+                std::ifstream(data / "casino.owner") >> owner;
+                return !pid.empty() && pid == owner && std::filesystem::exists(data / "device-id");
+            };
+            while (!namesTheRunningCopy() && !running.Finished() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (running.Finished()) {
+                ADD_FAILURE() << "the copy that was not refused ended: " << running.Wait().output;
+                return;
+            }
+            running.Kill();
+            running.Wait();
+
+            std::ifstream idFile(data / "device-id");
+            std::string id((std::istreambuf_iterator<char>(idFile)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(id.empty());
+            if (deviceId.empty()) {
+                deviceId = id;
+            }
+            EXPECT_EQ(id, deviceId) << "the folder lost its device id";
+            EXPECT_NO_THROW(eng::Prefs(data / "prefs.sqlite"));
+        }
+    }
+}
+
+// Where the file system gives no locks and not even the owner file can be made only where none is, nothing
+// can guard the folder: the start is refused with one line and status 2. Where every lock fails, the
+// settings store's too, the refusal says so instead of reading as another copy's lock.
+TEST(DataFolderGuard, WhereNothingCanGuardTheFolderTheStartIsRefusedWithOneLine)
+{
+    const struct {
+        const char* name;
+        const char* fails;
+        std::string refusal;
+    } systems[] = {
+        {"no locks, no links, no exclusive create", "locks,links,exclusive",
+         "cannot guard the data folder DATA: its file system gives no locks, and the owner file casino.owner cannot "
+         "be made: Invalid argument"},
+        {"every lock fails", "all-locks",
+         "cannot keep settings in the data folder DATA: its file system gives no locks, and the settings store "
+         "needs them"},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        TempDir dir;
+        const std::filesystem::path data = dir / "data";
+        ProcessRun::Options options;
+        const std::string environment = OnAFileSystemWithout(system.fails);
+        std::istringstream entries(environment);
+        for (std::string entry; entries >> entry;) {
+            options.environment.push_back(entry);
+        }
+        const ProcessRun run = ProcessRun::Run(Command(data, {"--frames", "3"}), options);
+        ASSERT_FALSE(run.hung);
+        std::string expected = system.refusal;
+        expected.replace(expected.find("DATA"), 4, data.string());
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_EQ(run.err, expected + "\n");
+        EXPECT_EQ(run.out, "");
     }
 }
 

@@ -283,6 +283,10 @@ TEST(StartUpRefusals, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo)
         {{"--set", "lobby.host="}, "lobby.host= is not valid; expected a host name or address"},
         {{"--set", "lobby.host= "}, "expected a host name or address"},
         {{"--set", "lobby.host=\t  "}, "expected a host name or address"},
+        {{"--set", "lobby.host=a b"}, "lobby.host=a b is not valid; expected a host name or address"},
+        {{"--set", "lobby.host=127.0.0.1:99"}, "lobby.host=127.0.0.1:99 is not valid; expected a host name or address"},
+        {{"--set", "web.host= "}, "web.host=  is not valid; expected a host name or address, with a port if need be"},
+        {{"--set", "store.host=shop example"}, "store.host=shop example is not valid"},
         // A step this small never reaches a time limit.
         {{"--fixed-step", "1e-300", "--seconds", "1"}, "--fixed-step needs a number of seconds from 0.0001"},
         {{"--fixed-step", "0.00009"}, "--fixed-step needs a number of seconds from 0.0001"},

@@ -74,6 +74,18 @@ TEST(SettingCatalogue, RefusesUnknownKeysWithTheClosestAndSwitchesThatAreNeither
         {"store", "x", "--set store: no such setting; the closest known: store.host, store.init"},
         {"store.resul", "x", "--set store.resul: no such setting; the closest known: store.result"},
         {"video.resul", "x", "--set video.resul: no such setting; the closest known: video.result"},
+        // Hosts: the lobby's is a name or an address alone (its port is fixed); the web hosts may carry one.
+        {"lobby.host", "lobby.example-casino.com", nullptr},
+        {"lobby.host", "::1", nullptr},
+        {"lobby.host", " 127.0.0.1 ", nullptr},
+        {"lobby.host", "a b", "setting lobby.host=a b is not valid; expected a host name or address"},
+        {"lobby.host", "127.0.0.1:99", "setting lobby.host=127.0.0.1:99 is not valid; expected a host name or address"},
+        {"lobby.host", "http://x", "setting lobby.host=http://x is not valid; expected a host name or address"},
+        {"graph.host", "127.0.0.1:9", nullptr},
+        {"web.host", "www.example.com", nullptr},
+        {"web.host", " ", "setting web.host=  is not valid; expected a host name or address, with a port if need be"},
+        {"store.host", "", "setting store.host= is not valid; expected a host name or address, with a port if need be"},
+        {"graph.host", "a\tb", "setting graph.host=a\tb is not valid; expected a host name or address, with a port if need be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);

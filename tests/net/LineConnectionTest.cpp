@@ -421,6 +421,29 @@ TEST(LineLogCopy, ALongLineIsShownByItsMaskedStartAndItsSize)
     EXPECT_EQ(SocketCommunicationBase::LogCopy(whole), whole);
 }
 
+// An account code that the log hides wherever it stands, cut by the shown start of a long line: the cut
+// would leave no whole occurrence to mask, so the code is masked first. Where the cut falls in the code,
+// a few of its characters from the front, or just before or after it, none of it shows.
+TEST(LineLogCopy, AnAccountCodeCutByTheShownStartIsMaskedBeforeTheCut)
+{
+    constexpr std::size_t shown = SocketCommunicationBase::LoggedLineBytes;
+    const std::string code = "UC7700123456";
+    eng::Log::HideSecret(code);
+    for (const std::size_t intoTheCode : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{6}, code.size()}) {
+        SCOPED_TRACE(intoTheCode);
+        const std::string head = "chat#" + std::string(shown - 5 - intoTheCode - 1, 'a') + " ";
+        const std::string line = head + code + " says hello," + std::string(shown, 'b');
+        LogCapture log;
+        eng::Log::Info(SocketCommunicationBase::LogCopy(line));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const std::string logged = log.Lines()[0];
+        EXPECT_EQ(logged.find(code.substr(0, 4)), std::string::npos) << logged.substr(shown - 20);
+        EXPECT_EQ(logged.rfind(head, 0), 0u);
+        EXPECT_NE(logged.find(" ... (" + std::to_string(line.size()) + " bytes)"), std::string::npos);
+    }
+    eng::Log::ForgetSecrets();
+}
+
 TEST(LineLogCopy, CleanTextBlanksLineBreaksAndNul)
 {
     EXPECT_EQ(SocketCommunicationBase::CleanText(std::string("a\nexit#\r\0b,:", 12)), std::string("a exit#  b,:"));

@@ -301,6 +301,23 @@ void ScriptedServer::CloseClient()
     }
 }
 
+void ScriptedServer::ResetClient()
+{
+    Client* client = Latest();
+    if (client == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard sendLock(client->sendMutex);
+        client->socket->Abort();
+    }
+    if (client->reader.joinable()) {
+        client->reader.join();
+    }
+    std::lock_guard sendLock(client->sendMutex);
+    client->socket->Close();
+}
+
 bool ScriptedServer::WaitClientClosed(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex);

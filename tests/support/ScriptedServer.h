@@ -80,6 +80,9 @@ public:
                    const std::function<void()>& between = {});
     // Closes the latest client's connection.
     void CloseClient();
+    // Resets the latest client's connection (as a server that crashed): no end of stream, a reset. What
+    // the client writes after it fails.
+    void ResetClient();
     // Waits until the latest client has closed its end (end of stream seen).
     bool WaitClientClosed(std::chrono::milliseconds timeout = DefaultTimeout);
 

@@ -53,6 +53,13 @@ void Log::Write(Level level, std::string_view text)
     }
 }
 
+std::string Log::Masked(std::string_view text)
+{
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.secrets.empty() ? std::string(text) : MaskEvery(text, state.secrets);
+}
+
 bool Log::OpenFile(const std::string& path)
 {
     LogState& state = State();

@@ -35,6 +35,9 @@ public:
     // "NA" and "" hide nothing and are ignored.
     static void HideSecret(std::string_view secret);
     static constexpr std::size_t MinSecretLength = 4;
+    // `text` as a line would show it, its hidden codes masked: for a copy that is cut before it is logged,
+    // since a code cut in two is no whole occurrence any more.
+    static std::string Masked(std::string_view text);
     // Lines show every code in clear again (a test that starts from a fresh process's log).
     static void ForgetSecrets();
 };

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <ctime>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -77,6 +80,133 @@ bool Unwritable(int error)
     return error == EACCES || error == EROFS || error == EPERM;
 }
 
+std::string CannotClaim(const std::filesystem::path& folder, int error)
+{
+    return "cannot guard the data folder " + folder.string() + ": its file system gives no locks, and the owner file " +
+           DataFolderLock::OwnerFileName + " cannot be made: " + std::strerror(error);
+}
+
+// The errors of a hard link on a file system that has none.
+bool LinksAreNotGiven(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+// Writes `text` as the whole of a new or emptied file: 0, or the error.
+int WriteAll(int fd, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : EIO;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int WriteWhole(const std::filesystem::path& file, const std::string& text)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = WriteAll(fd, text);
+    return ::close(fd) != 0 && error == 0 ? errno : error;
+}
+
+// Puts `made` in place as `target` only where no file of that name is: 0, or the error (EEXIST when one is).
+int CreateByLink(const std::filesystem::path& made, const std::filesystem::path& target)
+{
+    return ::link(made.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// The same without hard links: the file is created only where none is, and the identity follows at once.
+int CreateExclusive(const std::filesystem::path& target, const std::string& text)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = WriteAll(fd, text);
+    ::close(fd);
+    if (error != 0) {
+        ::unlink(target.c_str());
+    }
+    return error;
+}
+
+// An owner file as it was read: which file it was and what it said.
+struct OwnerFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec changed {};
+    std::string text;
+    Owner owner;
+
+    // Created without a hard link and not written yet: its maker is between the two steps. One that stays
+    // so for long was left by a run killed between them.
+    bool BeingWritten() const
+    {
+        if (text.find('\n') != std::string::npos) {
+            return false;
+        }
+        return std::time(nullptr) - changed.tv_sec < 10;
+    }
+    bool SameFileAs(const OwnerFile& other) const
+    {
+        return device == other.device && inode == other.inode && text == other.text &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<OwnerFile> ReadOwnerFile(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    OwnerFile read;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    read.device = status.st_dev;
+    read.inode = status.st_ino;
+    read.changed = status.st_mtim;
+    char buffer[256];
+    for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            break;
+        }
+        read.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::istringstream fields(read.text);
+    long id = 0;
+    fields >> id >> read.owner.start;
+    read.owner.id = id > 0 ? static_cast<pid_t>(id) : 0;
+    return read;
+}
+
+// Puts a claim that was moved aside by mistake back where it was.
+void PutBack(const std::filesystem::path& aside, const std::filesystem::path& owner)
+{
+    if (::link(aside.c_str(), owner.c_str()) == 0 || errno == EEXIST) {
+        ::unlink(aside.c_str());
+    } else {
+        ::rename(aside.c_str(), owner.c_str());
+    }
+}
+
 } // namespace
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& dataFolder) : folder(dataFolder)
@@ -103,15 +233,13 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& dataFolder) : folder
         return;
     }
     // No lock to be had (a file system without locks): the owner file alone keeps the folder.
-    const std::string lockProblem = problem;
     problem.clear();
+    locksGiven = false;
     if (ClaimOwnerFile()) {
         return;
     }
     if (inUseElsewhere) {
         problem = "another copy of the game is using " + folder.string();
-    } else if (problem.empty()) {
-        problem = lockProblem;
     }
 }
 
@@ -156,55 +284,77 @@ bool DataFolderLock::LockTheLockFile()
 bool DataFolderLock::ClaimOwnerFile()
 {
     const std::filesystem::path owner = folder / OwnerFileName;
-    const std::filesystem::path mine = folder / (std::string(OwnerFileName) + "." + std::to_string(::getpid()));
-    {
-        std::ofstream out(mine, std::ios::trunc);
-        out << Describe(::getpid());
-        out.flush();
-        if (!out) {
-            const int error = errno != 0 ? errno : EIO;
-            out.close();
-            ::unlink(mine.c_str());
-            if (!Unwritable(error)) {
-                problem = CannotLock(folder, error);
-            }
-            return false;
+    const std::filesystem::path mine = SideFile("");
+    const std::string identity = Describe(::getpid());
+    if (const int error = WriteWhole(mine, identity); error != 0) {
+        ::unlink(mine.c_str());
+        if (!Unwritable(error)) {
+            problem = CannotClaim(folder, error);
         }
+        return false;
     }
-    // A hard link is made whole or not at all, and never over an existing file, on every file system
-    // (network ones included): whoever makes it owns the folder, and the owner file is never seen half written.
-    for (int attempt = 0; attempt < 2 && !ownsOwnerFile; ++attempt) {
-        if (::link(mine.c_str(), owner.c_str()) == 0) {
+    bool links = true;
+    // Each round either claims the file, finds its owner running, or moves one stale owner file out of
+    // the way; a copy that keeps losing the race to others is refused rather than kept waiting.
+    for (int round = 0; round < 16 && !ownsOwnerFile && !inUseElsewhere && problem.empty(); ++round) {
+        const int error = links ? CreateByLink(mine, owner) : CreateExclusive(owner, identity);
+        if (error == 0) {
             ownsOwnerFile = true;
-        } else if (errno != EEXIST) {
-            problem = CannotLock(folder, errno);
-            break;
-        } else if (RunsElsewhere(OwnerIn(owner))) {
-            inUseElsewhere = true;
-            break;
+        } else if (links && LinksAreNotGiven(error)) {
+            // Some file systems give no hard links; creating the file only where none is gives the same
+            // one winner, with the identity written right after.
+            links = false;
+        } else if (error != EEXIST) {
+            problem = CannotClaim(folder, error);
         } else {
-            // Left behind by a run that ended without letting go (a kill, a power cut).
-            ::unlink(owner.c_str());
+            TakeOverIfStale();
         }
     }
     ::unlink(mine.c_str());
     if (!ownsOwnerFile && !inUseElsewhere && problem.empty()) {
-        // Another copy took it over between the two attempts.
         inUseElsewhere = true;
     }
     return ownsOwnerFile;
 }
 
+void DataFolderLock::TakeOverIfStale()
+{
+    const std::filesystem::path owner = folder / OwnerFileName;
+    const std::optional<OwnerFile> seen = ReadOwnerFile(owner);
+    if (!seen) {
+        // Gone since: the next round claims it.
+        return;
+    }
+    if (seen->BeingWritten() || RunsElsewhere(seen->owner)) {
+        inUseElsewhere = true;
+        return;
+    }
+    // Left behind by a run that ended without letting go (a kill, a power cut). Another copy may be
+    // taking it over at the same moment: what is moved aside is only removed when it is the very file
+    // that was read, else it is someone's new claim and goes back.
+    const std::filesystem::path aside = SideFile(".stale");
+    if (::rename(owner.c_str(), aside.c_str()) != 0) {
+        return;
+    }
+    const std::optional<OwnerFile> moved = ReadOwnerFile(aside);
+    if (moved && moved->SameFileAs(*seen)) {
+        ::unlink(aside.c_str());
+        return;
+    }
+    PutBack(aside, owner);
+}
+
+std::filesystem::path DataFolderLock::SideFile(const std::string& suffix) const
+{
+    return folder / (std::string(OwnerFileName) + "." + std::to_string(::getpid()) + suffix);
+}
+
 void DataFolderLock::WriteOwnerFile()
 {
     const std::filesystem::path owner = folder / OwnerFileName;
-    const std::filesystem::path mine = folder / (std::string(OwnerFileName) + "." + std::to_string(::getpid()));
-    {
-        std::ofstream out(mine, std::ios::trunc);
-        out << Describe(::getpid());
-    }
+    const std::filesystem::path mine = SideFile("");
     // Replaced whole, so a copy without a lock never reads it half written.
-    if (::rename(mine.c_str(), owner.c_str()) != 0) {
+    if (WriteWhole(mine, Describe(::getpid())) != 0 || ::rename(mine.c_str(), owner.c_str()) != 0) {
         ::unlink(mine.c_str());
     }
 }

@@ -97,6 +97,9 @@ using RowMap = std::unordered_map<std::string, std::optional<Row>, KeyHash, std:
 Prefs::Problem ProblemOf(int rc)
 {
     const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return Prefs::Problem::Locked;
+    }
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Prefs::Problem::Damaged : Prefs::Problem::Unwritable;
 }
 

@@ -30,8 +30,10 @@ public:
         Damaged,
         // A database of something else, or not a file at all (a folder in its place).
         Foreign,
-        // The file or its folder cannot be written (read-only, full, locked by another program).
+        // The file or its folder cannot be written (read-only, full).
         Unwritable,
+        // The file is locked: by another program, or by a file system whose locks all fail.
+        Locked,
     };
 
     class OpenError : public std::runtime_error {

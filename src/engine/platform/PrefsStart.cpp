@@ -91,7 +91,8 @@ PrefsStart StartPrefs(const std::filesystem::path& databaseFile)
         start.prefs = std::make_unique<Prefs>(databaseFile);
         return start;
     } catch (const Prefs::OpenError& unusable) {
-        if (unusable.GetProblem() == Prefs::Problem::Unwritable) {
+        if (unusable.GetProblem() == Prefs::Problem::Unwritable || unusable.GetProblem() == Prefs::Problem::Locked) {
+            start.locked = unusable.GetProblem() == Prefs::Problem::Locked;
             start.error = FolderProblem(databaseFile, unusable.what());
             return start;
         }
@@ -108,6 +109,7 @@ PrefsStart StartPrefs(const std::filesystem::path& databaseFile)
     try {
         start.prefs = std::make_unique<Prefs>(databaseFile);
     } catch (const Prefs::OpenError& again) {
+        start.locked = again.GetProblem() == Prefs::Problem::Locked;
         start.error = FolderProblem(databaseFile, again.what());
     }
     return start;

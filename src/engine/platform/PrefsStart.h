@@ -15,6 +15,8 @@ namespace eng {
 struct PrefsStart {
     std::unique_ptr<Prefs> prefs;
     std::string error;
+    // The store was refused because its file is locked.
+    bool locked = false;
 };
 
 PrefsStart StartPrefs(const std::filesystem::path& databaseFile);

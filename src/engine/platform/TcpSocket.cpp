@@ -216,9 +216,27 @@ void TcpSocket::Shutdown()
     }
 }
 
+void TcpSocket::Abort()
+{
+    connected = false;
+    if (fd >= 0) {
+        // A zero linger makes the close send a reset; stopping only the reading side wakes a reader
+        // without telling the peer anything yet.
+        struct linger now {};
+        now.l_onoff = 1;
+        now.l_linger = 0;
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::shutdown(fd, SHUT_RD);
+        aborted = true;
+    }
+}
+
 void TcpSocket::Close()
 {
-    Shutdown();
+    if (!aborted) {
+        Shutdown();
+    }
+    aborted = false;
     if (fd >= 0) {
         ::close(fd);
         fd = -1;

@@ -49,7 +49,10 @@ public:
 
     // Ends both directions; a Receive blocked in another thread returns. Safe to call more than once.
     void Shutdown();
-    // Releases the descriptor (shutting down first).
+    // Ends the connection with a reset instead of an orderly close, as a peer that crashed does: a Receive
+    // blocked in another thread returns, and the reset goes out at Close, with no end of stream before it.
+    void Abort();
+    // Releases the descriptor (shutting down first, unless aborted).
     void Close();
 
     // How many sockets of the process hold a descriptor now (connected or adopted, not yet closed): while
@@ -61,6 +64,7 @@ private:
 
     int fd = -1;
     std::atomic<bool> connected{false};
+    bool aborted = false;
     std::chrono::milliseconds sendTimeout = DefaultSendTimeout;
 };
 

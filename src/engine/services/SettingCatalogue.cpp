@@ -14,8 +14,31 @@ constexpr std::size_t kMostSuggestions = 3;
 // Switches that take exactly "on" or "off".
 constexpr std::string_view kOnOffKeys[] = {"network", "developer.tools"};
 
-// Addresses a run connects to: an empty one would quietly stand for this machine.
-constexpr std::string_view kAddressKeys[] = {"lobby.host"};
+// Addresses a run connects to: an empty one would quietly stand for this machine. The lobby's port is
+// fixed, so its host is a name or an address alone; the web hosts go into addresses of pages and may
+// carry a port.
+constexpr std::string_view kAddressKeys[] = {"lobby.host", "web.host", "store.host", "graph.host"};
+constexpr std::string_view kBareHostKeys[] = {"lobby.host"};
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+bool IsHostCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool IsHexOrColon(char c)
+{
+    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9') || c == ':' || c == '.';
+}
+
+// A host name, an IPv4 address or an IPv6 address (two colons at least, so "1.2.3.4:99" is none).
+bool IsBareHost(std::string_view host)
+{
+    if (std::all_of(host.begin(), host.end(), IsHostCharacter)) {
+        return true;
+    }
+    return std::all_of(host.begin(), host.end(), IsHexOrColon) && std::count(host.begin(), host.end(), ':') >= 2;
+}
 
 // Letters to add, remove or change to turn one text into the other.
 std::size_t EditDistance(std::string_view a, std::string_view b)
@@ -96,8 +119,12 @@ std::optional<std::string> SettingCatalogue::Refusal(std::string_view key, std::
     if (onOff && !ParseOnOff(value)) {
         return BadSettingMessage(key, value, "on or off");
     }
-    if (IsAddressKey(key) && Cleaned(key, value).empty()) {
-        return BadSettingMessage(key, value, "a host name or address");
+    if (IsAddressKey(key)) {
+        const std::string host = Cleaned(key, value);
+        const bool bare = std::find(std::begin(kBareHostKeys), std::end(kBareHostKeys), key) != std::end(kBareHostKeys);
+        if (host.empty() || host.find_first_of(kBlanks) != std::string::npos || (bare && !IsBareHost(host))) {
+            return BadSettingMessage(key, value, bare ? "a host name or address" : "a host name or address, with a port if need be");
+        }
     }
     return std::nullopt;
 }
@@ -107,12 +134,11 @@ std::string SettingCatalogue::Cleaned(std::string_view key, std::string_view val
     if (!IsAddressKey(key)) {
         return std::string(value);
     }
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const std::size_t first = value.find_first_not_of(blanks);
+    const std::size_t first = value.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) {
         return {};
     }
-    return std::string(value.substr(first, value.find_last_not_of(blanks) - first + 1));
+    return std::string(value.substr(first, value.find_last_not_of(kBlanks) - first + 1));
 }
 
 } // namespace eng
