@@ -10,9 +10,8 @@
 // during a spin is that spin's count, never a purchase's).
 class SlotsMachineBalance {
 public:
-    // A balance line of the lobby named `chips`: it counts every spin the lobby played and every purchase
-    // it credited, so nothing given up or bought stays outstanding.
-    // `atRest`: no spin was waiting for or showing its answer.
+    // A balance line of the lobby named `chips` (`atRest`: while no spin waited for or showed its answer):
+    // it counts every spin the lobby played and every purchase it credited, so nothing stays outstanding.
     void LobbyNamed(std::int64_t chips, bool atRest);
     // The running spin's wait was given up with its charge still owed to the lobby.
     void ChargeGivenUp(std::int64_t charge);
@@ -22,8 +21,6 @@ public:
     std::int64_t PurchaseAnswered(std::int64_t chips);
     // The figure the machine shows for the lobby's `lobbyChips`.
     std::int64_t Shown(std::int64_t lobbyChips) const;
-
-    std::int64_t GivenUpCharge() const { return givenUpCharge; }
 
 private:
     // The lobby's figure at its last balance line; below 0 before the first.
