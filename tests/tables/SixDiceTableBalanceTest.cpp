@@ -236,6 +236,7 @@ TEST(SixDiceTableBalance, AfterRetryTheBettingWaitsForTheRejoinsRefresh)
         EXPECT_FALSE(Usable(f.t.world, control)) << control;
     }
     EXPECT_FALSE(f.t.Shown(std::string(SixDiceTestWorld::Table) + "Table/BetTimer"));
+    EXPECT_FALSE(f.t.Shown(std::string(SixDiceTestWorld::Table) + "Table/DealerMsg")) << "no call to place bets";
     f.t.Click("Table/Numbers/4");
     EXPECT_EQ(SixDiceTestWorld::Controller()->sixDiceBetDetails[4], 0);
     EXPECT_EQ(f.t.Label("Table/BetPlaced/BetAmountPlaced"), "10K");

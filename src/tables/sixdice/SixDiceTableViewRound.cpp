@@ -207,6 +207,14 @@ void SixDiceTableView::SwitchOffTurnControls()
         slider->GetObject().SetActive(false);
     }
     EnableBetElements(false);
+    // The dealer's call to place bets no longer holds.
+    if (eng::Object* bubble = dealerMessage.Get()) {
+        const eng::Object* label = bubble->FindChild("Text");
+        const auto* text = label != nullptr ? label->GetComponent<eng::Text>() : nullptr;
+        if (text != nullptr && text->GetText() == DealerPrompt) {
+            bubble->SetActive(false);
+        }
+    }
     round->SetGameState(GameState::WaitingForRandomNumbers);
 }
 
