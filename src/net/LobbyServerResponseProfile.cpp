@@ -13,6 +13,7 @@
 #include "core/UserDetails.h"
 #include "net/LobbyServerRequest.h"
 #include "net/WireGrammar.h"
+#include "tables/TableBalance.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ bool LobbyServerResponse::OnUpdate(std::string_view line)
     UserDetails& user = User();
     user.Chips(WG::Amount(WG::Keyed(fields, "pc")));
     user.Coins(WG::Amount(WG::Keyed(fields, "Coins")));
-    user.InChips(WG::Amount(WG::Keyed(fields, "inplay")));
+    // At a table the lobby knows nothing of the round's stakes: its figure is the one before them.
+    TableBalance::Named(WG::Amount(WG::Keyed(fields, "inplay")));
     Raise(CustomEventManager::CustomEvents::UpdateHudDetails);
     return true;
 }

@@ -180,6 +180,7 @@ void SlotsGameController::OnEnterState(State state)
     SlotsMachineView* view = View();
     switch (state) {
     case State::Enter:
+        balance.LobbyNamed(User().Chips(), true);
         userChips = User().Chips();
         InitBetLimits();
         SetWinAmount(0);
@@ -265,6 +266,7 @@ void SlotsGameController::StartSpinNow()
     const bool freeSpin = Model().freeSpin;
     const std::int64_t stake = freeSpin ? Model().previousBetAmount : betAmount;
     chargedChips = userChips;
+    runningCharge = 0;
     if (stake <= 0) {
         // No stake of 0 or less ever goes out: the server would take it as a spin or a payout.
         eng::Log::Warning("Slots: a spin with the stake " + std::to_string(stake) + " is not sent");
@@ -284,7 +286,9 @@ void SlotsGameController::StartSpinNow()
     SetWinAmount(0);
     const bool online = IsOnline();
     if (!freeSpin) {
-        IncrementChips(-SaturatingMath::Multiply<std::int64_t>(betAmount, SlotsGameData::Lines), false);
+        runningCharge = SaturatingMath::Multiply<std::int64_t>(betAmount, SlotsGameData::Lines);
+        balance.SpinCharged();
+        IncrementChips(-runningCharge, false);
         chargedChips = userChips;
         // Offline the charge is written at once, so leaving while the reels turn does not make it free.
         if (!online) {
@@ -389,11 +393,15 @@ void SlotsGameController::OnPostResultEnd()
 void SlotsGameController::OnSpinCancelled()
 {
     // The cancel ends the spin: the screen shows the player's chips as the lobby last stated them (its
-    // "update" refunds a spin it never played), not the charged balance.
+    // "update" refunds a spin it never played), less the charge of a spin given up while the lobby plays it.
     MatchChipsToBackendValue();
     SetMinMaxBools();
     if (SlotsMachineView* view = View()) {
         view->UpdateChips();
+    }
+    // The machine is at rest now: a level-up that came during the given-up spin shows as any at rest.
+    if (showLevelUp && !levelUpShown && !NextSpinDue()) {
+        ShowLevelUp();
     }
 }
 
@@ -418,6 +426,9 @@ void SlotsGameController::GiveUpTheWait()
     awaitingResult = false;
     if (IsOnline()) {
         Model().answers.SpinGivenUp();
+        // The lobby plays the spin whatever the machine does: its charge stays on the screen until the
+        // lobby names a balance again.
+        balance.ChargeGivenUp(runningCharge);
     } else {
         // The simulator's result goes with the machine: nothing more comes for this spin.
         Model().answers.SpinEnded();
@@ -513,7 +524,7 @@ void SlotsGameController::IncrementChips(std::int64_t amount, bool matchChips)
 void SlotsGameController::MatchChipsToBackendValue()
 {
     if (IsOnline()) {
-        userChips = User().Chips();
+        userChips = balance.Shown(User().Chips());
     } else {
         User().Chips(userChips);
     }
@@ -540,12 +551,19 @@ void SlotsGameController::KeepOfflineChips()
 
 void SlotsGameController::AddUserChips(std::int64_t value)
 {
-    TakeBalance(SaturatingMath::Add(userChips, value));
+    TakeBalance(SaturatingMath::Add(userChips, balance.PurchaseAnswered(value)));
 }
 
 void SlotsGameController::FollowLobbyBalance()
 {
-    TakeBalance(User().Chips());
+    TakeBalance(IsOnline() ? balance.Shown(User().Chips()) : User().Chips());
+}
+
+void SlotsGameController::LobbyBalanceNamed()
+{
+    if (IsOnline()) {
+        balance.LobbyNamed(User().Chips(), AtRest());
+    }
 }
 
 void SlotsGameController::TakeBalance(std::int64_t chips)
@@ -711,6 +729,7 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
         awaitingResult = false;
         spinTimeOutTimer.CancelTimer();
     } else if (command == R::Update) {
+        LobbyBalanceNamed();
         // While the session is being signed in again, its games list matches the balance.
         if (IsOnline() && AtRest() && !sessionLost) {
             FollowLobbyBalance();
@@ -718,6 +737,7 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
     } else if (command == R::GamesData) {
         // The sign-in answered: the session is back and spin requests may go out again.
         sessionLost = false;
+        LobbyBalanceNamed();
         const bool resumeSpin = spinWaitsForSession;
         spinWaitsForSession = false;
         if (gameState == State::EndSpin || (gameState == State::Spinning && !resultReceived)) {
@@ -741,6 +761,7 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
             }
         }
     } else if (command == R::ReloadChips) {
+        LobbyBalanceNamed();
         FollowLobbyBalance();
     } else if (command == R::LevelUp) {
         showLevelUp = true;

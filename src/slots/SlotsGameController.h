@@ -4,6 +4,7 @@
 #include "core/TimerRef.h"
 #include "slots/SlotsGameData.h"
 #include "slots/SlotsHandEvaluator.h"
+#include "slots/SlotsMachineBalance.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -185,6 +186,12 @@ private:
     bool offlineWinUnpaid = false;
     // The screen's balance right after the running spin was charged.
     std::int64_t chargedChips = 0;
+    // What the running spin charged (0 for a free spin).
+    std::int64_t runningCharge = 0;
+    // The lobby's figure and what is outstanding against it: every balance the machine takes online.
+    SlotsMachineBalance balance;
+    // A balance line of the lobby: the owner takes its figure whatever the machine is doing.
+    void LobbyBalanceNamed();
     // The level-up popup this machine opened is up; its closing lets the spin cycle go on.
     bool levelUpShown = false;
     // The lobby connection was lost and no sign-in has answered since: no spin request goes out.

@@ -442,8 +442,8 @@ void SlotsGameView::SetAutoSpin(bool on)
     }
     isAutoSpin = true;
     SetActive(std::string(SpinButtonPath) + "/HoldEffect", false);
-    const State state = controller ? controller->GetGameState() : State::Exit;
-    if (state == State::Enter || state == State::EndSpin) {
+    // At rest after a given-up spin too: the run shows its STOP and count whatever the spin before it.
+    if (controller != nullptr && controller->AtRest()) {
         PlayerPrefData::SetStringValue(PlayerPrefData::GameWinInfo, "NA");
         SetActive(SpinButtonPath, false);
         SetActive(StopAutoSpinPath, true);
@@ -953,8 +953,7 @@ void SlotsGameView::DelayedAutoSpinCallback()
     if (!isAutoSpin && !FreeSpinPending()) {
         // Auto-spin was stopped meanwhile; the buttons come back only when no spin runs (a tap may have
         // started one already).
-        const State state = controller->GetGameState();
-        if (state == State::Enter || state == State::EndSpin) {
+        if (controller->AtRest()) {
             EnableSpinButtons(true);
         }
         return;

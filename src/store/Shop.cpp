@@ -126,6 +126,11 @@ void Shop::OnHide()
 void Shop::OnFrame()
 {
     waitingLine.Advance(eng::Time::DeltaTime());
+    // The screen below moves its balance without a lobby line (a spin's charge and win at the machine): the
+    // shop follows it.
+    if (!shownAmount || *shownAmount != CurrentAmount()) {
+        UpdateCurrentAmountInUI();
+    }
     // The store tells no screen when it becomes ready: its prices and buy buttons come with it.
     const CorvaneIAP* store = CorvaneIAP::Existing();
     const bool storeReady = store != nullptr && store->IsInitialized();
@@ -240,27 +245,33 @@ void Shop::SetBonusDetails()
     StoreWidgets::SetText(*offer, "BonusPercent", "+" + Percent(best.bonusPercentage) + "% FREE");
 }
 
+std::int64_t Shop::CurrentAmount() const
+{
+    const UserDetails& user = GameModelFactory::Instance().userDetails;
+    if (!isChipTab) {
+        return user.Coins();
+    }
+    // The balance the player sees on the screen below: the machine runs its own at Slots.
+    const GameManager* manager = GameManager::Existing();
+    const std::string_view scene = manager == nullptr ? GameManager::SceneLobby : manager->LoadedSceneName();
+    const SlotsGameController* slots = SlotsGameController::Instance();
+    if (scene == GameManager::SceneLobby) {
+        return user.Chips();
+    }
+    if (scene == GameManager::SceneSlots && slots != nullptr) {
+        return slots->userChips;
+    }
+    return user.InChips();
+}
+
 void Shop::UpdateCurrentAmountInUI()
 {
     eng::Object* amount = currentAmount.Get();
     if (amount == nullptr) {
         return;
     }
-    const UserDetails& user = GameModelFactory::Instance().userDetails;
-    std::int64_t value = user.Coins();
-    if (isChipTab) {
-        // The balance the player sees on the screen below: the machine runs its own at Slots.
-        const GameManager* manager = GameManager::Existing();
-        const std::string_view scene = manager == nullptr ? GameManager::SceneLobby : manager->LoadedSceneName();
-        const SlotsGameController* slots = SlotsGameController::Instance();
-        if (scene == GameManager::SceneLobby) {
-            value = user.Chips();
-        } else if (scene == GameManager::SceneSlots && slots != nullptr) {
-            value = slots->userChips;
-        } else {
-            value = user.InChips();
-        }
-    }
+    const std::int64_t value = CurrentAmount();
+    shownAmount = value;
     StoreWidgets::SetText(*amount, "", MiscHelper::ToKiloFormat(value));
 }
 

@@ -5,6 +5,7 @@
 #include "core/WaitingLine.h"
 #include "engine/core/Ref.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     void PopulateStoreItems();
     void SetBonusDetails();
     void UpdateCurrentAmountInUI();
+    // The balance (or coins) the open tab shows: the one the screen below shows.
+    std::int64_t CurrentAmount() const;
     // "GOLD league bonus 10% extra": the player's league and its purchase bonus.
     void ShowLeagueBonus();
     // A pack row's buy button, named by its row index, of the chip list or the coin list.
@@ -61,6 +64,7 @@ private:
     std::string generalLeagueLine;
     // Whether the rows were last filled with the store ready.
     bool shownStoreReady = false;
+    std::optional<std::int64_t> shownAmount;
 
     void FillList(eng::Object* scrollView, const std::vector<ShopData>& items, bool chipList);
     void SetItemDetails(eng::Object& row, const ShopData& item, int index, bool chipList);

@@ -8,6 +8,7 @@
 #include "core/SaturatingMath.h"
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
+#include "tables/TableBalance.h"
 #include "tables/TablePlayerManager.h"
 #include "tables/UnclaimedEntries.h"
 
@@ -137,8 +138,9 @@ void FinalAmount(std::string_view payload)
             seat.SetPlayerStatus(Status::Playing);
             seat.chips = entry.chips;
             if (seat.playerName == userName) {
-                seat.chips = SaturatingMath::Add(seat.chips, std::int64_t{models.gameData.ante});
-                models.userDetails.InChips(entry.chips);
+                // The user's seat counts down from the figure shown, the ante still in it, to what is left.
+                TableBalance::Named(entry.chips);
+                seat.chips = SaturatingMath::Add(models.userDetails.InChips(), std::int64_t{models.gameData.ante});
             }
         }
     }
@@ -238,12 +240,13 @@ void DiceGamesResponseBase::ProcessResponse(const std::string& line)
     } else if (command == Cupd) {
         const auto items = W::Split(payload, ':');
         const std::string_view name = W::Field(items, 0);
-        const std::int64_t chips = W::Amount(W::Field(items, 1));
+        const std::int64_t chips = TableChips(W::Field(items, 1), "cupd", name);
         if (TablePlayerManager* seats = CurrentSeats()) {
             if (GameTablePlayerInfo* seat = seats->GetTablePlayerInfo(name)) {
                 seat->chips = chips;
                 if (TablePlayerManager::SameNameIgnoringCase(name, user.Name())) {
-                    user.InChips(chips);
+                    TableBalance::Named(chips);
+                    seat->chips = user.InChips();
                 }
             }
         }
@@ -251,10 +254,10 @@ void DiceGamesResponseBase::ProcessResponse(const std::string& line)
         const auto fields = W::Split(payload, ',');
         const std::int64_t tableChips = W::Amount(W::Positional(W::Field(fields, 3)));
         const std::int64_t coins = W::Amount(W::Positional(W::Field(fields, 4)));
-        user.InChips(tableChips);
+        TableBalance::Named(tableChips);
         user.Coins(coins);
     } else if (command == ReloadChips) {
-        user.InChips(W::Int64(payload));
+        TableBalance::Named(W::Int64(payload));
     } else if (command == GameTime) {
         const auto items = W::Split(payload, ':');
         if (items.size() > 1) {

@@ -50,6 +50,8 @@ public:
     // True when extraChips is 0 or more; with showPopup and too few chips the view's low-balance dialog
     // comes first. Overrides compute extraChips and then call this.
     virtual bool HasEnoughChipsToPlay(bool showPopup);
+    // The user's stakes of the running round that the table has not counted yet; the base has none.
+    virtual std::int64_t UnsettledStakes() const { return 0; }
     // The table connection came back: game state InGame and "ReGameInit#".
     void OnReconnected();
 

@@ -434,6 +434,9 @@ void TableViewBase::ResponseReceivedFromServer(const Args& args)
         GameServerRequest::SendToCurrentGame(GameRequests::ResumeOffline);
     } else if (key == ServerResponseBase::IAPStatus) {
         UpdateUserChips();
+    } else if (key == ServerResponseBase::UserCoins) {
+        UpdateUserChips();
+        UpdateUserCoins();
     } else if (key == ServerResponseBase::ReFail) {
         const GameManager* manager = GameManager::Existing();
         const std::string message =
@@ -758,6 +761,10 @@ void TableViewBase::SetPlayerImage(eng::Object& seat, const GameTablePlayerInfo&
 
 void TableViewBase::UpdateUserChips()
 {
+    // A count still running from a stake would otherwise end on the figure before this one.
+    if (userChipsRoll.running) {
+        userChipsRoll.to = User().InChips();
+    }
     if (eng::Text* label = userChips.Get()) {
         label->SetText(MiscHelper::ToKiloFormat(User().InChips()));
     }

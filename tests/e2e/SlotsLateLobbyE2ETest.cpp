@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -305,6 +306,71 @@ TEST(SlotsLateLobbyEndToEndLobbyPort, EveryRoadEndsOnTheLobbysBalance)
         const std::vector<std::int64_t> shown = ShownSlotsBalances(played.result.output);
         EXPECT_EQ(shown.empty() ? -1 : shown.back(), expected[i].balance) << Tail(played.result.output);
         EXPECT_EQ(Occurrences(played.result.output, "BUY CHIPS"), 0);
+    }
+}
+
+// The balance the machine shows and stakes from after a given-up spin, an auto run after one, and a purchase
+// whose two balance lines come in either order: the spin requests that go out, the last balance shown, and
+// no balance shown that the lobby no longer holds.
+TEST(SlotsLateLobbyEndToEndLobbyPort, TheMachineStakesOnlyWhatItShowsAfterAGiveUpOrAPurchase)
+{
+    const std::string giveUp = "click " + Spin + "\nwaitlog \"" + GivenUp + "\" 30\nwait 1\n";
+    struct Case {
+        Road road;
+        std::vector<std::string> requests;
+        std::int64_t balance;
+        // A figure the machine must not show once the first spin is charged.
+        std::int64_t neverAfterTheCharge;
+    };
+    std::vector<Case> cases;
+    {
+        Road road;
+        road.name = "one spin's chips given up";
+        road.chips = 200000;
+        road.script = giveUp + "click " + Spin + "\nwaittext \"Your balance is insufficient to continue\" 30\nwait 2\nquit\n";
+        road.answer = [](int, const std::string&) { return std::vector<std::string>{}; };
+        cases.push_back({road, {"slotBetting#20000,0,UC42"}, 20000, 200000});
+    }
+    {
+        Road road;
+        road.name = "a given-up spin, then the next one";
+        road.script = giveUp + "click " + Spin + "\nwaitlog \"--> EndSpin\" 60\nwait 3\nquit\n";
+        road.answer = LateByOne(1, 2639999);
+        cases.push_back({road, {"slotBetting#20000,0,UC42", "slotBetting#20000,0,UC42"}, 2639999, 2000000});
+    }
+    {
+        Road road;
+        road.name = "an auto run after a given-up spin";
+        road.script = giveUp + "hold " + Spin + " 1.0\nexpect " + Hud + "Footer/Right/StopAutoSpin active\n" +
+                      "expect " + Spin + " inactive\nwaittext 1/5 10\nclick " + Hud + "Footer/Right/StopAutoSpin\n" +
+                      "waitlog \"--> EndSpin\" 60\nwait 4\nquit\n";
+        road.answer = LateByOne(1, 2639999);
+        cases.push_back({road, {"slotBetting#20000,0,UC42", "slotBetting#20000,1,UC42"}, 2639999, 2000000});
+    }
+    // The lower stake is the cue for the lobby's purchase lines, which find the machine at rest.
+    const std::string buy = "click " + Hud + "Footer/Left/BetBG/DecreaseBet\nwaittext 2,010K 30\nwait 3\nquit\n";
+    for (bool balanceFirst : {true, false}) {
+        Road road;
+        road.name = balanceFirst ? "a purchase with its balance line first" : "a purchase with its answer first";
+        road.script = buy;
+        road.answer = [](int, const std::string&) { return std::vector<std::string>{}; };
+        road.restAt = "event Slots_bet_minus";
+        road.atRest = balanceFirst ? std::vector<std::string>{Balance(2010000), "iapUpdateAck#success:pack1",
+                                                              "IAPStatus#success:10000:pack1"}
+                                   : std::vector<std::string>{"IAPStatus#success:10000:pack1", Balance(2010000),
+                                                              "iapUpdateAck#success:pack1"};
+        cases.push_back({road, {}, 2010000, 2020000});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road.name);
+        const Played played = PlayInTime(c.road);
+        EXPECT_EQ(played.result.status, 0) << Tail(played.result.output);
+        EXPECT_EQ(played.requests, c.requests);
+        const std::vector<std::int64_t> shown = ShownSlotsBalances(played.result.output);
+        EXPECT_EQ(shown.empty() ? -1 : shown.back(), c.balance) << Tail(played.result.output);
+        auto from = std::find_if(shown.begin(), shown.end(), [&](std::int64_t chips) { return chips < c.road.chips; });
+        from = from == shown.end() ? shown.begin() : from;
+        EXPECT_EQ(std::find(from, shown.end(), c.neverAfterTheCharge), shown.end()) << Tail(played.result.output);
     }
 }
 

@@ -94,18 +94,19 @@ TEST(SlotsSlowLobbyEndToEndLobbyPort, ALateAnswerDuringTheNextSpinLandsInNoSpin)
         ASSERT_EQ(result.status, 0) << result.output;
         EXPECT_EQ(Occurrences(result.output, "Slots: cards that belong to no waiting spin are dropped"), 1);
         const std::vector<std::int64_t> shown = ShownSlotsBalances(result.output);
-        ASSERT_GE(shown.size(), 4u) << result.output;
-        // The sign-in's balance, the charge, the cancel's refund, the next charge: then the spin's own.
-        EXPECT_EQ(std::vector<std::int64_t>(shown.begin(), shown.begin() + 4),
-                  (std::vector<std::int64_t>{2000000, 1820000, 2000000, 1820000}));
+        ASSERT_GE(shown.size(), 3u) << result.output;
+        // The sign-in's balance, the charge (which the cancel keeps: the lobby plays the given-up spin), the
+        // next charge from it: then the spin's own.
+        EXPECT_EQ(std::vector<std::int64_t>(shown.begin(), shown.begin() + 3),
+                  (std::vector<std::int64_t>{2000000, 1820000, 1640000}));
         EXPECT_EQ(shown.back(), 2639999);
         if (lateFirst) {
             EXPECT_EQ(stakes, (std::vector<std::string>{"slotBetting#20000,0,UC42", "slotBetting#20000,0,UC42"}))
                 << "the late free spin starts nothing";
-            EXPECT_EQ(std::vector<std::int64_t>(shown.begin() + 4, shown.end()), (std::vector<std::int64_t>{2639999}))
+            EXPECT_EQ(std::vector<std::int64_t>(shown.begin() + 3, shown.end()), (std::vector<std::int64_t>{2639999}))
                 << "the losing spin counts nothing up: " << result.output;
         } else {
-            EXPECT_LE(shown.size(), 6u) << "one total counted at the most: " << result.output;
+            EXPECT_LE(shown.size(), 5u) << "one total counted at the most: " << result.output;
         }
     }
 }

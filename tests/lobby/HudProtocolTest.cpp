@@ -3,6 +3,7 @@
 #include "HudTestWorld.h"
 
 #include "core/PopupWindow.h"
+#include "core/ScreenManager.h"
 #include "lobby/BonusUI.h"
 #include "lobby/HudUI.h"
 #include "lobby/TimedBonus.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -116,6 +118,41 @@ TEST_F(HudProtocolTest, BalanceLevelAndExperienceFollowTheLobby)
     EXPECT_EQ(hud.Label(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/GainXP"), "+25 XP");
     hud.world.Advance(3.2);
     EXPECT_FALSE(hud.Shown(std::string(HudTestWorld::Hud) + "HudBG/PlayerIcon/GainXP"));
+}
+
+// A purchase in the lobby, its two lines in either order and the balance line repeated: the header and the
+// shop over it count the pack once, and show the same figure after every line.
+TEST(HudPurchaseTest, APurchaseCountsOnceInTheHeaderAndTheShopOverIt)
+{
+    const std::string update = "update#Coins:20,x:1,pc:160000,inplay:0";
+    const std::string status = "IAPStatus#success:10000:pack1";
+    const std::vector<std::vector<std::string>> orders = {
+        {update, "iapUpdateAck#success:pack1", status},
+        {status, update, "iapUpdateAck#success:pack1"},
+        {update, status, update},
+    };
+    for (const std::vector<std::string>& lines : orders) {
+        SCOPED_TRACE(lines.front());
+        HudTestWorld hud(true);
+        hud.OpenLobby();
+        hud.Answer(SignInAnswer(false, "0:30:0"));
+        hud.server.ExpectLine("loginAck#");
+        hud.server.ExpectLine("LRData#NA");
+        ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Shop);
+        hud.world.Step(20);
+        const std::string header = std::string(HudTestWorld::Hud) + "HudBG/ChipsBG/Chips";
+        const std::string shop = "Canvas/Popups/ShopPopup/PopupBG/Content/CurrentBG/Amount";
+        ASSERT_EQ(hud.Label(shop), "150K");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            hud.Answer(lines[i]);
+            hud.world.Step(2);
+            // Before the balance line the lobby's figure is the one before the pack.
+            const bool counted = std::find(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, update) !=
+                                 lines.begin() + static_cast<std::ptrdiff_t>(i) + 1;
+            EXPECT_EQ(hud.Label(header), counted ? "160K" : "150K") << lines[i];
+            EXPECT_EQ(hud.Label(shop), hud.Label(header)) << lines[i];
+        }
+    }
 }
 
 // The badge follows every change of the player's league, not only the one of the first frame.

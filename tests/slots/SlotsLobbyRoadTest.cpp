@@ -47,10 +47,12 @@ TEST(SlotsLobbyPortRoad, TheNextSpinShowsAndCountsOnlyItsOwnAnswer)
             road.Deliver(LateAnswer);
         }
         road.EndsOnItsOwnLosingAnswer();
-        // The charge, then the lobby's balance: never the late win counted on top.
+        // The charge (from the given-up spin's charged figure: the lobby played that spin), then the lobby's
+        // balance: never the late win counted on top.
+        const std::int64_t charged = order == Order::SecondAnswerAfterTheOwn ? 1820000 : 1640000;
         const std::vector<std::int64_t> shown = road.ShownBalances();
         EXPECT_EQ(std::vector<std::int64_t>(shown.begin() + static_cast<std::ptrdiff_t>(balancesBefore), shown.end()),
-                  (std::vector<std::int64_t>{1820000, 2639999}));
+                  (std::vector<std::int64_t>{charged, 2639999}));
         EXPECT_TRUE(road.SpinRequestsDuring(7).empty()) << "the late free spin starts nothing";
         EXPECT_TRUE(road.Usable(SlotsLobbyRoad::SpinButton));
     }

@@ -38,7 +38,7 @@ public:
     // The stakes of the round that no result has paid or taken yet: those of a round from its start until
     // its winnings; 0 once the winnings settled them, though they stay in sixDiceBetDetails until the next
     // round's countdown.
-    std::int64_t UnsettledStakes() const;
+    std::int64_t UnsettledStakes() const override;
     // The throw with the round model's faces, when the round is still at the dice roll.
     void RollDices();
     // The dice view's "dice settled": they slide onto their numbers.

@@ -116,18 +116,12 @@ void ReadPlayersBalance(std::string_view payload)
     }
 }
 
-// An offline reload refills the balance less what lies on the table: the round's stakes were paid from
-// the balance before it, and they still pay until a result settles them. A reload never leaves less than
-// there was.
-void LeaveOutTheStakes(std::int64_t chipsBefore)
+// An offline reload refills the balance less what lies on the table (the table balance leaves out the
+// round's stakes, which still pay until a result settles them). A reload never leaves less than there was.
+void KeepAtLeast(std::int64_t chipsBefore)
 {
-    const SixDiceGameController* controller = SixDiceGameController::Instance();
-    if (controller == nullptr) {
-        return;
-    }
-    const std::int64_t staked = controller->UnsettledStakes();
     UserDetails& user = GameModelFactory::Instance().userDetails;
-    user.InChips(std::max(chipsBefore, SaturatingMath::Subtract(user.InChips(), staked)));
+    user.InChips(std::max(chipsBefore, user.InChips()));
 }
 
 } // namespace
@@ -196,7 +190,7 @@ void SixDiceServerResponse::ProcessResponse(const std::string& line)
     const std::string_view payload = parts.payload.value_or(std::string_view());
 
     if (command == ReloadChips && !IsOnline()) {
-        LeaveOutTheStakes(chipsBefore);
+        KeepAtLeast(chipsBefore);
     }
 
     if (command == Start) {

@@ -28,6 +28,7 @@
 #include "net/WireGrammar.h"
 #include "tables/ChipMovement.h"
 #include "tables/GameServerRequest.h"
+#include "tables/TableBalance.h"
 #include "tables/sixdice/SixDiceGameController.h"
 #include "tables/sixdice/SixDiceGameData.h"
 #include "tables/sixdice/SixDiceTutorial.h"
@@ -577,14 +578,13 @@ void SixDiceTableView::OnDiceNumbers(int number)
     if (eng::Text* label = placedBetAmount.Get()) {
         label->SetText(betAmount > 0 ? MiscHelper::ToKiloFormat(betAmount) : "-");
     }
-    user.InChips(user.InChips() - selectedAmount);
+    TableBalance::Staked(selectedAmount);
     RollUserChipNumbers(0.8f);
 }
 
 void SixDiceTableView::ClearStakes()
 {
-    UserDetails& user = User();
-    user.InChips(user.InChips() + betAmount);
+    TableBalance::TakenBack(betAmount);
     RollUserChipNumbers(0.8f);
     DisablePlayerBets();
     GameServerRequest::SendToCurrentGame(GameRequests::ClearBet);

@@ -52,6 +52,9 @@ public:
     void ResponseReceivedFromServer(const Args& args) override;
     void OnMiniGameStateChanged(const Args& args) override;
     void OnTimerEnd() override;
+    // The table's connection is down: the betting window closes with the stakes already placed kept, and
+    // only the rejoin's answer opens it again, for the time it names.
+    void SwitchOffTurnControls() override;
 
     // --- called by the controller ---
     // The dice holder's shake.

@@ -190,6 +190,34 @@ void SixDiceTableView::OnTimerEnd()
     }
 }
 
+void SixDiceTableView::SwitchOffTurnControls()
+{
+    SixDiceGameController* round = Controller();
+    if (round == nullptr) {
+        return;
+    }
+    const GameState roundState = round->GetGameState();
+    if (roundState != GameState::Start && roundState != GameState::BettingTime) {
+        return;
+    }
+    // A stake now, or after RETRY before the rejoin is answered, would go for a round the table may have
+    // left; the round state keeps the placed stakes uncounted, so the balance still leaves them out.
+    CancelTimer();
+    if (eng::Slider* slider = betTimerSlider.Get()) {
+        slider->GetObject().SetActive(false);
+    }
+    EnableBetElements(false);
+    // The dealer's call to place bets no longer holds.
+    if (eng::Object* bubble = dealerMessage.Get()) {
+        const eng::Object* label = bubble->FindChild("Text");
+        const auto* text = label != nullptr ? label->GetComponent<eng::Text>() : nullptr;
+        if (text != nullptr && text->GetText() == DealerPrompt) {
+            bubble->SetActive(false);
+        }
+    }
+    round->SetGameState(GameState::WaitingForRandomNumbers);
+}
+
 void SixDiceTableView::ResetForNewRound()
 {
     SetActive(hotNumbersPanel.Get(), false);
