@@ -206,6 +206,29 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
         if (radius > 0) {
             const float dy = py - centre.y;
             const float dy2 = dy * dy;
+#if defined(__SSE2__)
+            // The four channels at once, each with the scalar steps below: the colour a + (b - a) * t, then
+            // the colour's premultiplied channels and its alpha over what lies below.
+            const __m128 from = _mm_set_ps(g.from.a, g.from.b, g.from.g, g.from.r);
+            const __m128 span = _mm_set_ps(g.to.a - g.from.a, g.to.b - g.from.b, g.to.g - g.from.g, g.to.r - g.from.r);
+            for (int x = x0; x < x1; ++x, d += 4) {
+                const float dx = centres[x] - centre.x;
+                const float t = Clamp01(std::sqrt(dx * dx + dy2) / radius);
+                const __m128 c = _mm_add_ps(from, _mm_mul_ps(span, _mm_set1_ps(t)));
+                const float a = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3)));
+                if (!(a > 0.0f)) {
+                    continue;
+                }
+                if (a == 1.0f) {
+                    _mm_storeu_ps(d, c); // its alpha is the 1 an opaque colour leaves
+                    continue;
+                }
+                // r * a, g * a, b * a and a itself, over what lies below at 1 - a.
+                const __m128 own = _mm_mul_ps(c, _mm_set_ps(1.0f, a, a, a));
+                _mm_storeu_ps(d, _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(d), _mm_set1_ps(1.0f - a))));
+            }
+            return;
+#else
             for (int x = x0; x < x1; ++x, d += 4) {
                 const float dx = centres[x] - centre.x;
                 const float t = Clamp01(std::sqrt(dx * dx + dy2) / radius);
@@ -216,6 +239,7 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
                 }
             }
             return;
+#endif
         }
     }
     for (int x = x0; x < x1; ++x, d += 4) {
