@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/FontCache.h"
 #include "engine/backend/sdl/SdlFontCalls.h"
+#include "engine/backend/sdl/SharedPainting.h"
 #include "engine/render/DrawingGeometry.h"
 
 #include <SDL.h>
@@ -408,27 +409,34 @@ bool SpriteRasterizer::RasterizeInto(const Drawing& drawing, float scale, std::u
         }
     }
     constexpr int kBandRows = 64;
-    Canvas canvas(w, h, std::min(h, kBandRows), scale);
-    // Every alpha written, and-ed: 255 when all pixels are opaque.
-    std::uint8_t alphas = 255;
-    for (int top = 0; top < h; top += kBandRows) {
-        canvas.Start(top, std::min(h, top + kBandRows));
-        std::size_t text = 0;
-        for (const auto& layer : drawing.layers) {
-            if (layer.shape != Drawing::Layer::Shape::Text) {
-                PaintShape(canvas, layer, scale);
-                continue;
+    const int bands = (h + kBandRows - 1) / kBandRows;
+    // Paints every `stride`-th band from `first` on, each in its own rows of the pixels; returns every alpha
+    // written, and-ed (255 when all are opaque). Bands share nothing they write, so they can be painted at once.
+    const auto paintBands = [&](int first, int stride) {
+        Canvas canvas(w, h, std::min(h, kBandRows), scale);
+        std::uint8_t alphas = 255;
+        for (int band = first; band < bands; band += stride) {
+            const int top = band * kBandRows;
+            canvas.Start(top, std::min(h, top + kBandRows));
+            std::size_t text = 0;
+            for (const auto& layer : drawing.layers) {
+                if (layer.shape != Drawing::Layer::Shape::Text) {
+                    PaintShape(canvas, layer, scale);
+                    continue;
+                }
+                const TextMasks& masks = texts[text++];
+                for (const TextMasks::Mask& m : masks.masks) {
+                    PaintMask(canvas, masks, m, scale);
+                }
             }
-            const TextMasks& masks = texts[text++];
-            for (const TextMasks::Mask& m : masks.masks) {
-                PaintMask(canvas, masks, m, scale);
+            for (int y = top; y < canvas.bottom; ++y) {
+                const float* c = &canvas.px[static_cast<std::size_t>((y - top) * w * 4)];
+                alphas &= StraightRow(c, w, bgra + static_cast<std::ptrdiff_t>(y) * pitch);
             }
         }
-        for (int y = top; y < canvas.bottom; ++y) {
-            const float* c = &canvas.px[static_cast<std::size_t>((y - top) * w * 4)];
-            alphas &= StraightRow(c, w, bgra + static_cast<std::ptrdiff_t>(y) * pitch);
-        }
-    }
+        return alphas;
+    };
+    const std::uint8_t alphas = SharedPainting::AndOfAll(static_cast<std::int64_t>(w) * h, bands, paintBands);
     return alphas == 255;
 }
 
