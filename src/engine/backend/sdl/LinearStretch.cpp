@@ -111,8 +111,12 @@ void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0
     for (std::size_t x = 0; x < from.size(); ++x) {
         weights[x] = static_cast<std::int32_t>(lefts[x] | (rights[x] << 16));
     }
+    const int groups = (rows + kRowsAGroup - 1) / kRowsAGroup;
+    const int painters = SharedPainting::PaintersFor(static_cast<std::int64_t>(columns) * rows, groups);
+    std::vector<std::vector<std::uint16_t>> rowMixes(static_cast<std::size_t>(painters),
+                                                     std::vector<std::uint16_t>(sourceColumns * 4 + 8));
     const auto stretchRows = [&](int firstGroup, int stride) -> std::uint8_t {
-        std::vector<std::uint16_t> mixed(sourceColumns * 4 + 8);
+        std::vector<std::uint16_t>& mixed = rowMixes[static_cast<std::size_t>(firstGroup)];
         const __m128i zero = _mm_setzero_si128();
         for (int group = firstGroup; group * kRowsAGroup < rows; group += stride) {
             for (int y = group * kRowsAGroup; y < std::min(rows, (group + 1) * kRowsAGroup); ++y) {
@@ -156,9 +160,13 @@ void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0
         return 0xFF;
     };
 #else
+    const int groups = (rows + kRowsAGroup - 1) / kRowsAGroup;
+    const int painters = SharedPainting::PaintersFor(static_cast<std::int64_t>(columns) * rows, groups);
+    std::vector<std::vector<std::uint64_t>> rowMixes(static_cast<std::size_t>(2 * painters),
+                                                     std::vector<std::uint64_t>(sourceColumns));
     const auto stretchRows = [&](int firstGroup, int stride) -> std::uint8_t {
-        std::vector<std::uint64_t> even(sourceColumns);
-        std::vector<std::uint64_t> odd(even.size());
+        std::vector<std::uint64_t>& even = rowMixes[static_cast<std::size_t>(2 * firstGroup)];
+        std::vector<std::uint64_t>& odd = rowMixes[static_cast<std::size_t>(2 * firstGroup + 1)];
         for (int group = firstGroup; group * kRowsAGroup < rows; group += stride) {
             for (int y = group * kRowsAGroup; y < std::min(rows, (group + 1) * kRowsAGroup); ++y) {
                 const Tap& row = down[static_cast<std::size_t>(y0 + y)];
@@ -187,8 +195,7 @@ void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0
         return 0xFF;
     };
 #endif
-    const int groups = (rows + kRowsAGroup - 1) / kRowsAGroup;
-    SharedPainting::AndOfAll(static_cast<std::int64_t>(columns) * rows, groups, stretchRows);
+    SharedPainting::AndOfAll(painters, stretchRows);
 }
 
 } // namespace eng

@@ -408,16 +408,25 @@ bool SpriteRasterizer::RasterizeInto(const Drawing& drawing, float scale, std::u
             texts.push_back(RenderText(layer, scale, fonts));
         }
     }
-    constexpr int kBandRows = 64;
-    const int bands = (h + kBandRows - 1) / kBandRows;
+    // The rows of floats painted at a time, shared among the painters: as many floats in all as one painter
+    // alone would hold.
+    constexpr int kRowsHeld = 64;
+    const int painters = SharedPainting::PaintersFor(static_cast<std::int64_t>(w) * h, (h + kRowsHeld - 1) / kRowsHeld);
+    const int bandRows = std::max(1, kRowsHeld / painters);
+    const int bands = (h + bandRows - 1) / bandRows;
+    std::vector<Canvas> canvases;
+    canvases.reserve(static_cast<std::size_t>(painters));
+    for (int painter = 0; painter < painters; ++painter) {
+        canvases.emplace_back(w, h, std::min(h, bandRows), scale);
+    }
     // Paints every `stride`-th band from `first` on, each in its own rows of the pixels; returns every alpha
     // written, and-ed (255 when all are opaque). Bands share nothing they write, so they can be painted at once.
     const auto paintBands = [&](int first, int stride) {
-        Canvas canvas(w, h, std::min(h, kBandRows), scale);
+        Canvas& canvas = canvases[static_cast<std::size_t>(first)];
         std::uint8_t alphas = 255;
         for (int band = first; band < bands; band += stride) {
-            const int top = band * kBandRows;
-            canvas.Start(top, std::min(h, top + kBandRows));
+            const int top = band * bandRows;
+            canvas.Start(top, std::min(h, top + bandRows));
             std::size_t text = 0;
             for (const auto& layer : drawing.layers) {
                 if (layer.shape != Drawing::Layer::Shape::Text) {
@@ -436,7 +445,7 @@ bool SpriteRasterizer::RasterizeInto(const Drawing& drawing, float scale, std::u
         }
         return alphas;
     };
-    const std::uint8_t alphas = SharedPainting::AndOfAll(static_cast<std::int64_t>(w) * h, bands, paintBands);
+    const std::uint8_t alphas = SharedPainting::AndOfAll(painters, paintBands);
     return alphas == 255;
 }
 
