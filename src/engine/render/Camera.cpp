@@ -12,6 +12,19 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(Camera);
 
+namespace {
+
+// Every camera in the world, active or not, found again only when the world's tree changes.
+const std::vector<Component*>& CamerasIn(App& app)
+{
+    return app.FoundInWorld(typeid(Camera), [] {
+        std::vector<Camera*> inWorld = Object::FindObjectsOfType<Camera>(true);
+        return std::vector<Component*>(inWorld.begin(), inWorld.end());
+    });
+}
+
+} // namespace
+
 Vec3 Camera::WorldToView(Vec3 world) const
 {
     const Object& o = GetObject();
@@ -47,12 +60,7 @@ std::vector<Camera*> Camera::AllActive()
 {
     std::vector<Camera*> cameras;
     if (App* app = App::Current()) {
-        // Asked for by every world-space picture the layout places, every frame.
-        const auto& all = app->FoundInWorld(typeid(Camera), [] {
-            std::vector<Camera*> inWorld = Object::FindObjectsOfType<Camera>(true);
-            return std::vector<Component*>(inWorld.begin(), inWorld.end());
-        });
-        for (Component* c : all) {
+        for (Component* c : CamerasIn(*app)) {
             if (c->IsActiveAndEnabled()) {
                 cameras.push_back(static_cast<Camera*>(c));
             }
@@ -66,8 +74,21 @@ std::vector<Camera*> Camera::AllActive()
 
 Camera* Camera::Main()
 {
-    auto cameras = AllActive();
-    return cameras.empty() ? nullptr : cameras.front();
+    App* app = App::Current();
+    if (!app) {
+        auto cameras = AllActive();
+        return cameras.empty() ? nullptr : cameras.front();
+    }
+    // Asked for by every world position the layout projects, every frame: the first of the shallowest, as
+    // AllActive's stable order has it, without making that list.
+    Camera* main = nullptr;
+    for (Component* c : CamerasIn(*app)) {
+        auto* camera = static_cast<Camera*>(c);
+        if (camera->IsActiveAndEnabled() && (!main || camera->depth < main->depth)) {
+            main = camera;
+        }
+    }
+    return main;
 }
 
 void Camera::ReadProperties(Properties& properties)

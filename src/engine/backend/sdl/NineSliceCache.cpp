@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -200,8 +204,13 @@ bool NineSliceCache::ComposePart(Composed& composition, SDL_Texture* source, con
     auto* out = static_cast<std::uint32_t*>(partPixels);
     const int fromPitch = sourcePitch / 4;
     const int outPitch = partPitch / 4;
-    // Cleared first, then each piece where it meets the part, in the order the whole is composed in.
-    for (int y = 0; y < part.h; ++y) {
+    // Cleared first, then each piece where it meets the part, in the order the whole is composed in; a
+    // single picture stretched over the whole writes every pixel of the part itself.
+    const SDL_Rect& centre = pieces.to[4];
+    SDL_Rect covered{};
+    const bool coversPart = pieces.Single() && pieces.from[4].w > 0 && pieces.from[4].h > 0 &&
+                            SDL_IntersectRect(&centre, &part, &covered) == SDL_TRUE && SDL_RectEquals(&covered, &part) == SDL_TRUE;
+    for (int y = 0; !coversPart && y < part.h; ++y) {
         std::fill_n(out + static_cast<std::ptrdiff_t>(y) * outPitch, part.w, 0u);
     }
     for (std::size_t i = 0; i < pieces.from.size(); ++i) {
@@ -254,7 +263,25 @@ void NineSliceCache::ClassifyRows(std::vector<std::uint8_t>& tiles, int columns,
             Uint32 all = 0xFFFFFFFFu;
             Uint32 any = 0;
             const int end = std::min(width, (column + 1) * kTile);
-            for (int x = column * kTile; x < end; ++x) {
+            int x = column * kTile;
+#if defined(__SSE2__)
+            // Four pixels at a time, then the four lanes folded into one.
+            __m128i allLanes = _mm_set1_epi32(-1);
+            __m128i anyLanes = _mm_setzero_si128();
+            for (; x + 4 <= end; x += 4) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+                allLanes = _mm_and_si128(allLanes, four);
+                anyLanes = _mm_or_si128(anyLanes, four);
+            }
+            alignas(16) Uint32 lanes[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), allLanes);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4), anyLanes);
+            for (int lane = 0; lane < 4; ++lane) {
+                all &= lanes[lane];
+                any |= lanes[lane + 4];
+            }
+#endif
+            for (; x < end; ++x) {
                 all &= line[x];
                 any |= line[x];
             }

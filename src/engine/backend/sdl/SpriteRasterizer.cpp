@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/FontCache.h"
 #include "engine/backend/sdl/SdlFontCalls.h"
+#include "engine/backend/sdl/SharedPainting.h"
 #include "engine/render/DrawingGeometry.h"
 
 #include <SDL.h>
@@ -206,6 +207,29 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
         if (radius > 0) {
             const float dy = py - centre.y;
             const float dy2 = dy * dy;
+#if defined(__SSE2__)
+            // The four channels at once, each with the scalar steps below: the colour a + (b - a) * t, then
+            // the colour's premultiplied channels and its alpha over what lies below.
+            const __m128 from = _mm_set_ps(g.from.a, g.from.b, g.from.g, g.from.r);
+            const __m128 span = _mm_set_ps(g.to.a - g.from.a, g.to.b - g.from.b, g.to.g - g.from.g, g.to.r - g.from.r);
+            for (int x = x0; x < x1; ++x, d += 4) {
+                const float dx = centres[x] - centre.x;
+                const float t = Clamp01(std::sqrt(dx * dx + dy2) / radius);
+                const __m128 c = _mm_add_ps(from, _mm_mul_ps(span, _mm_set1_ps(t)));
+                const float a = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3)));
+                if (!(a > 0.0f)) {
+                    continue;
+                }
+                if (a == 1.0f) {
+                    _mm_storeu_ps(d, c); // its alpha is the 1 an opaque colour leaves
+                    continue;
+                }
+                // r * a, g * a, b * a and a itself, over what lies below at 1 - a.
+                const __m128 own = _mm_mul_ps(c, _mm_set_ps(1.0f, a, a, a));
+                _mm_storeu_ps(d, _mm_add_ps(own, _mm_mul_ps(_mm_loadu_ps(d), _mm_set1_ps(1.0f - a))));
+            }
+            return;
+#else
             for (int x = x0; x < x1; ++x, d += 4) {
                 const float dx = centres[x] - centre.x;
                 const float t = Clamp01(std::sqrt(dx * dx + dy2) / radius);
@@ -216,6 +240,7 @@ void PaintInside(Canvas& canvas, const Drawing::Layer& l, const Rect& bounds, in
                 }
             }
             return;
+#endif
         }
     }
     for (int x = x0; x < x1; ++x, d += 4) {
@@ -383,28 +408,44 @@ bool SpriteRasterizer::RasterizeInto(const Drawing& drawing, float scale, std::u
             texts.push_back(RenderText(layer, scale, fonts));
         }
     }
-    constexpr int kBandRows = 64;
-    Canvas canvas(w, h, std::min(h, kBandRows), scale);
-    // Every alpha written, and-ed: 255 when all pixels are opaque.
-    std::uint8_t alphas = 255;
-    for (int top = 0; top < h; top += kBandRows) {
-        canvas.Start(top, std::min(h, top + kBandRows));
-        std::size_t text = 0;
-        for (const auto& layer : drawing.layers) {
-            if (layer.shape != Drawing::Layer::Shape::Text) {
-                PaintShape(canvas, layer, scale);
-                continue;
-            }
-            const TextMasks& masks = texts[text++];
-            for (const TextMasks::Mask& m : masks.masks) {
-                PaintMask(canvas, masks, m, scale);
-            }
-        }
-        for (int y = top; y < canvas.bottom; ++y) {
-            const float* c = &canvas.px[static_cast<std::size_t>((y - top) * w * 4)];
-            alphas &= StraightRow(c, w, bgra + static_cast<std::ptrdiff_t>(y) * pitch);
-        }
+    // The rows of floats painted at a time, shared among the painters: as many floats in all as one painter
+    // alone would hold.
+    constexpr int kRowsHeld = 64;
+    const int painters = SharedPainting::PaintersFor(static_cast<std::int64_t>(w) * h, (h + kRowsHeld - 1) / kRowsHeld);
+    const int bandRows = std::max(1, kRowsHeld / painters);
+    const int bands = (h + bandRows - 1) / bandRows;
+    std::vector<Canvas> canvases;
+    canvases.reserve(static_cast<std::size_t>(painters));
+    for (int painter = 0; painter < painters; ++painter) {
+        canvases.emplace_back(w, h, std::min(h, bandRows), scale);
     }
+    // Paints every `stride`-th band from `first` on, each in its own rows of the pixels; returns every alpha
+    // written, and-ed (255 when all are opaque). Bands share nothing they write, so they can be painted at once.
+    const auto paintBands = [&](int first, int stride) {
+        Canvas& canvas = canvases[static_cast<std::size_t>(first)];
+        std::uint8_t alphas = 255;
+        for (int band = first; band < bands; band += stride) {
+            const int top = band * bandRows;
+            canvas.Start(top, std::min(h, top + bandRows));
+            std::size_t text = 0;
+            for (const auto& layer : drawing.layers) {
+                if (layer.shape != Drawing::Layer::Shape::Text) {
+                    PaintShape(canvas, layer, scale);
+                    continue;
+                }
+                const TextMasks& masks = texts[text++];
+                for (const TextMasks::Mask& m : masks.masks) {
+                    PaintMask(canvas, masks, m, scale);
+                }
+            }
+            for (int y = top; y < canvas.bottom; ++y) {
+                const float* c = &canvas.px[static_cast<std::size_t>((y - top) * w * 4)];
+                alphas &= StraightRow(c, w, bgra + static_cast<std::ptrdiff_t>(y) * pitch);
+            }
+        }
+        return alphas;
+    };
+    const std::uint8_t alphas = SharedPainting::AndOfAll(painters, paintBands);
     return alphas == 255;
 }
 

@@ -87,7 +87,7 @@ TextPainter::Layout TextPainter::LayOut(const std::vector<RichText::Run>& runs, 
             return;
         }
         if (!s.empty()) {
-            fonts.Calls().SizeUTF8(font, s.c_str(), &w, nullptr);
+            w = widths.Of(fonts.Calls(), font, px, b, it, s);
         }
         h = fonts.Calls().FontLineSkip(font);
         ascent = fonts.Calls().FontAscent(font);
@@ -271,6 +271,7 @@ void TextPainter::ReleaseAll()
     }
     DestroyTextures(cache);
     cache.clear();
+    widths.Clear();
 }
 
 void TextPainter::EndFrame()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/backend/sdl/TextWidths.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
@@ -75,6 +76,7 @@ private:
     FontCache& fonts;
     DrawList& draws;
     std::unordered_map<std::string, Cached> cache;
+    TextWidths widths;
     std::int64_t frame = 0;
 };
 
