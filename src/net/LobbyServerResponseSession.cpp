@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/LobbyModel.h"
 #include "core/PlayerPrefData.h"
+#include "core/PopupQueueManager.h"
 #include "core/ScreenManager.h"
 #include "core/UserDetails.h"
 #include "engine/core/Log.h"
@@ -327,7 +328,9 @@ bool LobbyServerResponse::OnVersionUpgrade(std::string_view line)
             manager->OpenAppStore();
         }
     };
-    if (EqualsIgnoreCase(items[1], "TRUE")) {
+    const bool required = EqualsIgnoreCase(items[1], "TRUE");
+    const std::string shown = message;
+    if (required) {
         Dialog("UPDATE AVAILABLE", std::move(message), "Update Now", updateNow);
     } else {
         Dialog("UPDATE AVAILABLE", std::move(message), "Update Now", updateNow, "Remind Me Later", [] {
@@ -335,6 +338,11 @@ bool LobbyServerResponse::OnVersionUpgrade(std::string_view line)
                 manager->SetGameState(GameManager::GameState::Login);
             }
         });
+    }
+    // The loader waits on this dialog alone: back never leaves it standing with nothing on screen.
+    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        popups->SetOwner(shown, PopupWindow::Owner::Launch);
+        popups->SetBackRule(shown, required ? PopupWindow::BackRule::Kept : PopupWindow::BackRule::ActsAsSecondButton);
     }
     return true;
 }

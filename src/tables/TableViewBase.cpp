@@ -445,6 +445,8 @@ void TableViewBase::ResponseReceivedFromServer(const Args& args)
                     view->CloseSocketAndReturnToMainMenu();
                 }
             });
+            // The table is gone: its one button is the only way on.
+            popups->PressFirstButtonOnBack(message);
         }
     } else if (key == ServerResponseBase::Gift || key == ServerResponseBase::GiftAll ||
                key == ServerResponseBase::GiftAtpAck) {
@@ -472,6 +474,10 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
     switch (state) {
     case GameState::WaitingToStart: {
         User().roundNumber = SaturatingMath::Add(User().roundNumber, 1);
+        // A round that ended without its RoundEnd (a rejoin) leaves nothing of its own over the next one.
+        if (PopupQueueManager* popups = Popups()) {
+            popups->EndRound();
+        }
         CancelTimer();
         EndTurnAtRoundEnd();
         if (!startTimer) {
@@ -506,6 +512,9 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
     case GameState::RoundEnd:
         EndTurnAtRoundEnd();
         UpdateChipsForAllPlayers();
+        if (PopupQueueManager* popups = Popups()) {
+            popups->EndRound();
+        }
         break;
     case GameState::SeatCancelled:
     case GameState::ReconnectPeriodEnded: CancelTimer(); break;
@@ -935,6 +944,7 @@ void TableViewBase::OnPlayerKicked(const Args& args)
                 view->CloseSocketAndReturnToMainMenu();
             }
         });
+        popups->PressFirstButtonOnBack(text);
     }
 }
 
@@ -961,6 +971,8 @@ void TableViewBase::GoBack()
                 }
             },
             0.0f, false);
+        // The player's own question: a lost connection's dialog waits for his answer.
+        popups->SetStanding("Do you want to leave the table?", PopupWindow::Standing::HoldsItsPlace);
     }
     LogTableEvent(Analytics::SixDice_leavetable_popup, Analytics::IB_leavetable_popup);
 }
@@ -990,9 +1002,10 @@ void TableViewBase::CloseSocketAndReturnToMainMenu()
     }
     ClearGameData();
     TimerPool::Instance().ReleaseSceneTimers();
-    // What the table queued (its NETWORK dialog behind Leave Table) has no reason left in the lobby.
+    // What the table queued (its NETWORK dialog behind Leave Table) has no reason left in the lobby; the
+    // session's (an ended session, a dead lobby) goes with the player.
     if (PopupQueueManager* popups = Popups()) {
-        popups->DropDialogsOf(manager->LoadedSceneName());
+        popups->LeaveScene(manager->LoadedSceneName());
     }
     const GameType type = manager->CurrentGameType();
     if (auto* request = dynamic_cast<GameServerRequest*>(SocketManager::Instance().GetGameSocket(type))) {
