@@ -85,8 +85,14 @@ void RaiseSeatCancelled(SixDiceTestWorld& t, ScriptedTableServer& table)
     table.Deliver(t.world, "SeatCancel#Ann");
 }
 
+// The table drops; RETRY; the table refuses the rejoin.
 void RaiseTableNotAvailable(SixDiceTestWorld& t, ScriptedTableServer& table)
 {
+    table.Server().CloseClient();
+    ASSERT_TRUE(t.PumpUntil([] { return TitleOnScreen() == "NETWORK"; }));
+    PopupQueueManager::Instance()->Dialogs().front()->Button1Action();
+    ASSERT_TRUE(table.Server().WaitForClient());
+    table.ExpectMatch(t.world, "ReGameInit#.*");
     table.Deliver(t.world, "RF#");
 }
 
