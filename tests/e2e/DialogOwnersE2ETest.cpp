@@ -221,14 +221,8 @@ TEST(DialogOwnersE2E, BetSmallerLeftOpenEndsWithItsRound)
 {
     TempDir dir;
     const std::string table = "Canvas/SixDiceTable/Table/";
-    std::string script = scriptsteps::ReachOfflineLobby() +
-                         "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n"
-                         "waitlog \"<<Offline>> FinalAmount\" 40\n"
-                         "wait 0.5\n"
-                         "toggle " + table + "BetChips/50000 on\n";
-    for (int i = 0; i < 10; ++i) {
-        script += "click " + table + "Numbers/1\n";
-    }
+    // Nine stakes of 50,000 leave 48,000; the tenth is refused.
+    std::string script = scriptsteps::OfflineSixDiceStakesOnOne(10);
     script += "waittext \"Please bet smaller amount due to insufficient balance\" 2\n"
               "waitlog \"<<Offline>> DiceWinning\" 20\n"
               "waitlog \"<<Offline>> FinalAmount\" 40\n"
@@ -254,17 +248,9 @@ TEST(DialogOwnersSlotsE2ELobbyPort, ADropUnderTheLowBalanceDialogShowsRetryAtOnc
     const std::string games = "GamesData#sid:sess123456*SixDice@" + Level(41, 1000, 1000, 0, 0) + "^" +
                               SlotsGamesEntry() + "*sd@sname:SixDice,port:4524,address:127.0.0.1";
     ScriptedServer lobby{ScriptedServer::LobbyPort};
-    lobby.AllowUnread();
-    lobby.Reply("pulse#", "pulse#");
-    lobby.Reply("lobbyInit#.*", "verUpgrade#NO");
-    lobby.Reply("gstSignIn#.*", GuestSignInAnswer() + "\n" + games + "\nLRDAck#");
+    AnswerStartUp(lobby, GuestSignInAnswer() + "\n" + games + "\nLRDAck#");
     const std::string hud = "Canvas/SlotsGameView/HUD/";
-    const std::string script = std::string() +
-        "waitlog \"Login to MainMenu\" 300\n"
-        "wait 2\n"
-        "click Canvas/Lobby/GameList/Content/WidgetThree/WidgetThree\n"
-        "waitlog \"Slots State: Enter --> Enter\" 30\n"
-        "wait 1\n"
+    const std::string script = scriptsteps::OpenSlotMachineAfterSignIn() +
         "click " + hud + "Footer/Right/SpinButton\n"
         "waitlog \"--> EndSpin\" 60\n"
         "wait 2.5\n"
