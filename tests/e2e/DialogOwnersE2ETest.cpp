@@ -179,8 +179,11 @@ TEST_F(DialogOwnersE2ELobbyPort, BackOnADeadTablesDialogLeadsToTheLobby)
         const char* shown;
         bool retryFirst;
     };
-    for (const Row row : {Row{"Seat Cancelled", "Sorry,you have been moved out of Table due to Inactivity/Disconnection", false},
-                          Row{"Table is not available", "We are sorry!! Table is not available.", true}}) {
+    const std::vector<Row> rows = {
+        {"Seat Cancelled", "Sorry,you have been moved out of Table due to Inactivity/Disconnection", false},
+        {"Table is not available", "We are sorry!! Table is not available.", true},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir runDir;
         ScriptedTablePeer table;

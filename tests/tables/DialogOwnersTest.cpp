@@ -2,6 +2,7 @@
 // the player's own tap) on the real scene, meets it with one event (the back key, a drop of the table, the
 // next round, another dialog over it) and looks at what is on screen afterwards and whether the player can
 // go on: a tap on a number places a stake, or the lobby is reached.
+#include "tables/DicePokerTestWorld.h"
 #include "tables/QueuedDialog.h"
 #include "tables/SeatedBesideBob.h"
 #include "tables/SixDiceTestWorld.h"
@@ -228,6 +229,45 @@ TEST(DialogOwners, OfflineSixDiceRefusedStakesEndWithTheRound)
         TapNumber(t, 2);
         EXPECT_GT(StakeOn(2), 0) << "the next round's tap reaches the number";
         EXPECT_LT(SixDiceTestWorld::User().InChips(), chips);
+    }
+}
+
+// ---- Dice Poker: the side show the player asked for.
+
+TEST(DialogOwners, DicePokerSideShowSent)
+{
+    struct Row {
+        const char* name;
+        bool drop;
+    };
+    for (const Row row : {Row{"a drop", true}, Row{"the round's end", false}}) {
+        SCOPED_TRACE(row.name);
+        DicePokerTestWorld t;
+        t.Rejoin();
+        ASSERT_TRUE(t.table.Server().WaitForClient());
+        t.Expect("gameInit#.*");
+        t.Send("gameInitA#tbid:T7,gid:G1,gTime:30");
+        t.Send("Seats#pos:1,plN:Ann,ch:50000,co:5,ps:p,gd:f,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:10000,co:1,ps:p,"
+               "gd:m,picId:5,lv:2,lg:Bronze");
+        t.Send("Start#gid:G1-rdNum:1~pos:1,plN:Ann,ch:50000,co:5,ps:p,gd:f,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,"
+               "ch:10000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze~actUsr:Ann,prize:0.0~minBet:100@maxBet:200@"
+               "show:enable");
+        t.Send("sideshowReq#pn:Ann,opp:Bob");
+        ASSERT_TRUE(t.PumpUntil(
+            [] { return OnScreen() != nullptr && OnScreen()->message == "Side show request has been sent"; }));
+        if (row.drop) {
+            t.table.Server().CloseClient();
+            ASSERT_TRUE(t.PumpUntil([] { return TitleOnScreen() == "NETWORK"; })) << "on screen: " << TitleOnScreen();
+            EXPECT_NE(QueuedDialog("Side show request has been sent"), nullptr) << "it waits behind";
+            PopupQueueManager::Instance()->Dialogs().front()->Button1Action();
+            ASSERT_TRUE(t.table.Server().WaitForClient());
+            t.Expect("ReGameInit#.*");
+        } else {
+            t.Send("ResultEnd#");
+            ASSERT_TRUE(t.PumpUntil([] { return QueuedDialog("Side show request has been sent") == nullptr; }))
+                << "on screen: " << TitleOnScreen();
+        }
+        t.table.Server().AllowUnread();
     }
 }
 
