@@ -471,13 +471,16 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
         return;
     }
     state = *newState;
-    switch (state) {
-    case GameState::WaitingToStart: {
-        User().roundNumber = SaturatingMath::Add(User().roundNumber, 1);
-        // A round that ended without its RoundEnd (a rejoin) leaves nothing of its own over the next one.
+    // A round's dialogs end with it; a round that ended without its RoundEnd (a rejoin) leaves nothing of its
+    // own over the next one either.
+    if (state == GameState::RoundEnd || state == GameState::WaitingToStart || state == GameState::Start) {
         if (PopupQueueManager* popups = Popups()) {
             popups->EndRound();
         }
+    }
+    switch (state) {
+    case GameState::WaitingToStart: {
+        User().roundNumber = SaturatingMath::Add(User().roundNumber, 1);
         CancelTimer();
         EndTurnAtRoundEnd();
         if (!startTimer) {
@@ -512,9 +515,6 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
     case GameState::RoundEnd:
         EndTurnAtRoundEnd();
         UpdateChipsForAllPlayers();
-        if (PopupQueueManager* popups = Popups()) {
-            popups->EndRound();
-        }
         break;
     case GameState::SeatCancelled:
     case GameState::ReconnectPeriodEnded: CancelTimer(); break;

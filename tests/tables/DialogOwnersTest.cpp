@@ -161,6 +161,17 @@ TEST(DialogOwners, OnlineSixDice)
              EXPECT_EQ(StakeOn(3), 20000) << "the tap reaches the number";
              table.Server().AllowUnread();
          }},
+        {"Max BET, the next round", "Max BET", RaiseMaxBet,
+         [](SixDiceTestWorld& t, ScriptedTableServer& table) {
+             table.Deliver(t.world, "ResultEnd#");
+             table.Deliver(t.world, "Start#gid:G1-rdNum:2~pos:1,plN:Ann,ch:50000,co:5,ps:p,picId:3,lv:4,lg:Gold$pos:2,"
+                                    "plN:Bob,ch:10000,co:1,ps:p,picId:5,lv:2,lg:Bronze~actUsr:NA,prize:0.0");
+             ASSERT_TRUE(t.AdvanceUntil([&t] { return t.State() == GameState::BettingTime; }, 5));
+             EXPECT_EQ(QueuedDialog("Max BET"), nullptr) << "on screen: " << TitleOnScreen();
+             SixDiceTestWorld::User().maxTableBetAmt = 500000;
+             TapNumber(t, 3);
+             EXPECT_EQ(StakeOn(3), 20000) << "the next round's tap reaches the number";
+         }},
         {"Leave Table, a drop", "Leave Table",
          [](SixDiceTestWorld& t, ScriptedTableServer&) { PressBack(t); },
          [](SixDiceTestWorld& t, ScriptedTableServer& table) {
