@@ -25,8 +25,8 @@ protected:
     TempDir dir;
 };
 
-// Back on the update dialog: the required one stays, the optional one is answered as "Remind Me Later" and
-// the sign-in follows.
+// Back on the update dialog: the required one stays (and comes back after "Update Now" opened the store),
+// the optional one is answered as "Remind Me Later" and the sign-in follows.
 TEST_F(DialogOwnersE2ELobbyPort, BackOnTheUpdateDialog)
 {
     struct Row {
@@ -40,7 +40,8 @@ TEST_F(DialogOwnersE2ELobbyPort, BackOnTheUpdateDialog)
         CasinoRun* running = nullptr;
         ScriptedLobby lobby(running);
         const std::string after = row.signsIn ? "waitlog \"Request URL is    : gstSignIn#\" 10\n"
-                                              : "wait 3\nwaittext \"UPDATE AVAILABLE\" 1\nclicktext \"Update Now\"\n";
+                                              : "wait 3\nwaittext \"UPDATE AVAILABLE\" 1\nclicktext \"Update Now\"\n"
+                                                "wait 1\nwaittext \"UPDATE AVAILABLE\" 1\n";
         CasinoRun run(runDir,
                       "waittext \"UPDATE AVAILABLE\" 60\n"
                       "wait 1\n"
