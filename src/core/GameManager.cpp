@@ -171,6 +171,9 @@ void GameManager::OnAppPause(bool paused)
         return;
     }
     TimerPool::Instance().OnAppPause(paused, eng::Time::RealtimeSinceStartup());
+    if (services.appPauseChanged) {
+        services.appPauseChanged(paused);
+    }
 }
 
 void GameManager::OnSceneLoaded(eng::Scene& scene)
@@ -194,6 +197,9 @@ void GameManager::OnSceneLoaded(eng::Scene& scene)
     }
     if (!loadedSceneName.empty() && loadedSceneName != name) {
         TimerPool::Instance().ReleaseSceneTimers();
+        if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+            popups->LeaveScene(loadedSceneName);
+        }
     }
     loadedSceneName = name;
 }

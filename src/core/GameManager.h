@@ -71,6 +71,9 @@ public:
         std::function<bool()> isNetworkReachable;
         // Sets the connection manager's showDisconnectionPopup.
         std::function<void()> requestDisconnectionPopup;
+        // The game goes to the background (true) or comes back (false): the connection manager's
+        // SocketManager::OnAppPause.
+        std::function<void(bool)> appPauseChanged;
         std::function<void()> sendGuestSignIn;
         std::function<void()> sendFacebookSignIn;
         std::function<void()> rejoinTable;

@@ -13,6 +13,28 @@
 
 ENG_REGISTER_COMPONENT(PopupQueueManager);
 
+namespace {
+
+bool IsTableScene(const std::string& scene)
+{
+    return scene == GameManager::SceneSixDice || scene == GameManager::SceneInBetween ||
+           scene == GameManager::SceneDicePoker;
+}
+
+// Whose a dialog is when its caller names no owner: the table or slot machine on screen, else the session.
+PopupWindow::Owner OwnerOfScene(const std::string& scene)
+{
+    if (IsTableScene(scene)) {
+        return PopupWindow::Owner::Table;
+    }
+    if (scene == GameManager::SceneSlots) {
+        return PopupWindow::Owner::SlotMachine;
+    }
+    return PopupWindow::Owner::Session;
+}
+
+} // namespace
+
 PopupQueueManager::PopupQueueManager() = default;
 PopupQueueManager::~PopupQueueManager() = default;
 
@@ -146,22 +168,55 @@ void PopupQueueManager::HidePopup()
     }
 }
 
-void PopupQueueManager::KeepOnBack(const std::string& message)
+template <typename Change>
+void PopupQueueManager::ForEachShowing(const std::string& message, Change change)
 {
     for (PopupWindow* window : queuedPopup) {
-        if (window->message == message) {
-            window->keptOnBack = true;
+        if (window->IsPopupInfoSet && window->message == message) {
+            change(*window);
         }
     }
 }
 
-void PopupQueueManager::PressFirstButtonOnBack(const std::string& message)
+void PopupQueueManager::SetOwner(const std::string& message, PopupWindow::Owner whose)
 {
-    for (PopupWindow* window : queuedPopup) {
-        if (window->message == message) {
-            window->firstButtonOnBack = true;
-        }
+    ForEachShowing(message, [whose](PopupWindow& window) { window.owner = whose; });
+}
+
+void PopupQueueManager::SetBackRule(const std::string& message, PopupWindow::BackRule rule)
+{
+    ForEachShowing(message, [rule](PopupWindow& window) { window.backRule = rule; });
+}
+
+void PopupQueueManager::SetStanding(const std::string& message, PopupWindow::Standing standing)
+{
+    PopupWindow* raised = nullptr;
+    ForEachShowing(message, [standing, &raised](PopupWindow& window) {
+        window.standing = standing;
+        raised = &window;
+    });
+    if (raised != nullptr && standing == PopupWindow::Standing::Outranks) {
+        PutFirst(*raised);
     }
+}
+
+void PopupQueueManager::PutFirst(PopupWindow& window)
+{
+    const auto at = std::find(queuedPopup.begin(), queuedPopup.end(), &window);
+    if (at == queuedPopup.end() || at == queuedPopup.begin()) {
+        return;
+    }
+    PopupWindow& head = *queuedPopup.front();
+    queuedPopup.erase(at);
+    // A dialog on its way out, an earlier outranking one and the player's own open question keep the screen:
+    // the new one comes next.
+    if (head.IsClosing() || head.standing != PopupWindow::Standing::Waits || !head.IsVisible) {
+        queuedPopup.insert(std::next(queuedPopup.begin()), &window);
+        return;
+    }
+    head.StepAside();
+    queuedPopup.push_front(&window);
+    ShowHeadIfHidden(queuedPopup);
 }
 
 bool PopupQueueManager::TakeBackKey()
@@ -170,22 +225,37 @@ bool PopupQueueManager::TakeBackKey()
         return false;
     }
     PopupWindow& front = *queuedPopup.front();
-    if (front.keptOnBack) {
-        return true;
-    }
-    if (front.firstButtonOnBack) {
-        front.Button1Action();
-    } else {
-        HidePopup();
+    switch (front.backRule) {
+    case PopupWindow::BackRule::Kept: break;
+    case PopupWindow::BackRule::ActsAsFirstButton: front.Button1Action(); break;
+    case PopupWindow::BackRule::ActsAsSecondButton: front.Button2Action(); break;
+    case PopupWindow::BackRule::Closes: HidePopup(); break;
     }
     return true;
 }
 
-void PopupQueueManager::DropDialogsOf(const std::string& scene)
+void PopupQueueManager::LeaveScene(const std::string& scene)
+{
+    using Owner = PopupWindow::Owner;
+    if (IsTableScene(scene)) {
+        DropOwnedBy({Owner::Table, Owner::Round});
+    } else if (scene == GameManager::SceneSlots) {
+        DropOwnedBy({Owner::SlotMachine});
+    } else if (scene == GameManager::SceneLaunch) {
+        DropOwnedBy({Owner::Launch});
+    }
+}
+
+void PopupQueueManager::EndRound()
+{
+    DropOwnedBy({PopupWindow::Owner::Round});
+}
+
+void PopupQueueManager::DropOwnedBy(std::initializer_list<PopupWindow::Owner> owners)
 {
     std::vector<PopupWindow*> dropped;
     for (PopupWindow* window : queuedPopup) {
-        if (window->queuedIn == scene) {
+        if (std::find(owners.begin(), owners.end(), window->owner) != owners.end()) {
             dropped.push_back(window);
         }
     }
@@ -197,14 +267,12 @@ void PopupQueueManager::DropDialogsOf(const std::string& scene)
         return std::find(dropped.begin(), dropped.end(), window) != dropped.end();
     });
     for (PopupWindow* window : dropped) {
-        eng::Log::Info("Dropped the dialog \"" + window->title + "\" queued at " + scene);
+        eng::Log::Info("Dropped the dialog \"" + window->title + "\" queued at " + window->queuedIn);
         window->OnPopupHide = nullptr;
         window->OnHideAnimationComplete();
         Forget(*window);
     }
-    if (!queuedPopup.empty() && !queuedPopup.front()->IsVisible) {
-        queuedPopup.front()->ShowPopup(GetObject());
-    }
+    ShowHeadIfHidden(queuedPopup);
 }
 
 void PopupQueueManager::Withdraw(const std::string& message)
@@ -245,9 +313,15 @@ void PopupQueueManager::AddToQueue(PopupWindow& popup)
     }
     const GameManager* manager = GameManager::Existing();
     popup.queuedIn = manager != nullptr ? manager->LoadedSceneName() : std::string();
+    popup.owner = OwnerOfScene(popup.queuedIn);
     queue.push_back(&popup);
     popup.OnPopupHide = [this](bool isToast) { DeQueue(isToast); };
-    if (!queue.front()->IsVisible) {
+    ShowHeadIfHidden(queue);
+}
+
+void PopupQueueManager::ShowHeadIfHidden(std::deque<PopupWindow*>& queue)
+{
+    if (!queue.empty() && !queue.front()->IsVisible) {
         queue.front()->ShowPopup(GetObject());
     }
 }
@@ -274,7 +348,5 @@ void PopupQueueManager::DeQueue(bool isToast)
     if (!head->isToast) {
         freePopups.push_back(head);
     }
-    if (!queue.empty() && !queue.front()->IsVisible) {
-        queue.front()->ShowPopup(GetObject());
-    }
+    ShowHeadIfHidden(queue);
 }

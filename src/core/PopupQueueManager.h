@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/PopupWindow.h"
 #include "core/Singleton.h"
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
-
-class PopupWindow;
 
 // The queues of message dialogs and short notices: each queue shows its oldest entry and the next one when
 // it closes; a message already waiting in its queue is dropped. A whole-run component of the launch scene.
@@ -41,17 +41,28 @@ public:
 
     bool IsPopupVisible() const;
     void HidePopup();
-    // The queued dialog showing `message` is the only way on: the back key leaves it on screen.
-    void KeepOnBack(const std::string& message);
-    // The queued dialog showing `message` is answered by the back key as by its first button.
-    void PressFirstButtonOnBack(const std::string& message);
-    // The back key reaches the visible dialog first: true when one is visible (it is hidden, or answered as
-    // by its first button, unless it is kept on back), false when there is none and the screen's own back
-    // step should run.
+    // The queued dialog showing `message` belongs to `owner` (by default the lobby session, or the table or
+    // slot machine whose scene is loaded when it is queued) and goes when its owner ends.
+    void SetOwner(const std::string& message, PopupWindow::Owner whose);
+    // What the back key does while the queued dialog showing `message` is on screen.
+    void SetBackRule(const std::string& message, PopupWindow::BackRule rule);
+    // How the queued dialog showing `message` stands against the others: one that outranks the dialog on
+    // screen takes its place at once, and the one it pushed aside is shown again after it.
+    void SetStanding(const std::string& message, PopupWindow::Standing standing);
+    void KeepOnBack(const std::string& message) { SetBackRule(message, PopupWindow::BackRule::Kept); }
+    void PressFirstButtonOnBack(const std::string& message)
+    {
+        SetBackRule(message, PopupWindow::BackRule::ActsAsFirstButton);
+    }
+    // The back key reaches the visible dialog first: true when one is visible (its back rule is applied),
+    // false when there is none and the screen's own back step should run.
     bool TakeBackKey();
-    // Drops every dialog queued while the scene `scene` was loaded, the one on screen included, without
-    // running its buttons: leaving a table takes its dialogs with it, and the next one left is shown.
-    void DropDialogsOf(const std::string& scene);
+    // The player leaves the scene `scene`: the dialogs of the owners that end with it go (a table's and its
+    // rounds', the slot machine's, the launch's), the one on screen included, without running their buttons.
+    // The lobby session's (an ended session, a dead lobby connection, a purchase's result) follow him.
+    void LeaveScene(const std::string& scene);
+    // A round ended or the next one starts: the round's dialogs have no reason left.
+    void EndRound();
     // The dialog showing `message` has lost its reason: closed when it is on screen, dropped while it waits.
     void Withdraw(const std::string& message);
 
@@ -70,6 +81,12 @@ public:
 private:
     PopupWindow& NewWindow();
     void Forget(PopupWindow& window);
+    void DropOwnedBy(std::initializer_list<PopupWindow::Owner> owners);
+    // Brings an outranking dialog before the one on screen, unless that one holds its place.
+    void PutFirst(PopupWindow& window);
+    void ShowHeadIfHidden(std::deque<PopupWindow*>& queue);
+    template <typename Change>
+    void ForEachShowing(const std::string& message, Change change);
 
     std::vector<std::unique_ptr<PopupWindow>> windows;
     std::deque<PopupWindow*> freePopups;

@@ -47,8 +47,8 @@ void PopupWindow::SetPopup(std::string iconName, std::string titleText, std::str
                            std::string button2, std::function<void()> action1, std::function<void()> action2,
                            float autoHide, bool autoCancel)
 {
-    keptOnBack = false;
-    firstButtonOnBack = false;
+    backRule = BackRule::Closes;
+    standing = Standing::Waits;
     icon = std::move(iconName);
     title = std::move(titleText);
     message = std::move(messageText);
@@ -72,8 +72,8 @@ void PopupWindow::SetGameobject(eng::Object* go, float autoHideTime)
 {
     gObject = eng::Ref<eng::Object>(go);
     autoHideDelay = autoHideTime;
-    keptOnBack = false;
-    firstButtonOnBack = false;
+    backRule = BackRule::Closes;
+    standing = Standing::Waits;
     // A reused dialog window must not carry its old texts: they would make it a duplicate of a real dialog.
     IsPopupInfoSet = false;
     isToast = false;
@@ -208,6 +208,22 @@ void PopupWindow::OnHideAnimationComplete()
                 instance->SetActive(false);
             }
         }
+    }
+}
+
+void PopupWindow::StepAside()
+{
+    if (!IsVisible) {
+        return;
+    }
+    IsVisible = false;
+    hideAt.reset();
+    autoHideAt.reset();
+    if (eng::Object* attached = gObject.Get()) {
+        attached->SetActive(false);
+    }
+    if (eng::Object* instance = IsPopupInfoSet ? popup.Get() : nullptr) {
+        instance->SetActive(false);
     }
 }
 

@@ -17,6 +17,22 @@ class Text;
 // look from the dialog or notice template and reacts to its buttons.
 class PopupWindow : public eng::Trackable {
 public:
+    // What the dialog belongs to: it lives as long as its owner does. The launch and the lobby session
+    // follow the player from scene to scene; a table, its round and the slot machine end when he leaves.
+    enum class Owner { Launch, Session, Table, Round, SlotMachine };
+    // What the back key does while the dialog is on screen.
+    enum class BackRule {
+        Closes,
+        // The dialog is the only way on (the connection is down, an update is required): back leaves it.
+        Kept,
+        // Back answers it as its first or its second button does.
+        ActsAsFirstButton,
+        ActsAsSecondButton,
+    };
+    // How it stands against another dialog: most wait their turn; a lost connection or an ended session
+    // comes before any of those; a question the player himself opened keeps its place even before these.
+    enum class Standing { Waits, HoldsItsPlace, Outranks };
+
     PopupWindow() = default;
     ~PopupWindow();
     PopupWindow(const PopupWindow&) = delete;
@@ -63,14 +79,14 @@ public:
     std::function<void()> buttonAction2;
     std::function<void(bool)> OnPopupHide;
     bool isToast = false;
-    // The dialog is the only way on (the connection is down, the balance too low to play): the back key
-    // leaves it on screen. Cleared whenever the window is filled again.
-    bool keptOnBack = false;
-    // The back key answers the dialog as its first button does (a notice whose OK is the only way on).
-    // Cleared whenever the window is filled again.
-    bool firstButtonOnBack = false;
-    // The scene loaded when the entry was queued: a table's dialogs go with the table.
+    // The three are set again whenever the window is filled (see PopupQueueManager::AddToQueue).
+    Owner owner = Owner::Session;
+    BackRule backRule = BackRule::Closes;
+    Standing standing = Standing::Waits;
+    // The scene loaded when the entry was queued (for the log of a dropped dialog).
     std::string queuedIn;
+    // Gives its place on screen to a dialog that outranks it: hidden without a close, shown again in turn.
+    void StepAside();
 
     // The templates instantiated for dialogs and notices (prefab names).
     std::string dialogTemplate = "GenericPopup";

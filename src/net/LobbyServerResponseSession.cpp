@@ -3,6 +3,7 @@
 
 #include "net/LobbyServerResponse.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/GameManager.h"
 #include "core/LobbyModel.h"
 #include "core/PlayerPrefData.h"
+#include "core/PopupQueueManager.h"
 #include "core/ScreenManager.h"
 #include "core/UserDetails.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,35 @@ namespace {
 
 using WG = WireGrammar;
 using Items = std::vector<std::string_view>;
+
+// The loader waits on the update dialog alone: back never leaves it with nothing on screen, and the dialog
+// comes back after "Update Now" has opened the store, since the game goes on only by an answer to it.
+void ShowUpdateDialog(const std::string& message, bool required)
+{
+    PopupQueueManager* popups = PopupQueueManager::Existing();
+    if (popups == nullptr) {
+        eng::Log::Warning("No popup queue for the dialog: " + message);
+        return;
+    }
+    auto updateNow = [message, required] {
+        if (GameManager* manager = GameManager::Instance()) {
+            manager->OpenAppStore();
+        }
+        ShowUpdateDialog(message, required);
+    };
+    std::function<void()> remindMeLater;
+    if (!required) {
+        remindMeLater = [] {
+            if (GameManager* manager = GameManager::Instance()) {
+                manager->SetGameState(GameManager::GameState::Login);
+            }
+        };
+    }
+    popups->SetPopup("", "UPDATE AVAILABLE", message, "Update Now", required ? "" : "Remind Me Later",
+                     std::move(updateNow), std::move(remindMeLater), 0.0f, false);
+    popups->SetOwner(message, PopupWindow::Owner::Launch);
+    popups->SetBackRule(message, required ? PopupWindow::BackRule::Kept : PopupWindow::BackRule::ActsAsSecondButton);
+}
 
 } // namespace
 
@@ -322,20 +353,7 @@ bool LobbyServerResponse::OnVersionUpgrade(std::string_view line)
             c = '\n';
         }
     }
-    auto updateNow = [] {
-        if (GameManager* manager = GameManager::Instance()) {
-            manager->OpenAppStore();
-        }
-    };
-    if (EqualsIgnoreCase(items[1], "TRUE")) {
-        Dialog("UPDATE AVAILABLE", std::move(message), "Update Now", updateNow);
-    } else {
-        Dialog("UPDATE AVAILABLE", std::move(message), "Update Now", updateNow, "Remind Me Later", [] {
-            if (GameManager* manager = GameManager::Instance()) {
-                manager->SetGameState(GameManager::GameState::Login);
-            }
-        });
-    }
+    ShowUpdateDialog(message, EqualsIgnoreCase(items[1], "TRUE"));
     return true;
 }
 

@@ -124,6 +124,7 @@ void SocketManager::Wire(GameManager& gameManager)
     services.initConnectionManager = [] { SocketManager::Instance().Init(); };
     services.isNetworkReachable = [] { return SocketManager::IsNetworkAvailable(); };
     services.requestDisconnectionPopup = [] { SocketManager::Instance().showDisconnectionPopup = true; };
+    services.appPauseChanged = [](bool paused) { SocketManager::Instance().OnAppPause(paused); };
     services.sendGuestSignIn = [] {
         if (auto& lobby = SocketManager::Instance().lobbySocket) {
             lobby->Login();
@@ -302,17 +303,31 @@ void SocketManager::ShowDisconnectionDialog()
         if (NetworkDialogWaiting()) {
             return;
         }
-        ShowDialog("NETWORK", IsNetworkAvailable() ? "Disconnected from server" : "No internet connection", "RETRY",
-                   "PLAY OFFLINE", [] { SocketManager::Instance().OnRetry(); },
+        const std::string message = IsNetworkAvailable() ? "Disconnected from server" : "No internet connection";
+        ShowDialog("NETWORK", message, "RETRY", "PLAY OFFLINE", [] { SocketManager::Instance().OnRetry(); },
                    [] { SocketManager::Instance().OnPlayOffline(); });
+        // Only a dead table's dialog ends with the table; a dead lobby connection follows the player out of it.
+        const bool lobbyDead = lobbySocket && !lobbySocket->IsOpen();
+        PutConnectionDialogFirst(message, state == GameState::DisconnectedInGame && !lobbyDead
+                                              ? PopupWindow::Owner::Table
+                                              : PopupWindow::Owner::Session);
         LogEvent("Disconnection_popup");
     } else if (state == GameState::SessionExpired) {
         LogEvent("Session_expired_popup");
         const bool elsewhere = GameModelFactory::Instance().gameData.logoutType == "0";
-        ShowDialog("CONNECTION LOST",
-                   elsewhere ? "You are logged out as you logged in from another system."
-                             : "Your session has expired. Please rejoin",
-                   "OK", "", [] { SocketManager::Instance().OnSessionExpiredOk(); }, nullptr);
+        const std::string message = elsewhere ? "You are logged out as you logged in from another system."
+                                              : "Your session has expired. Please rejoin";
+        ShowDialog("CONNECTION LOST", message, "OK", "", [] { SocketManager::Instance().OnSessionExpiredOk(); },
+                   nullptr);
+        PutConnectionDialogFirst(message, PopupWindow::Owner::Session);
+    }
+}
+
+void SocketManager::PutConnectionDialogFirst(const std::string& message, PopupWindow::Owner whose)
+{
+    if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
+        popups->SetOwner(message, whose);
+        popups->SetStanding(message, PopupWindow::Standing::Outranks);
     }
 }
 
@@ -367,6 +382,17 @@ void SocketManager::CheckNetworkRepeatedly()
 // ---------------------------------------------------------------------------------------------------------
 // Lobby connection callbacks
 
+void SocketManager::OnAppPause(bool paused)
+{
+    appPaused = paused;
+    if (paused || !lobbyLostInPause) {
+        return;
+    }
+    lobbyLostInPause = false;
+    eng::Log::Info("Resuming Connection without popup");
+    ResumeConnection();
+}
+
 void SocketManager::OnLobbySocketConnected()
 {
     eng::Log::Info("LOBBY socket connected");
@@ -391,7 +417,10 @@ void SocketManager::OnLobbySocketDisconnected()
     const GameState state = gameManager->GetGameState();
     const std::string scene = LoadedScene(gameManager);
     const bool slots = scene == GameManager::SceneSlots;
-    if (state == GameState::Pause) {
+    if (appPaused && state != GameState::Exit) {
+        // Nobody looks at a dialog in the background: the resume at the return decides.
+        lobbyLostInPause = true;
+    } else if (state == GameState::Pause) {
         eng::Log::Info("Resuming Connection without popup");
         ResumeConnection();
     } else if (state == GameState::Exit) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/PopupWindow.h"
 #include "core/TimerRef.h"
 #include "net/LobbyServerRequest.h"
 #include "net/SocketCommunicationBase.h"
@@ -92,6 +93,9 @@ public:
     void ClearGameSocket();
     void ConnectToNewSocket();
 
+    // A lobby connection lost in the background is resumed at the return, without a dialog first: the
+    // NETWORK dialog comes only if that resume fails.
+    void OnAppPause(bool paused);
     void OnLobbySocketConnected();
     void OnLobbySocketDisconnected();
     void OnLobbyReconnectSuccess();
@@ -130,6 +134,8 @@ private:
     // The lobby's sign-in or resume stalled: the connection is given up and the NETWORK dialog follows.
     void GiveUpStalledSignIn();
     void ShowDisconnectionDialog();
+    // The NETWORK or CONNECTION LOST dialog comes before any other, and belongs to `owner`.
+    static void PutConnectionDialogFirst(const std::string& message, PopupWindow::Owner whose);
     void ShowDialog(const std::string& title, const std::string& message, const std::string& button1,
                     const std::string& button2, std::function<void()> action1, std::function<void()> action2);
     void ShowToast(float seconds, const std::string& message);
@@ -139,4 +145,6 @@ private:
     // A serial per filed object, so a delayed close never touches an object filed after its leave.
     std::map<GameManager::GameType, std::uint64_t> filedSerial;
     std::uint64_t nextSerial = 0;
+    bool appPaused = false;
+    bool lobbyLostInPause = false;
 };

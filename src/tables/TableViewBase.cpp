@@ -448,6 +448,8 @@ void TableViewBase::ResponseReceivedFromServer(const Args& args)
                     view->CloseSocketAndReturnToMainMenu();
                 }
             });
+            // The table is gone: its one button is the only way on.
+            popups->PressFirstButtonOnBack(message);
         }
     } else if (key == ServerResponseBase::Gift || key == ServerResponseBase::GiftAll ||
                key == ServerResponseBase::GiftAtpAck) {
@@ -472,6 +474,13 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
         return;
     }
     state = *newState;
+    // A round's dialogs end with it; a round that ended without its RoundEnd (a rejoin) leaves nothing of its
+    // own over the next one either.
+    if (state == GameState::RoundEnd || state == GameState::WaitingToStart || state == GameState::Start) {
+        if (PopupQueueManager* popups = Popups()) {
+            popups->EndRound();
+        }
+    }
     switch (state) {
     case GameState::WaitingToStart: {
         User().roundNumber = SaturatingMath::Add(User().roundNumber, 1);
@@ -942,6 +951,7 @@ void TableViewBase::OnPlayerKicked(const Args& args)
                 view->CloseSocketAndReturnToMainMenu();
             }
         });
+        popups->PressFirstButtonOnBack(text);
     }
 }
 
@@ -968,6 +978,8 @@ void TableViewBase::GoBack()
                 }
             },
             0.0f, false);
+        // The player's own question: a lost connection's dialog waits for his answer.
+        popups->SetStanding("Do you want to leave the table?", PopupWindow::Standing::HoldsItsPlace);
     }
     LogTableEvent(Analytics::SixDice_leavetable_popup, Analytics::IB_leavetable_popup);
 }
@@ -997,9 +1009,10 @@ void TableViewBase::CloseSocketAndReturnToMainMenu()
     }
     ClearGameData();
     TimerPool::Instance().ReleaseSceneTimers();
-    // What the table queued (its NETWORK dialog behind Leave Table) has no reason left in the lobby.
+    // What the table queued (its NETWORK dialog behind Leave Table) has no reason left in the lobby; the
+    // session's (an ended session, a dead lobby) goes with the player.
     if (PopupQueueManager* popups = Popups()) {
-        popups->DropDialogsOf(manager->LoadedSceneName());
+        popups->LeaveScene(manager->LoadedSceneName());
     }
     const GameType type = manager->CurrentGameType();
     if (auto* request = dynamic_cast<GameServerRequest*>(SocketManager::Instance().GetGameSocket(type))) {

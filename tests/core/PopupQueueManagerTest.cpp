@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,90 @@ TEST_F(PopupQueueTest, AWithdrawnDialogClosesOrIsDroppedAndCanBeAskedAgain)
     EXPECT_EQ(Dialog()->title, "b");
     EXPECT_TRUE(Dialog()->IsVisible);
     EXPECT_EQ(queue->Dialogs().back()->message, "gone");
+}
+
+// An outranking dialog (a lost connection) takes the screen from a dialog that waits its turn, which is
+// shown again, filled as before, once the outranking one closes; the player's own question and an earlier
+// outranking dialog keep their place, and one on its way out gives way.
+TEST_F(PopupQueueTest, AnOutrankingDialogComesFirstUnlessTheOneOnScreenHoldsItsPlace)
+{
+    using Standing = PopupWindow::Standing;
+    struct Row {
+        const char* name;
+        Standing onScreen;
+        bool closing;
+        const char* firstShown;
+    };
+    const std::vector<Row> rows = {
+        {"an ordinary dialog", Standing::Waits, false, "NETWORK"},
+        {"the player's own question", Standing::HoldsItsPlace, false, "first"},
+        {"an earlier lost connection", Standing::Outranks, false, "first"},
+        {"a dialog on its way out", Standing::HoldsItsPlace, true, "NETWORK"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        queue->SetPopup("", "first", "the first dialog", "A", "B", nullptr, nullptr, 0.0f, false);
+        queue->SetStanding("the first dialog", row.onScreen);
+        queue->SetPopup("second", "the second dialog", "OK", nullptr);
+        if (row.closing) {
+            queue->HidePopup();
+        }
+        queue->SetPopup("NETWORK", "Disconnected from server", "RETRY", nullptr);
+        queue->SetStanding("Disconnected from server", Standing::Outranks);
+        app.Advance(row.closing ? 0.5 : 0.1);
+        ASSERT_TRUE(queue->IsPopupVisible());
+        EXPECT_EQ(Dialog()->title, row.firstShown);
+        const std::size_t visible = static_cast<std::size_t>(std::count_if(
+            queue->Dialogs().begin(), queue->Dialogs().end(), [](const PopupWindow* w) { return w->IsVisible; }));
+        EXPECT_EQ(visible, 1u);
+        // Closing in turn shows the others in their order, every one filled with its own texts.
+        std::vector<std::string> order;
+        while (queue->IsPopupVisible()) {
+            order.push_back(Dialog()->title);
+            eng::Object* text = Element(Dialog(), "PopupBG/DescriptionText");
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->GetComponent<eng::Text>()->GetText(), Dialog()->message);
+            EXPECT_TRUE(Dialog()->popup->ActiveSelf());
+            queue->Dialogs().front()->Button1Action();
+        }
+        const std::vector<std::string> expected =
+            row.closing ? std::vector<std::string>{"NETWORK", "second"}
+            : std::string(row.firstShown) == "NETWORK" ? std::vector<std::string>{"NETWORK", "first", "second"}
+                                                      : std::vector<std::string>{"first", "NETWORK", "second"};
+        EXPECT_EQ(order, expected);
+    }
+}
+
+// The back key meets the dialog on screen by its rule, from the dialog's first frame.
+TEST_F(PopupQueueTest, TheBackKeyActsByTheDialogsRule)
+{
+    using BackRule = PopupWindow::BackRule;
+    struct Row {
+        BackRule rule;
+        const char* ran;
+        bool stays;
+    };
+    const std::vector<Row> rows = {
+        {BackRule::Closes, "", false},
+        {BackRule::Kept, "", true},
+        {BackRule::ActsAsFirstButton, "first", false},
+        {BackRule::ActsAsSecondButton, "second", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ran);
+        std::string answered;
+        queue->SetPopup("", "UPDATE AVAILABLE", "text", "Update Now", "Remind Me Later",
+                        [&answered] { answered = "first"; }, [&answered] { answered = "second"; }, 0.0f, false);
+        queue->SetBackRule("text", row.rule);
+        EXPECT_TRUE(queue->TakeBackKey());
+        app.Advance(0.5);
+        EXPECT_EQ(answered, row.ran);
+        EXPECT_EQ(queue->IsPopupVisible(), row.stays);
+        while (queue->IsPopupVisible()) {
+            queue->Dialogs().front()->OnHideAnimationComplete();
+        }
+        EXPECT_FALSE(queue->TakeBackKey()) << "with no dialog the screen's own back step runs";
+    }
 }
 
 } // namespace

@@ -388,6 +388,7 @@ TEST(GameWiringTest, TheRealScenesSetEveryHookTheGameReliesOn)
         {"connection manager start", bool(services.initConnectionManager)},
         {"network reachability", bool(services.isNetworkReachable)},
         {"disconnection dialog", bool(services.requestDisconnectionPopup)},
+        {"background and return", bool(services.appPauseChanged)},
         {"guest sign-in", bool(services.sendGuestSignIn)},
         {"Facebook sign-in", bool(services.sendFacebookSignIn)},
         {"table join", bool(services.joinTable)},

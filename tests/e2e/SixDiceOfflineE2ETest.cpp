@@ -55,14 +55,7 @@ std::vector<Round> ReadRounds(const std::string& log)
 std::string LoseAllButEightThousand()
 {
     const std::string table = "Canvas/SixDiceTable/Table/";
-    std::string script = scriptsteps::ReachOfflineLobby() +
-                         "click OfflineCanvas/OfflineGame/OfflineGamePar/SixDice\n"
-                         "waitlog \"<<Offline>> FinalAmount\" 40\n"
-                         "wait 0.5\n"
-                         "toggle " + table + "BetChips/50000 on\n";
-    for (int i = 0; i < 9; ++i) {
-        script += "click " + table + "Numbers/1\n";
-    }
+    std::string script = scriptsteps::OfflineSixDiceStakesOnOne(9);
     script += "toggle " + table + "BetChips/10000 on\n";
     for (int i = 0; i < 4; ++i) {
         script += "click " + table + "Numbers/1\n";

@@ -30,6 +30,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// This world has no lobby server: its NETWORK dialog is put away without running a button.
+void CloseEveryDialog()
+{
+    PopupQueueManager* popups = PopupQueueManager::Instance();
+    while (popups->IsPopupVisible()) {
+        popups->Dialogs().front()->OnHideAnimationComplete();
+    }
+}
 using GameType = GameManager::GameType;
 
 constexpr const char* LaunchScene = R"({ "objects": [ { "name": "GameManager", "components": [
@@ -257,7 +266,7 @@ TEST_F(LobbyGameListTest, TheStakeButtonOpensTheStakePopupAndBackClosesIt)
 {
     OpenLobby();
     // This world has no lobby server, and back leaves its NETWORK dialog on top of everything: put it away.
-    PopupQueueManager::Instance()->DropDialogsOf("Lobby");
+    CloseEveryDialog();
     ASSERT_FALSE(PopupQueueManager::Instance()->IsPopupVisible());
     EXPECT_TRUE(Click(WidgetPath(0) + "/Stake"));
     world.Step(2);
@@ -279,7 +288,7 @@ TEST_F(LobbyGameListTest, TheStakeButtonOpensTheStakePopupAndBackClosesIt)
 TEST_F(LobbyGameListTest, BackUnderTheNetworkDialogLeavesThePopupUnderItOpen)
 {
     OpenLobby();
-    PopupQueueManager::Instance()->DropDialogsOf("Lobby");
+    CloseEveryDialog();
     EXPECT_TRUE(Click(WidgetPath(0) + "/Stake"));
     world.Step(2);
     ASSERT_EQ(ScreenManager::Instance()->ActiveScreen(), ScreenManager::UIScreens::Stake);

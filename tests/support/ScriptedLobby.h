@@ -40,6 +40,8 @@ public:
     void Reply(const std::string& pattern, const std::string& reply) { server.Reply(pattern, reply); }
     // Answers heartbeats until the run ends.
     void Serve();
+    // The lobby drops the client's connection.
+    void Drop() { server.CloseClient(); }
 
 private:
     CasinoRun*& run;

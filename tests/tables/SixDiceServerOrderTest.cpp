@@ -371,7 +371,8 @@ TEST_F(SixDiceServerOrderTest, ARefusedTapsDialogGoesWhenTheWonRoundCoversTheNex
     ASSERT_TRUE(t.Click("Table/Numbers/4"));
     ASSERT_TRUE(DialogQueued("Your balance is insufficient to continue"));
     EXPECT_TRUE(PopupQueueManager::Instance()->Dialogs().front()->IsVisible) << "the dialog shows at the tap";
-    EXPECT_FALSE(PopupQueueManager::Instance()->Dialogs().front()->keptOnBack) << "a stake lies on the table";
+    EXPECT_NE(PopupQueueManager::Instance()->Dialogs().front()->backRule, PopupWindow::BackRule::Kept)
+        << "a stake lies on the table";
 
     t.PumpUntil([&] { return t.State() == GameState::WaitingForRandomNumbers; });
     Send("RANDOM_NUMS#1:0,2:0,3:3,4:0,5:3,6:0");

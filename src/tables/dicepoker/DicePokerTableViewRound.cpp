@@ -380,6 +380,7 @@ void DicePokerTableView::ShowSideShowRequest()
     const std::string user = User().Name();
     if (model->sideShowRequestedPlayerName == user) {
         popups->SetPopup("", "Side show request has been sent", "OK", nullptr);
+        popups->SetOwner("Side show request has been sent", PopupWindow::Owner::Round);
     } else if (model->sideShowOpponentPlayerName == user) {
         eng::Ref<DicePokerTableView> self(this);
         sideShowRequestText = Replace("{0} requesting a side show", "{0}", model->sideShowRequestedPlayerName);

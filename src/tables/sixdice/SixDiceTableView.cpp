@@ -524,6 +524,7 @@ void SixDiceTableView::OnDiceNumbers(int number)
             HighlightBetChip();
             if (popups != nullptr) {
                 popups->ShowLowBalance(nullptr, true);
+                popups->SetOwner(PopupQueueManager::BetSmallerText, PopupWindow::Owner::Round);
             }
         } else if (popups != nullptr) {
             popups->ShowLowBalance(
@@ -536,11 +537,7 @@ void SixDiceTableView::OnDiceNumbers(int number)
             // With a stake on the table the round plays on and may pay: the dialog is not the only way on,
             // and it goes at the round's end when the balance covers the next round.
             if (betAmount > 0) {
-                for (PopupWindow* dialog : popups->Dialogs()) {
-                    if (dialog->message == PopupQueueManager::CannotContinueText) {
-                        dialog->keptOnBack = false;
-                    }
-                }
+                popups->SetBackRule(PopupQueueManager::CannotContinueText, PopupWindow::BackRule::Closes);
             }
         }
         return;
@@ -550,8 +547,9 @@ void SixDiceTableView::OnDiceNumbers(int number)
     const auto maximum = static_cast<std::int64_t>(user.maxTableBetAmt);
     if (maximum < betAmount) {
         if (popups != nullptr) {
-            popups->SetPopup("Max BET", "You can bet " + MiscHelper::ToKiloFormat(maximum) + " amount maximum!", "OK",
-                             nullptr);
+            const std::string text = "You can bet " + MiscHelper::ToKiloFormat(maximum) + " amount maximum!";
+            popups->SetPopup("Max BET", text, "OK", nullptr);
+            popups->SetOwner(text, PopupWindow::Owner::Round);
         }
         betAmount = before;
         return;
