@@ -1,4 +1,5 @@
 #include "net/LobbyServerRequest.h"
+#include "net/LobbySession.h"
 
 #include <ctime>
 
@@ -225,7 +226,14 @@ std::string LobbyServerRequest::ClaimRefereeBonusLine()
 
 void LobbyServerRequest::RedeemReferral(const std::string& code)
 {
-    Send("ReferralCode#" + Clean(code));
+    // The code reaches the account only on a live session: typed while a resumed session is not yet live,
+    // it waits for it, and one the lobby never answered goes out again there.
+    LobbySession::SendWhenLive(RedeemReferralLine(code), ServerResponseBase::ReferCodeAck);
+}
+
+std::string LobbyServerRequest::RedeemReferralLine(const std::string& code)
+{
+    return "ReferralCode#" + Clean(code);
 }
 
 void LobbyServerRequest::ExitLobby()
