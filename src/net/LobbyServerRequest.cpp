@@ -1,5 +1,4 @@
 #include "net/LobbyServerRequest.h"
-#include "net/LobbySession.h"
 
 #include <ctime>
 
@@ -226,9 +225,7 @@ std::string LobbyServerRequest::ClaimRefereeBonusLine()
 
 void LobbyServerRequest::RedeemReferral(const std::string& code)
 {
-    // The code reaches the account only on a live session: typed while a resumed session is not yet live,
-    // it waits for it, and one the lobby never answered goes out again there.
-    LobbySession::SendWhenLive(RedeemReferralLine(code), ServerResponseBase::ReferCodeAck);
+    Send(RedeemReferralLine(code));
 }
 
 std::string LobbyServerRequest::RedeemReferralLine(const std::string& code)
