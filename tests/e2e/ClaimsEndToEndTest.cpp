@@ -189,11 +189,14 @@ TEST(ClaimsEndToEndLobbyPort, ACollectAndAClaimOnASilentConnectionAreAskedAgainA
         "waitlog \"Bonus Type: Daily\" 300\n"
         "waitlog \"Request URL is    : CLMB#\" 30\n"
         "wait 1\n" + Collect +
+        // The claimed bonus opens behind the collected one, and stays under the NETWORK dialog.
+        "waitlog \"Bonus Type: Referral\" 30\n"
         "waittext \"RETRY\" 60\n"
         "wait 1\nclicktext RETRY\n"
-        "waitlog \"Bonus Type: Daily\" 300\n"
-        "wait 1\nwaittext \"700\" 5\n" + Collect + "wait 3\n"
-        "waittext \"500\" 10\n" + Snapshot("claim-after-silent-drop") + Collect + "wait 3\n"
+        "waitlog \"Request URL is    : CLMB#\" 60\n"
+        "wait 1\nwaittext \"500\" 10\n" + Snapshot("claim-after-silent-drop") + Collect + "wait 3\n"
+        // The daily bonus given back opens again once the claimed one is collected.
+        "waittext \"700\" 10\nwait 1\n" + Collect + "wait 3\n"
         "waittext \"151K\" 10\nquit\n";
     bool offered = false;
     bool silent = false;
@@ -215,8 +218,8 @@ TEST(ClaimsEndToEndLobbyPort, ACollectAndAClaimOnASilentConnectionAreAskedAgainA
                                }
                                if (line == "grabBonus#") {
                                    answered.push_back(line);
-                                   lobby.SendLine(answered.size() == 1 ? "grabBonusAck#pc:150700,bonus:700,Coins:20"
-                                                                       : "grabBonusAck#pc:151200,bonus:500,Coins:20");
+                                   lobby.SendLine(answered.size() == 1 ? "grabBonusAck#pc:150500,bonus:500,Coins:20"
+                                                                       : "grabBonusAck#pc:151200,bonus:700,Coins:20");
                                } else if (Starts(line, "CLMB#")) {
                                    lobby.SendLine("ClaimBonusAck#");
                                }
