@@ -423,4 +423,64 @@ TEST_F(StoreMoneyRoadLobbyPort, ASalePopupOpenedBeforeTheStoreIsReadyShowsItsPri
     lobby.AllowUnread();
 }
 
+TEST_F(StoreMoneyRoadLobbyPort, AnOpenSalePopupFollowsANewOfferAndBuyNowBuysTheOfferItShows)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.Deliver("Sale#x:y:m~chips_2~50000~100~100000~0");
+    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::Sale);
+    run.Run(0.5);
+    const std::string sale = "Canvas/Popups/SalePopup/PopupBG/";
+    EXPECT_EQ(run.stand.TextAt(sale + "Old/Value"), "50K");
+    EXPECT_EQ(run.stand.TextAt(sale + "New/Value"), "100K");
+    EXPECT_EQ(run.stand.TextAt(sale + "Percentage"), "100%");
+
+    // The lobby changes its offer while the popup is open.
+    run.Deliver("Sale#x:y:m~chips_1~10000~20~12000~0");
+    EXPECT_EQ(run.stand.TextAt(sale + "Old/Value"), "10K");
+    EXPECT_EQ(run.stand.TextAt(sale + "New/Value"), "12K");
+    EXPECT_EQ(run.stand.TextAt(sale + "New/Shadow"), "12K");
+    EXPECT_EQ(run.stand.TextAt(sale + "Percentage"), "20%");
+    EXPECT_EQ(run.stand.TextAt(sale + "ForJust"), "For just INR 80.00");
+
+    ASSERT_TRUE(run.Click(sale + "Buy"));
+    ASSERT_FALSE(lobby.ExpectMatch("iapInit#chips_1:.*:sale:.*").empty()) << "the offer on screen is bought";
+    ASSERT_FALSE(run.ExpectReport("sale").empty());
+    run.Deliver("iapUpdateAck#success:chips_1");
+    EXPECT_TRUE(CorvaneIAP::Instance()->PurchasedProduct().empty());
+    EXPECT_FALSE(GameModelFactory::Instance().gameData.saleData.has_value()) << "the bought offer is gone";
+    lobby.AllowUnread();
+}
+
+TEST_F(StoreMoneyRoadLobbyPort, AnswersInTheLobbysOrderSettleThePacksTheyNameAndARefusedPackSaysSo)
+{
+    ClientRun run(lobby, storeFolder.Path());
+    run.ToLobby("NA");
+    run.Buy(0);
+    ASSERT_FALSE(run.ExpectReport("shop").empty());
+    run.Run(2.0);
+    run.Buy(1);
+    ASSERT_FALSE(run.ExpectReport("shop", "chips_2").empty());
+    // The second pack's success comes first, then the first pack's refusal.
+    run.Deliver("iapUpdateAck#success:chips_2");
+    run.Deliver("iapUpdateAck#Fail:chips_1");
+    const std::vector<CorvaneIAP::PendingPurchase>& open = CorvaneIAP::Instance()->PurchasedProduct();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open.front().product.definitionId, "chips_1");
+    EXPECT_TRUE(CorvaneIAP::Instance()->WasRefused("chips_1"));
+    ASSERT_EQ(run.stand.store->PendingPurchases().size(), 1u) << "only the success is confirmed in the store";
+
+    // The refused pack tapped again says it was refused, not that it is being confirmed.
+    const auto& ui = eng::UiSystem::For(run.world.App());
+    run.Run(1.0);
+    EXPECT_FALSE(CorvaneIAP::Instance()->Buy(GameModelFactory::Instance().gameData.shopChipsData.at(0), "shop", ""));
+    run.Run(0.2);
+    EXPECT_TRUE(ui.AnyTextShows(CorvaneIAP::PackRefusedMessage));
+    EXPECT_FALSE(ui.AnyTextShows(CorvaneIAP::PackStillOpenMessage));
+    run.Run(CorvaneIAP::ConfirmationWaitSeconds);
+    EXPECT_EQ(run.world.LogCount("the lobby has not confirmed the purchase yet"), 0)
+        << "no purchase waits: one was confirmed, the other refused";
+    lobby.AllowUnread();
+}
+
 } // namespace
