@@ -1,7 +1,7 @@
 // Every line that moves money, by every way its answer can go, on the real launch and lobby scenes against
 // a scripted lobby on the lobby port: answered; refused; unanswered and the connection closed; unanswered and
 // the connection silent until the heartbeat gives it up; answered only on the resumed session; answered
-// twice. Each cell reads the lines on the wire over both connections, the header and the popups.
+// twice. The bonus collect, the referral claim, the referral code, the purchase report and the video report. Each cell reads the lines on the wire over both connections, the header and the popups.
 #include "StoreClientRun.h"
 #include "support/TempDir.h"
 
@@ -9,6 +9,7 @@
 #include "core/PopupQueueManager.h"
 #include "core/PopupWindow.h"
 #include "core/UserDetails.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "store/AdManager.h"
 #include "store/CorvaneIAP.h"
@@ -382,6 +383,109 @@ TEST_F(MoneyLineOutcomesLobbyPort, AVideoReportIsSentAgainUntilTheLobbyAnswersIt
         EXPECT_TRUE(LinesSent(run, {"WatchVid#"}).empty()) << "answered, the report is done";
         lobby.AllowUnread();
     }
+}
+
+TEST_F(MoneyLineOutcomesLobbyPort, AReferralCodeReachesTheLobbyOnlyOnALiveSessionAndIsAskedAgainUntilAnswered)
+{
+    const std::string friendPopup = "Canvas/Popups/AddFriendPopup/PopupBG/Content/Redeem/";
+    const auto redeem = [&friendPopup](ClientRun& run) {
+        ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::AddFriend);
+        run.Run(0.5);
+        eng::InputField* field = run.stand.At(friendPopup + "FriendCode").GetComponent<eng::InputField>();
+        ASSERT_NE(field, nullptr);
+        field->ActivateInputField();
+        field->SetText("FRIEND7");
+        field->DeactivateInputField();
+        run.Run(0.05);
+        ASSERT_TRUE(run.Click(friendPopup + "Redeem"));
+    };
+    for (Outcome outcome : Outcomes) {
+        SCOPED_TRACE(Name(outcome));
+        TempDir cellFolder;
+        ClientRun run(lobby, cellFolder.Path());
+        ToLobby(run);
+        if (outcome == Outcome::SilentUntilGivenUp) {
+            Silent();
+        }
+        redeem(run);
+        ASSERT_EQ(AwaitLine("ReferralCode#.*"), "ReferralCode#FRIEND7");
+        switch (outcome) {
+        case Outcome::Answered:
+            run.Deliver("ReferCodeAck#success");
+            break;
+        case Outcome::Refused:
+            run.Deliver("ReferCodeAck#This code is not valid");
+            run.Run(0.5);
+            EXPECT_EQ(DialogsSaying("This code is not valid"), 1) << "CLAIM FAILED with the lobby's text";
+            ASSERT_TRUE(run.ClickLabel("OK"));
+            break;
+        case Outcome::Closed:
+        case Outcome::SilentUntilGivenUp:
+            EndAndResume(run, outcome);
+            ASSERT_EQ(AwaitLine("ReferralCode#.*"), "ReferralCode#FRIEND7") << "asked again first";
+            run.Deliver("ReferCodeAck#success");
+            break;
+        case Outcome::AnsweredAfterTheResume:
+        case Outcome::AnsweredTwice:
+            if (outcome == Outcome::AnsweredAfterTheResume) {
+                EndAndResume(run, Outcome::Closed);
+                ASSERT_EQ(AwaitLine("ReferralCode#.*"), "ReferralCode#FRIEND7");
+            }
+            run.Deliver("ReferCodeAck#success");
+            run.Deliver("ReferCodeAck#success");
+            break;
+        }
+        run.Run(0.5);
+        if (outcome != Outcome::Refused) {
+            EXPECT_EQ(DialogsSaying("This code is not valid"), 0);
+        }
+        EXPECT_TRUE(LobbySession::AwaitedLines().empty());
+        EndAndResume(run, Outcome::Closed);
+        EXPECT_TRUE(LinesSent(run, {"ReferralCode#"}).empty()) << "an answered code is asked no more";
+        lobby.AllowUnread();
+    }
+}
+
+TEST_F(MoneyLineOutcomesLobbyPort, AReferralCodeTypedBeforeTheResumedSessionIsLiveWaitsForIt)
+{
+    TempDir cellFolder;
+    ClientRun run(lobby, cellFolder.Path());
+    ToLobby(run);
+    // The connection is back but the lobby has not resumed the session yet.
+    const std::size_t clients = lobby.ClientCount();
+    lobby.CloseClient();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lobby.ClientCount() == clients && std::chrono::steady_clock::now() < deadline) {
+        run.world.Step();
+        if (eng::Object* retry = eng::UiSystem::For(run.world.App()).FindButtonByLabel("RETRY")) {
+            std::string error;
+            eng::UiSystem::For(run.world.App()).Click(*retry, error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(lobby.WaitForClient());
+    for (int frame = 0; frame < 300 && lobby.PendingLines() == 0; ++frame) {
+        run.world.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(AwaitLine("lobbyInit#type:.*").empty());
+    EXPECT_FALSE(LobbySession::IsLive());
+    const std::string friendPopup = "Canvas/Popups/AddFriendPopup/PopupBG/Content/Redeem/";
+    ScreenManager::Instance()->ShowUIScreen(ScreenManager::UIScreens::AddFriend);
+    run.Run(0.5);
+    eng::InputField* field = run.stand.At(friendPopup + "FriendCode").GetComponent<eng::InputField>();
+    ASSERT_NE(field, nullptr);
+    field->ActivateInputField();
+    field->SetText("FRIEND7");
+    field->DeactivateInputField();
+    ASSERT_TRUE(run.Click(friendPopup + "Redeem"));
+    EXPECT_TRUE(LinesSent(run, {"ReferralCode#"}).empty()) << "nothing reaches an account before the resume";
+
+    run.Deliver(ResumedGamesList);
+    ASSERT_EQ(AwaitLine("ReferralCode#.*"), "ReferralCode#FRIEND7") << "the resumed session hears it";
+    run.Deliver("ReferCodeAck#success");
+    EXPECT_TRUE(LobbySession::AwaitedLines().empty());
+    lobby.AllowUnread();
 }
 
 } // namespace
