@@ -130,14 +130,16 @@ void LobbySession::Settle()
         return;
     }
     const std::uint64_t live = Serial();
+    std::deque<Awaited> stillAwaited;
     std::vector<Awaited> unheard;
-    std::erase_if(session.awaited, [live, &unheard](Awaited& entry) {
+    for (Awaited& entry : session.awaited) {
         if (entry.session == live) {
-            return false;
+            stillAwaited.push_back(std::move(entry));
+        } else {
+            unheard.push_back(std::move(entry));
         }
-        unheard.push_back(std::move(entry));
-        return true;
-    });
+    }
+    session.awaited = std::move(stillAwaited);
     // Sent again in the order they were first written, ahead of what already waited.
     std::deque<Awaited> again;
     for (Awaited& entry : unheard) {
@@ -150,7 +152,10 @@ void LobbySession::Settle()
         }
         eng::Log::Info("The lobby never answered " + std::string(Command(entry.line)) + ": its reward is given back");
         const std::function<void()> giveBack = std::move(entry.unheard.giveBack);
-        session.givenBack.push_back(std::move(entry));
+        // Only a line that can still learn of a late answer is kept for it.
+        if (entry.unheard.heardLate) {
+            session.givenBack.push_back(std::move(entry));
+        }
         giveBack();
     }
     session.held.insert(session.held.begin(), again.begin(), again.end());
