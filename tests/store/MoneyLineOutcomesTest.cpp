@@ -1,7 +1,7 @@
 // Every line that moves money, by every way its answer can go, on the real launch and lobby scenes against
 // a scripted lobby on the lobby port: answered; refused; unanswered and the connection closed; unanswered and
 // the connection silent until the heartbeat gives it up; answered only on the resumed session; answered
-// twice. The bonus collect, the referral claim, the referral code, the purchase report and the video report. Each cell reads the lines on the wire over both connections, the header and the popups.
+// twice. The bonus collect, the bonus request, the referral claim, the referral code, the purchase report and the video report. Each cell reads the lines on the wire over both connections, the header and the popups.
 #include "StoreClientRun.h"
 #include "support/TempDir.h"
 
@@ -486,6 +486,59 @@ TEST_F(MoneyLineOutcomesLobbyPort, AReferralCodeTypedBeforeTheResumedSessionIsLi
     run.Deliver("ReferCodeAck#success");
     EXPECT_TRUE(LobbySession::AwaitedLines().empty());
     lobby.AllowUnread();
+}
+
+TEST_F(MoneyLineOutcomesLobbyPort, ABonusRequestTheLobbyNeverAnsweredLetsTheButtonAskAgainOnTheResumedSession)
+{
+    const std::string deliverBonus = "Canvas/Lobby/Hud/HudBG/DeliverBonus";
+    const std::string granted = "DeliverBns#success@150000@20@500@0@0:30:0";
+    for (Outcome outcome : Outcomes) {
+        SCOPED_TRACE(Name(outcome));
+        TempDir cellFolder;
+        ClientRun run(lobby, cellFolder.Path());
+        run.signInAnswer = GuestSignInOwing("HB", 0, "0:0:1");
+        run.ToLobby("NA");
+        run.Deliver(ResumedGamesList);
+        run.Run(2.0);
+        if (outcome == Outcome::SilentUntilGivenUp) {
+            Silent();
+        }
+        ASSERT_TRUE(run.Click(deliverBonus)) << "the countdown has ended: the button collects";
+        ASSERT_EQ(AwaitLine("deliverBns#"), "deliverBns#");
+        switch (outcome) {
+        case Outcome::Answered:
+            run.Deliver(granted);
+            break;
+        case Outcome::Refused:
+            run.Deliver("DeliverBns#fail@0:30:0");
+            break;
+        case Outcome::Closed:
+        case Outcome::SilentUntilGivenUp:
+            EndAndResume(run, outcome);
+            run.Run(1.0);
+            ASSERT_TRUE(run.Click(deliverBonus)) << "the request's wait ended with its connection";
+            ASSERT_EQ(AwaitLine("deliverBns#"), "deliverBns#") << "asked on the resumed session";
+            run.Deliver(granted);
+            break;
+        case Outcome::AnsweredAfterTheResume:
+            EndAndResume(run, Outcome::Closed);
+            run.Deliver(granted);
+            break;
+        case Outcome::AnsweredTwice:
+            run.Deliver(granted);
+            run.Deliver(granted);
+            break;
+        }
+        run.Run(1.0);
+        const bool refused = outcome == Outcome::Refused;
+        EXPECT_EQ(Shown(run, BonusPopup), !refused);
+        if (!refused) {
+            EXPECT_EQ(run.stand.TextAt(BonusAmount), "500");
+        }
+        EXPECT_TRUE(LinesSent(run, {"deliverBns#"}).empty()) << "nothing is asked by itself";
+        EXPECT_TRUE(LobbySession::AwaitedLines().empty());
+        lobby.AllowUnread();
+    }
 }
 
 } // namespace
