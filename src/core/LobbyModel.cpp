@@ -142,6 +142,14 @@ void LobbyModel::ReturnCurrentBonus()
     currentBonus.reset();
 }
 
+void LobbyModel::DropPendingBonus(std::uint64_t id)
+{
+    if (currentBonus && currentBonus->id == id) {
+        return;
+    }
+    std::erase_if(pendingBonus, [id](const BonusData& bonus) { return bonus.id == id; });
+}
+
 void LobbyModel::ReplaceSignInBonuses(const std::vector<BonusData>& owed)
 {
     // A current bonus whose popup is gone would hold the queue for good.

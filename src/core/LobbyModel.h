@@ -118,6 +118,9 @@ public:
     // The popup of the current bonus went without its collect (replaced, or gone with its scene): the bonus
     // stays queued and is shown again.
     void ReturnCurrentBonus();
+    // Drops a pending bonus that turned out to be paid already (the lobby had heard its collect); the one on
+    // screen stays, its popup collects it.
+    void DropPendingBonus(std::uint64_t id);
     // A sign-in's answer lists what is still owed: the bonuses an earlier sign-in queued, and the waiting
     // timed grants of a kind it owes, give way to `owed`; the bonus on screen and the other bonuses stay.
     void ReplaceSignInBonuses(const std::vector<BonusData>& owed);

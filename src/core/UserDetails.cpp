@@ -1,5 +1,7 @@
 #include "core/UserDetails.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/GameModelFactory.h"
 #include "core/PlayerPrefData.h"
@@ -140,6 +142,15 @@ void UserDetails::CreditReward(std::int64_t chipAmount, std::int64_t coinAmount)
     }
     Chips(SaturatingMath::Add(chips, chipAmount));
     Coins(SaturatingMath::Add(coins, coinAmount));
+}
+
+void UserDetails::TakeBackReward(std::int64_t chipAmount, std::int64_t coinAmount)
+{
+    if (!IsRewardAmount(chipAmount, coinAmount, "a reward taken back")) {
+        return;
+    }
+    Chips(std::max<std::int64_t>(0, SaturatingMath::Subtract(chips, chipAmount)));
+    Coins(std::max<std::int64_t>(0, SaturatingMath::Subtract(coins, coinAmount)));
 }
 
 void UserDetails::Chips(std::int64_t value)

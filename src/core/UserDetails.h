@@ -50,6 +50,8 @@ public:
     // Adds a reward to the balances without wrapping; an amount below 0 cannot be a reward and is dropped
     // with a log line.
     void CreditReward(std::int64_t chipAmount, std::int64_t coinAmount);
+    // Takes back a reward CreditReward credited (the lobby never heard of it); the balances stop at 0.
+    void TakeBackReward(std::int64_t chipAmount, std::int64_t coinAmount);
     // False (after a log line naming what) when either amount is below 0.
     static bool IsRewardAmount(std::int64_t chipAmount, std::int64_t coinAmount, std::string_view what);
     // Writes chips and coins under "chips" and "coins" (the sign-in answers do this); StoreChips only chips

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
 
 ENG_REGISTER_COMPONENT(BonusUI);
 
@@ -160,6 +162,60 @@ void BonusUI::GiveBack()
     shouldSendGrabBonus = false;
 }
 
+LobbySession::Unheard BonusUI::UnheardCollect() const
+{
+    const Amount credited = shown;
+    std::optional<LobbyModel::BonusData> pending;
+    if (isPendingBonus) {
+        pending = LobbyModel::Instance().currentBonus;
+    }
+    // Filled when the bonus goes back to the queue, so a late answer finds the copy it gave back.
+    auto returnedId = std::make_shared<std::uint64_t>(0);
+    LobbySession::Unheard unheard;
+    unheard.giveBack = [credited, pending, returnedId] {
+        User().TakeBackReward(credited.chips, credited.coins);
+        LobbyModel& model = LobbyModel::Instance();
+        if (pending) {
+            model.AddPendingBonus(*pending);
+        } else {
+            QueueTimedBonus(credited);
+        }
+        if (!model.pendingBonus.empty()) {
+            *returnedId = model.pendingBonus.back().id;
+        }
+        CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::UpdateHudDetails);
+    };
+    unheard.heardLate = [returnedId] {
+        if (*returnedId == 0) {
+            return;
+        }
+        // The lobby paid it after all: the copy given back goes, from the queue or from the screen.
+        const LobbyModel& model = LobbyModel::Instance();
+        if (model.currentBonus && model.currentBonus->id == *returnedId) {
+            if (BonusUI* popup = Existing(); popup != nullptr && popup->IsShowingPendingBonus()) {
+                popup->Withdraw();
+            }
+            return;
+        }
+        LobbyModel::Instance().DropPendingBonus(*returnedId);
+    };
+    return unheard;
+}
+
+void BonusUI::Withdraw()
+{
+    eng::Log::Info("The bonus on screen was paid already: its popup closes without a collect");
+    collected = true;
+    shown = Amount{};
+    User().bonusChips = 0;
+    User().bonusCoins = 0;
+    if (isPendingBonus) {
+        isPendingBonus = false;
+        LobbyModel::Instance().PendingBonusCollected();
+    }
+    PopupMenuBase::GoBack();
+}
+
 void BonusUI::ShowAmount()
 {
     eng::Object& self = GetObject();
@@ -223,8 +279,10 @@ void BonusUI::CollectBonus()
         return;
     }
     // The lobby credits the bonus only when it hears of the collect: a collect it cannot hear (a dropped
-    // connection, a session not yet resumed) credits nothing and the bonus waits for the next popup.
-    if (shouldSendGrabBonus && !LobbySession::SendNow(GrabBonusRequest)) {
+    // connection, a session not yet resumed) credits nothing and the bonus waits for the next popup; one
+    // whose connection ends before the lobby's answer is taken back the same way.
+    if (shouldSendGrabBonus && !LobbySession::SendAwaited(LobbyServerResponse::GrabBonusAck, GrabBonusRequest,
+                                                          UnheardCollect())) {
         eng::Log::Info("The bonus was not collected: the lobby session is not live");
         GiveBack();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PopupMenuBase.h"
+#include "net/LobbySession.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,9 @@ public:
     // while no reward popup is on screen.
     void ShowPendingBonus(bool sendCollectRequest);
     bool IsShowingPendingBonus() const;
+    // The pending bonus on screen turned out to be paid already (the lobby had heard its collect): the popup
+    // closes without crediting or asking anything.
+    void Withdraw();
 
     bool shouldSendGrabBonus = true;
     bool isPendingBonus = false;
@@ -59,6 +63,8 @@ private:
     // The bonus on screen goes back to the queue uncollected.
     void GiveBack();
     static void QueueTimedBonus(Amount amount);
+    // How the collect about to be written is taken back should the lobby never answer it.
+    LobbySession::Unheard UnheardCollect() const;
 
     Amount shown;
     // The shown bonus was collected; the popup is on its way out.

@@ -13,6 +13,8 @@
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerRequest.h"
 #include "net/LobbySession.h"
+#include "net/ServerResponseBase.h"
+#include "core/CustomEventManager.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
 
@@ -193,8 +195,13 @@ void HudUI::ClaimBonusFromLogin(std::int64_t bonusChips, std::int32_t bonusCoins
     if (GameManager* manager = GameManager::Existing(); manager != nullptr && manager->services.playEffect) {
         manager->services.playEffect(BonusUI::CollectSound);
     }
-    // Credited only once the lobby hears of the collect.
-    if (!LobbySession::SendNow(BonusUI::GrabBonusRequest)) {
+    // Credited only once the lobby hears of the collect, and taken back should it never answer.
+    LobbySession::Unheard unheard;
+    unheard.giveBack = [bonusChips, bonusCoins] {
+        User().TakeBackReward(bonusChips, bonusCoins);
+        CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::UpdateHudDetails);
+    };
+    if (!LobbySession::SendAwaited(ServerResponseBase::GrabBonusAck, BonusUI::GrabBonusRequest, std::move(unheard))) {
         return;
     }
     User().CreditReward(bonusChips, bonusCoins);

@@ -155,6 +155,8 @@ void LevelUpUI::SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, boo
     Parts::SetText(*content, "League",
                    "Welcome to <color=#F7D607>\"" + LeagueUI::LeagueData::Name(league->id) + "\"</color> League");
     Parts::SetText(*content, "ChipsBG/Value", MiscHelper::ToKiloFormat(bonusChips));
+    // The chip beside the bonus shows the bonus, not the scene's placeholder chip.
+    Parts::SetSprite(*content, "ChipsBG/Chips", ChipPicture::Of(bonusChips));
     Parts::SetText(*content, "Bonus/LevelUp/Value", MiscHelper::ToKiloFormat(league->levelUpChips));
     Parts::SetText(*content, "Bonus/Purchase/Value", std::to_string(league->purchaseBonusPercentage) + "%");
     Parts::SetText(*content, "Bonus/Free/Value", std::to_string(league->freeBonusPercentage) + "%");
@@ -165,7 +167,6 @@ void LevelUpUI::SetLeagueUpData(std::int32_t index, std::int64_t bonusChips, boo
         announcementClosed = false;
     }
     if (thisScreen == Screens::WelcomeBonus) {
-        Parts::SetSprite(*content, "ChipsBG/Chips", ChipPicture::Of(bonusChips));
         welcomeChips = bonusChips;
         welcomeCollected = false;
     }

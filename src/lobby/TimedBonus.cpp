@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 
 #include <any>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 
@@ -127,8 +128,11 @@ void TimedBonus::OnClickCollect()
     if (IsRequestWaiting()) {
         return;
     }
-    // A request the lobby cannot hear is not waited for: the next tap asks again.
-    if (!LobbySession::SendNow(std::string(DeliverBonusRequest))) {
+    // A request the lobby cannot hear is not waited for: the next tap asks again. One whose connection
+    // ends before the answer moved nothing: its wait ends with the session, and the button asks again.
+    LobbySession::Unheard unheard;
+    unheard.giveBack = [] {};
+    if (!LobbySession::SendAwaited(ServerResponseBase::DeliverBns, std::string(DeliverBonusRequest), std::move(unheard))) {
         return;
     }
     requestSecondsLeft = RequestTimeoutSeconds;

@@ -225,7 +225,12 @@ std::string LobbyServerRequest::ClaimRefereeBonusLine()
 
 void LobbyServerRequest::RedeemReferral(const std::string& code)
 {
-    Send("ReferralCode#" + Clean(code));
+    Send(RedeemReferralLine(code));
+}
+
+std::string LobbyServerRequest::RedeemReferralLine(const std::string& code)
+{
+    return "ReferralCode#" + Clean(code);
 }
 
 void LobbyServerRequest::ExitLobby()

@@ -42,6 +42,7 @@ public:
     void ClaimRefereeBonus();
     static std::string ClaimRefereeBonusLine();
     void RedeemReferral(const std::string& code);
+    static std::string RedeemReferralLine(const std::string& code);
     void ExitLobby();
     void ReloadChips(std::int64_t chips, std::int64_t coins, const std::string& type);
     void RequestShopData();

@@ -60,6 +60,7 @@ const std::vector<LobbyServerResponse::Route>& LobbyServerResponse::Routes()
         {AmateurLB, &R::OnAmateurLB},
         {GrabBonusAck, &R::OnGrabBonusAck},
         {DeliverBns, &R::OnDeliverBns},
+        {ClaimRefereeBonus, &R::OnClaimRefereeBonusAck},
         {ReferralBonus, &R::OnReferralBonus},
         {LeaderboardBonus, &R::OnLeaderboardBonus},
         {ClaimReferBonus, &R::OnClaimReferBonus},
@@ -113,6 +114,7 @@ const LobbyServerResponse::Dispatch* LobbyServerResponse::FindDispatch(std::stri
 void LobbyServerResponse::ProcessResponse(const std::string& line)
 {
     const std::string_view command = WireGrammar::SplitLine(line).command;
+    LobbySession::Settle();
     const Dispatch* dispatch = FindDispatch(command);
     if (dispatch == nullptr) {
         Raise(CustomEventManager::CustomEvents::ResponseReceivedFromLobby, {std::string(command)});

@@ -36,9 +36,9 @@ public:
         // Store component: report every unconfirmed purchase to the lobby again (with `oneAtATime` only
         // while no report is on its way); clear the report-on-its-way flag; confirm the first unconfirmed
         // purchase of a store product id (removing it from the pending list); start the store with
-        // GameData::iapProductIds. The clear is told whether the answer refused the report.
+        // GameData::iapProductIds. The clear is told whether the answer refused the report, and the pack it names.
         std::function<void(bool oneAtATime)> reportPendingPurchases;
-        std::function<void(bool refused)> clearPurchaseReportInProgress;
+        std::function<void(bool refused, const std::string& productId)> clearPurchaseReportInProgress;
         // True when a pending purchase of the product was confirmed.
         std::function<bool(const std::string& storeProductId)> confirmPurchase;
         std::function<void()> startStore;
@@ -128,6 +128,7 @@ private:
     // Rewards (LobbyServerResponseRewards.cpp).
     bool OnGrabBonusAck(std::string_view line);
     bool OnDeliverBns(std::string_view line);
+    bool OnClaimRefereeBonusAck(std::string_view line);
     bool OnReferralBonus(std::string_view line);
     bool OnLeaderboardBonus(std::string_view line);
     bool OnClaimReferBonus(std::string_view line);

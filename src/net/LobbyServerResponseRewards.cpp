@@ -26,6 +26,8 @@ using Items = std::vector<std::string_view>;
 
 bool LobbyServerResponse::OnGrabBonusAck(std::string_view line)
 {
+    // The balances are the lobby's, whichever collect this answers: the header ends on what it credited.
+    LobbySession::Answered(GrabBonusAck);
     const Items fields = WG::Split(WG::Payload(WG::SplitLine(line)), ',');
     User().Chips(WG::Amount(ValueAt(fields, 0)));
     User().Coins(WG::Amount(ValueAt(fields, 2)));
@@ -34,6 +36,7 @@ bool LobbyServerResponse::OnGrabBonusAck(std::string_view line)
 
 bool LobbyServerResponse::OnDeliverBns(std::string_view line)
 {
+    LobbySession::Answered(DeliverBns);
     const Items fields = WG::Split(WG::Payload(WG::SplitLine(line)), '@');
     // Asked too early or refused: the bonus button keeps its countdown.
     if ((fields[0] == "fail" && fields.size() > 1 && fields[1] == "null") || (fields.size() > 3 && fields[3] == "null")) {
@@ -94,15 +97,24 @@ bool LobbyServerResponse::OnClaimReferBonus(std::string_view)
     claimed.claimed = true;
     LobbyModel& model = LobbyModel::Instance();
     model.AddPendingBonus(claimed);
-    LobbySession::SendWhenLive(LobbyServerRequest::ClaimRefereeBonusLine());
+    // The claim is heard when the lobby answers it; one it never answered goes out again first on the
+    // resumed session.
+    LobbySession::SendWhenLive(LobbyServerRequest::ClaimRefereeBonusLine(), ClaimRefereeBonus);
     if (LoadedScene() == GameManager::SceneLobby) {
         model.ShowPendingBonus();
     }
     return true;
 }
 
+bool LobbyServerResponse::OnClaimRefereeBonusAck(std::string_view)
+{
+    LobbySession::Answered(ClaimRefereeBonus);
+    return true;
+}
+
 bool LobbyServerResponse::OnReferCodeAck(std::string_view line)
 {
+    LobbySession::Answered(ReferCodeAck);
     const std::string_view payload = WG::Payload(WG::SplitLine(line));
     if (payload != "success") {
         Dialog("CLAIM FAILED", std::string(payload), "OK", nullptr);

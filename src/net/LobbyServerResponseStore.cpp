@@ -46,7 +46,7 @@ bool LobbyServerResponse::OnIAPUpdateAck(std::string_view line)
     // Only the server's explicit success counts: an error or a pending status is not a purchase.
     const bool success = EqualsIgnoreCase(status, "success");
     if (Services().clearPurchaseReportInProgress) {
-        Services().clearPurchaseReportInProgress(!success);
+        Services().clearPurchaseReportInProgress(!success, productId);
     }
     if (!success) {
         Dialog("", "Purchase Failed", "OK", nullptr);

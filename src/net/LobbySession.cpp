@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,28 +60,121 @@ bool LobbySession::SendNow(const std::string& line)
     return false;
 }
 
-void LobbySession::SendWhenLive(const std::string& line)
+void LobbySession::SendWhenLive(const std::string& line, std::string_view answer)
 {
+    Settle();
     if (IsLive() && Lobby()->Send(line)) {
+        if (!answer.empty()) {
+            Instance().awaited.push_back(Awaited{std::string(answer), line, Serial(), {}});
+        }
         return;
     }
     eng::Log::Info("No live lobby session: " + std::string(Command(line)) + " waits for the next sign-in");
-    Instance().held.push_back(line);
+    Instance().held.push_back(Awaited{std::string(answer), line, 0, {}});
 }
 
 std::deque<std::string> LobbySession::HeldLines()
 {
-    return Instance().held;
+    std::deque<std::string> lines;
+    for (const Awaited& entry : Instance().held) {
+        lines.push_back(entry.line);
+    }
+    return lines;
+}
+
+bool LobbySession::SendAwaited(std::string_view answer, const std::string& line, Unheard unheard)
+{
+    Settle();
+    if (!SendNow(line)) {
+        return false;
+    }
+    Instance().awaited.push_back(Awaited{std::string(answer), line, Serial(), std::move(unheard)});
+    return true;
+}
+
+bool LobbySession::Answered(std::string_view answer)
+{
+    Settle();
+    LobbySession& session = Instance();
+    const auto matches = [answer](const Awaited& entry) { return entry.answer == answer; };
+    if (auto found = std::find_if(session.awaited.begin(), session.awaited.end(), matches);
+        found != session.awaited.end()) {
+        session.awaited.erase(found);
+        return true;
+    }
+    if (auto late = std::find_if(session.givenBack.begin(), session.givenBack.end(), matches);
+        late != session.givenBack.end()) {
+        const std::function<void()> heardLate = std::move(late->unheard.heardLate);
+        session.givenBack.erase(late);
+        eng::Log::Info("The lobby answered " + std::string(answer) + " for a line given back: it was heard after all");
+        if (heardLate) {
+            heardLate();
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> LobbySession::AwaitedLines()
+{
+    std::vector<std::string> lines;
+    for (const Awaited& entry : Instance().awaited) {
+        lines.push_back(entry.line);
+    }
+    return lines;
+}
+
+void LobbySession::Settle()
+{
+    LobbySession& session = Instance();
+    if (session.awaited.empty()) {
+        return;
+    }
+    const std::uint64_t live = Serial();
+    std::deque<Awaited> stillAwaited;
+    std::vector<Awaited> unheard;
+    for (Awaited& entry : session.awaited) {
+        if (entry.session == live) {
+            stillAwaited.push_back(std::move(entry));
+        } else {
+            unheard.push_back(std::move(entry));
+        }
+    }
+    session.awaited = std::move(stillAwaited);
+    // Sent again in the order they were first written, ahead of what already waited.
+    std::deque<Awaited> again;
+    for (Awaited& entry : unheard) {
+        if (!entry.unheard.giveBack) {
+            eng::Log::Info("The lobby never answered " + std::string(Command(entry.line)) +
+                           ": it goes out again on the resumed session");
+            entry.session = 0;
+            again.push_back(std::move(entry));
+            continue;
+        }
+        eng::Log::Info("The lobby never answered " + std::string(Command(entry.line)) + ": its reward is given back");
+        const std::function<void()> giveBack = std::move(entry.unheard.giveBack);
+        // Only a line that can still learn of a late answer is kept for it.
+        if (entry.unheard.heardLate) {
+            session.givenBack.push_back(std::move(entry));
+        }
+        giveBack();
+    }
+    session.held.insert(session.held.begin(), again.begin(), again.end());
 }
 
 void LobbySession::Resumed()
 {
+    Settle();
     LobbySession& session = Instance();
     while (!session.held.empty() && IsLive()) {
-        if (!Lobby()->Send(session.held.front())) {
+        if (!Lobby()->Send(session.held.front().line)) {
             break;
         }
+        Awaited sent = std::move(session.held.front());
         session.held.pop_front();
+        if (!sent.answer.empty()) {
+            sent.session = Serial();
+            session.awaited.push_back(std::move(sent));
+        }
     }
     // Copies: a listener may add or remove listeners.
     std::vector<std::function<void()>> actions;

@@ -235,6 +235,8 @@ void SocketManager::Update()
 
 void SocketManager::Step(float deltaTime)
 {
+    // A money line whose connection ended unanswered is handled before the next connection's lines.
+    LobbySession::Settle();
     if (lobbySocket) {
         lobbySocket->Update(deltaTime);
     }

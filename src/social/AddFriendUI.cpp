@@ -7,6 +7,8 @@
 #include "core/UserDetails.h"
 #include "lobby/LeagueUI.h"
 #include "net/LobbyServerRequest.h"
+#include "net/LobbySession.h"
+#include "net/ServerResponseBase.h"
 #include "net/SocketManager.h"
 #include "social/PlayerText.h"
 #include "social/Social.h"
@@ -78,8 +80,10 @@ void AddFriendUI::Redeem()
     }
     if (code == GameModelFactory::Instance().userDetails.refCode) {
         ClaimFailed("Please enter your friend's referral code.");
-    } else if (auto& lobby = SocketManager::Instance().lobbySocket) {
-        lobby->RedeemReferral(code);
+    } else {
+        // The code reaches the account only on a live session: typed while a resumed session is not yet
+        // live, it waits for it, and one the lobby never answered goes out again there.
+        LobbySession::SendWhenLive(LobbyServerRequest::RedeemReferralLine(code), ServerResponseBase::ReferCodeAck);
     }
     field->SetTextWithoutNotify("");
     GameAnalytics::Log(Event::L_Add_friend_popup_redeem);

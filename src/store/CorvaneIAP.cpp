@@ -69,9 +69,9 @@ void CorvaneIAP::Wire(GameManager&)
             store->ReportPendingPurchases(oneAtATime);
         }
     };
-    hooks.clearPurchaseReportInProgress = [](bool refused) {
+    hooks.clearPurchaseReportInProgress = [](bool refused, const std::string& productId) {
         if (CorvaneIAP* store = Existing()) {
-            store->ClearReportInProgress(refused);
+            store->ClearReportInProgress(refused, productId);
         }
     };
     hooks.confirmPurchase = [](const std::string& storeProductId) {
@@ -167,15 +167,26 @@ bool CorvaneIAP::WasRefused(const std::string& productId) const
     });
 }
 
-void CorvaneIAP::ClearReportInProgress(bool refused)
+void CorvaneIAP::ClearReportInProgress(bool refused, const std::string& productId)
 {
     reportConnection.reset();
     const LobbyServerRequest* lobby = ReadyLobby();
     if (answersOwed.empty() || lobby == nullptr || answersOwedOn != lobby->Generation()) {
         return;
     }
-    const std::string answered = answersOwed.front();
-    answersOwed.pop_front();
+    // Answers come in the lobby's order, not the reports': each settles the report of the pack it names.
+    const auto names = [this, &productId](const std::string& transactionId) {
+        return std::any_of(purchasedProduct.begin(), purchasedProduct.end(), [&](const PendingPurchase& pending) {
+            return pending.product.transactionId == transactionId &&
+                   (pending.product.storeSpecificId == productId || pending.product.definitionId == productId);
+        });
+    };
+    auto owed = std::find_if(answersOwed.begin(), answersOwed.end(), names);
+    if (owed == answersOwed.end()) {
+        owed = answersOwed.begin();
+    }
+    const std::string answered = *owed;
+    answersOwed.erase(owed);
     if (!refused) {
         return;
     }

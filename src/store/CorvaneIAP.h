@@ -95,9 +95,10 @@ public:
     void ReportPendingPurchases(bool oneAtATime);
     // A report was written to the lobby connection that is still open and its acknowledgement is awaited.
     bool isIapRequestSentToServer() const;
-    // The lobby answered the oldest report on its way; a refused one stays for the next sign-in's report
-    // but no longer counts as waiting for its confirmation.
-    void ClearReportInProgress(bool refused = false);
+    // The lobby answered the report of the pack it names (`productId`, the store-specific id; the oldest report
+    // on its way when it names none of them); a refused one stays for the next sign-in's report but no
+    // longer counts as waiting for its confirmation.
+    void ClearReportInProgress(bool refused = false, const std::string& productId = {});
     const std::vector<PendingPurchase>& PurchasedProduct() const { return purchasedProduct; }
 
     // The currency code and price of a store product id from GameData::productPriceDetails.

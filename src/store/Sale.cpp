@@ -22,9 +22,20 @@ void Sale::OnShow()
 void Sale::OnFrame()
 {
     const CorvaneIAP* store = CorvaneIAP::Existing();
-    if ((store != nullptr && store->IsInitialized()) != shownStoreReady) {
+    if ((store != nullptr && store->IsInitialized()) != shownStoreReady || OfferChanged()) {
         Fill();
     }
+}
+
+bool Sale::OfferChanged() const
+{
+    const auto& sale = GameModelFactory::Instance().gameData.saleData;
+    if (!sale || !shownOffer) {
+        return sale.has_value() != shownOffer.has_value();
+    }
+    return sale->bundleIdentifier != shownOffer->bundleIdentifier || sale->quantity != shownOffer->quantity ||
+           sale->totalQuantity != shownOffer->totalQuantity || sale->bonusPercentage != shownOffer->bonusPercentage ||
+           sale->bonusIncrementPercentage != shownOffer->bonusIncrementPercentage;
 }
 
 void Sale::Fill()
@@ -32,6 +43,7 @@ void Sale::Fill()
     const CorvaneIAP* store = CorvaneIAP::Existing();
     shownStoreReady = store != nullptr && store->IsInitialized();
     const auto& sale = GameModelFactory::Instance().gameData.saleData;
+    shownOffer = sale;
     if (!sale) {
         return;
     }
@@ -51,9 +63,13 @@ void Sale::OnClick(const std::string& name)
     if (name != "Buy") {
         return;
     }
-    const auto& sale = GameModelFactory::Instance().gameData.saleData;
+    // An offer that changed since the popup was filled is shown first; the next tap buys it.
+    if (OfferChanged()) {
+        Fill();
+        return;
+    }
     CorvaneIAP* store = CorvaneIAP::Instance();
-    if (sale && store != nullptr) {
-        store->Buy(*sale, "sale", "");
+    if (shownOffer && store != nullptr) {
+        store->Buy(*shownOffer, "sale", "");
     }
 }

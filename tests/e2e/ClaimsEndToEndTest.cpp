@@ -1,7 +1,8 @@
 // End-to-end runs of the casino binary against a scripted lobby on the lobby port, on the roads where a claim
 // could reach the lobby twice or never: a referral claim over a daily bonus popup and over a granted timed
-// bonus, a COLLECT while the connection is down and then RETRY, and a timed bonus given back at a drop that the
-// next sign-in owes again. Each bonus is credited and asked for once.
+// bonus, a COLLECT while the connection is down and then RETRY, a COLLECT and a claim on a connection that
+// stops answering without a close, and a timed bonus given back at a drop that the next sign-in owes again.
+// Each bonus is credited and asked for once.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
@@ -59,7 +60,8 @@ struct Seen {
 // Plays the lobby for a run of `script`: heartbeats, the version check and each sign-in (answered by
 // `signIn(n)`, n from 1); every other line and every new piece of the run's log goes to `serve`.
 Seen Play(const std::string& script, const std::function<std::string(int)>& signIn,
-          const std::function<void(ScriptedServer&, const std::string& line, const std::string& log)>& serve)
+          const std::function<void(ScriptedServer&, const std::string& line, const std::string& log)>& serve,
+          const std::function<bool()>& answersHeartbeat = [] { return true; })
 {
     TempDir dir;
     ScriptedServer lobby{ScriptedServer::LobbyPort};
@@ -72,7 +74,9 @@ Seen Play(const std::string& script, const std::function<std::string(int)>& sign
         const std::optional<std::string> line = lobby.NextLine(20ms);
         const std::string text = line.value_or("");
         if (text == "pulse#") {
-            lobby.SendLine("pulse#");
+            if (answersHeartbeat()) {
+                lobby.SendLine("pulse#");
+            }
             continue;
         }
         if (Starts(text, "lobbyInit#")) {
@@ -175,6 +179,60 @@ TEST(ClaimsEndToEndLobbyPort, ACollectDuringADropCreditsNothingAndAfterRetryTheB
     EXPECT_EQ(CountOf(seen.log, "The bonus was not collected: the lobby session is not live"), 1);
     EXPECT_EQ(CountOf(seen.log, "Bonus collected: 700 chips"), 1) << "credited once, on the resumed session";
     EXPECT_EQ(seen.grabs, 1);
+}
+
+TEST(ClaimsEndToEndLobbyPort, ACollectAndAClaimOnASilentConnectionAreAskedAgainAfterRetryAndPaidOnce)
+{
+    // The lobby stops answering, without a close, once it has offered a referral claim over the daily bonus:
+    // the collect and the claim go into a flow that reaches nobody until the heartbeat gives it up.
+    const std::string script = std::string() +
+        "waitlog \"Bonus Type: Daily\" 300\n"
+        "waitlog \"Request URL is    : CLMB#\" 30\n"
+        "wait 1\n" + Collect +
+        // The claimed bonus opens behind the collected one, and stays under the NETWORK dialog.
+        "waitlog \"Bonus Type: Referral\" 30\n"
+        "waittext \"RETRY\" 60\n"
+        "wait 1\nclicktext RETRY\n"
+        "waitlog \"Request URL is    : CLMB#\" 60\n"
+        "wait 1\nwaittext \"500\" 10\n" + Snapshot("claim-after-silent-drop") + Collect + "wait 3\n"
+        // The daily bonus given back opens again once the claimed one is collected.
+        "waittext \"700\" 10\nwait 1\n" + Collect + "wait 3\n"
+        "waittext \"151K\" 10\nquit\n";
+    bool offered = false;
+    bool silent = false;
+    int connections = 0;
+    std::vector<std::string> answered;
+    const Seen seen = Play(script, [](int) { return SignIn("DFB", 700, "0:30:0", 500); },
+                           [&](ScriptedServer& lobby, const std::string& line, const std::string& log) {
+                               if (Starts(line, "lobbyInit#")) {
+                                   ++connections;
+                                   silent = false;
+                               }
+                               if (!offered && log.find("Bonus Type: Daily") != std::string::npos) {
+                                   offered = true;
+                                   lobby.SendLine("ClaimYourRefferedBonus#");
+                                   silent = true;
+                               }
+                               if (silent || connections < 2) {
+                                   return;
+                               }
+                               if (line == "grabBonus#") {
+                                   answered.push_back(line);
+                                   lobby.SendLine(answered.size() == 1 ? "grabBonusAck#pc:150500,bonus:500,Coins:20"
+                                                                       : "grabBonusAck#pc:151200,bonus:700,Coins:20");
+                               } else if (Starts(line, "CLMB#")) {
+                                   lobby.SendLine("ClaimBonusAck#");
+                               }
+                           },
+                           [&] { return !silent; });
+    ASSERT_EQ(seen.result.status, 0) << Tail(seen.result.output);
+    EXPECT_EQ(seen.resumes, 1);
+    EXPECT_EQ(seen.claims, 2) << "the unanswered claim is asked again on the resumed session";
+    EXPECT_EQ(seen.grabs, 3) << "one into the silent flow, two heard";
+    EXPECT_EQ(CountOf(seen.log, "The lobby never answered grabBonus: its reward is given back"), 1);
+    EXPECT_EQ(CountOf(seen.log, "The lobby never answered CLMB: it goes out again on the resumed session"), 1);
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 700 chips"), 2) << "credited, taken back, credited when heard";
+    EXPECT_EQ(CountOf(seen.log, "Bonus collected: 500 chips"), 1);
 }
 
 TEST(ClaimsEndToEndLobbyPort, ATimedBonusGivenBackAtADropAndOwedByTheNextSignInIsPaidOnce)

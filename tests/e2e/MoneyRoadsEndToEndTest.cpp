@@ -1,19 +1,22 @@
 // End-to-end runs of the casino binary against a scripted lobby on the lobby port, on the roads where a
 // player's chips or a paid pack could go astray: a receipt without its token, purchases waiting across a
-// reconnection, a video finished while the connection dies, a double tap on the header's COLLECT and a
-// Slots spin that times out before the next tap.
+// reconnection, a video finished while the connection dies, a double tap on the header's COLLECT, a Slots
+// spin that times out before the next tap, a new sale offer while the Sale popup is open, and purchase
+// answers in another order than the reports with a refusal among them.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
 #include "support/StdRegex.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -548,6 +551,98 @@ TEST(MoneyRoadsEndToEndLobbyPort, ATapAfterATimedOutSlotsSpinIsOneSpinAndTheLate
     ASSERT_GE(shown.size(), 4u) << result.output;
     EXPECT_EQ(std::vector<std::int64_t>(shown.begin(), shown.begin() + 4),
               (std::vector<std::int64_t>{1500000, 1320000, 1500000, 1320000}));
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, ANewSaleOfferWhileTheSalePopupIsOpenIsShownAndBuyNowBuysIt)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::filesystem::path log = dir / "live.log";
+    const std::string script = std::string() +
+        "waitlog \"Login to MainMenu\" 300\nwait 2\n"
+        "click Canvas/Lobby/Hud/Footer/Sale\n"
+        "waittext \"60K\" 5\n"
+        "snapshot " + (dir / "sale-before.png").string() + "\n"
+        // The snapshot's log line tells the lobby to change its offer.
+        "waittext \"12K\" 10\n"
+        "wait 0.5\n"
+        "snapshot " + (dir / "sale-after.png").string() + "\n"
+        "click Canvas/Popups/SalePopup/PopupBG/Buy\n"
+        "waittext \"Purchase Success\" 10\n"
+        "wait 1\nquit\n";
+    CasinoRun casino(dir, script, std::string(ClientArguments) + " --set store.result=success --log " + log.string());
+    bool changed = false;
+    std::vector<std::string> bought;
+    while (!casino.Finished()) {
+        const std::optional<std::string> line = lobby.NextLine(30ms);
+        if (!changed && FileText(log).find("Snapshot written") != std::string::npos) {
+            changed = true;
+            lobby.SendLine("Sale#x:y:m~chips_1~10000~20~12000~0");
+        }
+        if (!line) {
+            continue;
+        }
+        if (*line == "pulse#") {
+            lobby.SendLine("pulse#");
+        } else if (Starts(*line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+        } else if (Starts(*line, "gstSignIn#")) {
+            lobby.SendLine(GuestSignInAnswer("0:30:0", "0:0:0") + "\n" + Games + "\n" + OnePackStore + "\nLRDAck#");
+        } else if (Starts(*line, "iapInit#") || Starts(*line, "iapUpdate#")) {
+            bought.push_back(*line);
+            if (Starts(*line, "iapUpdate#")) {
+                lobby.SendLine("iapUpdateAck#success:" + line->substr(10, line->find(':') - 10));
+            }
+        }
+    }
+    const RunResult result = casino.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(bought.size(), 2u) << result.output;
+    EXPECT_TRUE(std::regex_match(bought[0], std::regex("iapInit#chips_1:UC42_[0-9]{14}:INR:80\\.00:sale:NA"))) << bought[0];
+    EXPECT_TRUE(std::regex_search(bought[1], std::regex("^iapUpdate#chips_1:.*:sale:NA$"))) << bought[1];
+    EXPECT_EQ(Count(result.output, "[CorvaneIAP] - purchase of chips_1 confirmed"), 1);
+    EXPECT_EQ(Count(result.output, "[CorvaneIAP] - purchase of chips_2 confirmed"), 0);
+}
+
+TEST(MoneyRoadsEndToEndLobbyPort, PurchaseAnswersInAnotherOrderSettleThePacksTheyNameAndARefusalSaysSo)
+{
+    TempDir dir;
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    lobby.AllowUnread();
+    const std::string script = std::string(ToTheShop) +
+        "click " + Shop + "0/0\n"
+        "wait 2\n"
+        "click " + Shop + "1/1\n"
+        // One dialog at a time, in the lobby's order.
+        "waittext \"Purchase Success\" 10\n"
+        "clicktext OK\nwait 0.5\n"
+        "waittext \"Purchase Failed\" 5\n"
+        "clicktext OK\nwait 1\n"
+        // The refused pack again: it says it was refused, not that it is being confirmed.
+        "click " + Shop + "0/0\n"
+        "waittext \"Your last purchase of this pack was refused; it is checked again at your next sign-in\" 5\n"
+        "wait 16\nquit\n";
+    CasinoRun casino(dir, script, std::string(ClientArguments) + " --set store.result=success");
+    int reports = 0;
+    const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
+        if (Starts(line, "lobbyInit#")) {
+            lobby.SendLine("verUpgrade#NO");
+        } else if (Starts(line, "gstSignIn#")) {
+            lobby.SendLine(StartUpAnswers());
+        } else if (Starts(line, "iapUpdate#") && ++reports == 2) {
+            // The second pack's answer first, then the first pack's refusal.
+            lobby.SendLine("iapUpdateAck#success:chips_2");
+            lobby.SendLine("iapUpdateAck#Fail:chips_1");
+        }
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(Count(result.output, "[CorvaneIAP] - purchase of chips_2 confirmed"), 1);
+    EXPECT_EQ(Count(result.output, "[CorvaneIAP] - purchase of chips_1 confirmed"), 0);
+    EXPECT_EQ(Count(result.output, "Store sandbox: pending transaction of chips_2 confirmed"), 1);
+    EXPECT_EQ(Count(result.output, "the lobby has not confirmed the purchase yet"), 0)
+        << "neither purchase is left waiting: one confirmed, one refused";
 }
 
 } // namespace

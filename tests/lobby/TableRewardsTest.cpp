@@ -1,8 +1,9 @@
-// Rewards at the Six Dice and In Between tables, on the real table scenes joined on a scripted table server,
+// Rewards at the Six Dice, In Between and Dice Poker tables, on the real table scenes joined on a scripted table server,
 // with the lobby's answers on a real connection to a scripted lobby: a level-up is shown at the table and
 // closes by itself, and a timed bonus collected at the table tells the player that it waits in the lobby,
 // where it opens once.
 #include "LobbyTestWorld.h"
+#include "tables/DicePokerTestWorld.h"
 #include "tables/InBetweenTestWorld.h"
 #include "tables/SixDiceTestWorld.h"
 
@@ -29,7 +30,12 @@ constexpr const char* Notice = "Managers/GenericToast/PopupBG/DescriptionText";
 // The lobby connection of a table world, open to a scripted lobby, the player signed in on it.
 class TableLobby {
 public:
-    TableLobby() { LobbyTestWorld::OpenSignedInLobby(server); }
+    TableLobby()
+    {
+        // Rewards an earlier world left waiting are not this table's.
+        LobbyModel::ResetInstance();
+        LobbyTestWorld::OpenSignedInLobby(server);
+    }
 
     ScriptedServer server;
 };
@@ -126,6 +132,36 @@ TEST(TableRewardsTest, ATimedBonusCollectedAtSixDiceSaysItWaitsInTheLobby)
 TEST(TableRewardsTest, ATimedBonusCollectedAtInBetweenSaysItWaitsInTheLobby)
 {
     TimedBonusAtTheTableWaitsInTheLobby<InBetweenTestWorld>();
+}
+
+TEST(TableRewardsTest, ALevelUpWithANewLeagueReachedAtDicePokerShowsBothPopupsThereEachClosingByItself)
+{
+    DicePokerTestWorld t;
+    TableLobby lobby;
+    // Two leagues, the second reached with its 25,000 bonus.
+    GameModelFactory::Instance().gameData.leagueData.clear();
+    lobby.server.SendLine("LRDAck#i:1$h:1000@0$p:5$f:1$r:2000@0$lu:50000@0$lv:300@0$a:1$b:10,"
+                          "i:2$h:2000@0$p:10$f:2$r:4000@0$lu:100000@0$lv:600@0$a:11$b:20");
+    ASSERT_TRUE(t.PumpUntil([] { return GameModelFactory::Instance().gameData.leagueData.size() == 2; }));
+    t.Rejoin();
+    ASSERT_TRUE(t.PumpUntil([&t] { return t.world.Find(LevelUp) != nullptr; })) << "the table scene holds the popup";
+    HeadlessWorld& world = t.world;
+    lobby.server.SendLine("LLUP#DName:Ann,NextLvl:11@LvlChBns:12000,LvlCoBns:0@LgBns:25000,x:0,NxtLg:2");
+    ASSERT_TRUE(t.PumpUntil([&] { return ShownAt(world, std::string(LevelUp)); }));
+    EXPECT_EQ(TextAt(world, std::string(LevelUp) + "Holder/LevelGlow/Lvl/Text"), "11");
+    EXPECT_EQ(world.Find(std::string(LevelUp) + "Holder/OnlyChipsBG/Chips")->GetComponent<eng::Image>()->Sprite(),
+              "Art/Chips/12K");
+
+    const std::string leagueUp = "RewardCanvas/LeagueUpPopup/";
+    world.Advance(LevelUpUI::AutoHideSeconds + 1.0);
+    EXPECT_FALSE(ShownAt(world, std::string(LevelUp)));
+    ASSERT_TRUE(ShownAt(world, leagueUp)) << "the new league follows the level";
+    EXPECT_EQ(TextAt(world, leagueUp + "PopupBG/Content/ChipsBG/Value"), "25K");
+    EXPECT_EQ(world.Find(leagueUp + "PopupBG/Content/ChipsBG/Chips")->GetComponent<eng::Image>()->Sprite(),
+              "Art/Chips/25K")
+        << "the chip beside the league bonus shows it";
+    world.Advance(LevelUpUI::AutoHideSeconds + 1.0);
+    EXPECT_FALSE(ShownAt(world, leagueUp));
 }
 
 } // namespace

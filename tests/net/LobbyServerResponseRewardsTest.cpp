@@ -380,7 +380,7 @@ TEST_F(StoreTest, PurchaseAnswerShowsSuccessOnlyForAnExplicitSuccess)
             confirmed.push_back(id);
             return id != "replayed_pack";
         };
-        Hooks().clearPurchaseReportInProgress = [&](bool refused) { cleared.push_back(refused); };
+        Hooks().clearPurchaseReportInProgress = [&](bool refused, const std::string&) { cleared.push_back(refused); };
         manager->shopClicked = true;
         manager->SetGameState(State::MainMenu);
         manager->SetGameState(State::Pause);
