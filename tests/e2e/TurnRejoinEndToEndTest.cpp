@@ -294,4 +294,47 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenASeatCancelEndsTheUsersTurn)
     EXPECT_FALSE(Has(result, "Request URL is    : raise#"));
 }
 
+// In Between: a pot settled in Bob's turn takes every hand off the table: the user's later turn brings
+// none of Bob's cards back.
+TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenASettledPotKeepsBobsCardsOff)
+{
+    TurnTableScript server(Game::InBetween);
+    const std::string script = "waitlog \"Connected to Inbetween\" 300\n"
+                               "waitlog \"stream  :UserCards#c3,c12\" 60\n"
+                               "wait 1\n"
+                               "expect CardsHolder/Bob/CardHolder/Card1 inactive\n"
+                               "expect CardsHolder/Bob/CardHolder/Card3 inactive\n" +
+                               Snapshot("settled-pot.png") + "quit\n";
+    TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
+    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
+    server.Peer().Send("NxtAct#Bob");
+    server.Peer().Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
+    ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
+    server.Peer().Send("NoWinner#Nobody won the pot");
+    ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
+    server.UsersTurn("c3,c12:Disable");
+    const RunResult& result = casino.Finish();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "settled-pot.png"));
+}
+
+// Dice Poker at 1280x720: the user's turn ring shows the time left in green over its dark ring, 4 s into
+// the 12 s turn.
+TEST_F(TurnRejoinEndToEndLobbyPort, DicePokerTheTurnRingShowsTheTimeLeftAt1280x720)
+{
+    TurnTableScript server(Game::DicePoker);
+    const std::string script = "waitlog \"Connected to DicePoker\" 300\n"
+                               "waitlog \"stream  :NxtAct#pn:Player7\" 60\n"
+                               "wait 4\n"
+                               "expect Canvas/DicePokerTable/Players/Player7/TimerBG active\n" +
+                               Snapshot("turn-ring.png") + "quit\n";
+    TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
+    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    server.UsersTurn("minBet:100,maxBet:400,show:enable");
+    const RunResult& result = casino.Finish();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "turn-ring.png"));
+}
+
 } // namespace

@@ -339,15 +339,18 @@ TEST_F(InBetweenRejoinTest, ASeatCancelEndsTheUsersTurn)
 }
 
 // Another player's cards that this deal has not shown lie face down: a deal cut short by the user's
-// cards in the same burst does not bring back the faces of Bob's last turn.
+// cards in the same burst does not bring back the faces of Bob's last turn, which a settled pot took
+// off the table face up.
 TEST_F(InBetweenRejoinTest, AnotherPlayersCardsOfANewDealLieFaceDown)
 {
     JoinAndStart(1);
+    t.world.Advance(1.5);
     Send("NxtAct#Bob");
     Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
     t.world.Advance(1.0);
-    Send("DR#Bob:9000");
+    Send("NoWinner#Nobody won the pot");
     Send("ResultEnd#");
+    t.world.Advance(1.0);
     StartAndDealInOneBurst(2);
     t.world.Advance(1.0);
     for (const int position : {0, 2}) {

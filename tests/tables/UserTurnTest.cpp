@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,6 +265,29 @@ TEST(UserTurn, ARefusalAfterTheTimeSendsOneTimerDrop)
     turn.GiveBack();
     world.Advance(15.0);
     EXPECT_EQ(table.sent.size(), 1u);
+}
+
+// A raise still waiting across the rejoin and then refused within the refresh's time: the turn is the
+// user's again, with the offer of its turn line, until that time runs out.
+TEST(UserTurn, ARefusalAfterARejoinGivesTheTurnBackForTheRefreshsTime)
+{
+    Clock world;
+    RecordingTable table;
+    UserTurn turn{table};
+    turn.Open(FirstOffer, TurnSeconds, Round);
+    world.Advance(Elapsed);
+    ASSERT_TRUE(turn.Take(Answer::Raise));
+    turn.Suspend();
+    turn.Rejoin({Round, true, 4.0, false});
+    world.Advance(1.0);
+    turn.GiveBack();
+    EXPECT_EQ(turn.GetStage(), Stage::Refused);
+    EXPECT_TRUE(table.live);
+    EXPECT_EQ(table.offer, FirstOffer);
+    world.Advance(2.8);
+    EXPECT_TRUE(table.sent.empty());
+    world.Advance(0.4);
+    EXPECT_EQ(table.sent, std::vector<std::string>{"TDr"});
 }
 
 // A turn offered again shows its new bounds and offers, and the timer runs on for the time left.
