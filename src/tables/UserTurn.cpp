@@ -77,8 +77,6 @@ void UserTurn::Rejoin(const ServerView& view)
     StopTimer();
     CancelPendingLine();
     if (!view.usersTurn) {
-        answerWaiting = false;
-        answerTaken = false;
         End("a refresh names another player");
         return;
     }

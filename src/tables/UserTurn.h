@@ -79,9 +79,9 @@ public:
     // its time; otherwise (none, answered, refused and given back, ended) a new turn opens for `seconds`.
     void Open(const Offer& offer, double seconds, std::int32_t round);
     // The server's refresh after a join or a rejoin. Another player's turn ends the user's. In his own
-    // turn: an answer taken (the refresh shows it, or the server took it before the drop) leaves the turn
-    // answered with no timer; an answer sent and not yet answered stays waiting for its reply for the time
-    // left; otherwise, with time left, the turn stands offered for that time with the offer of this round's
+    // turn: an answer taken (the refresh shows it, or the server took it before the drop) or sent and not
+    // yet answered leaves the turn answered, its timer running for the time left and dropping nothing, so
+    // that only a refusal gives it back; otherwise, with time left, the turn stands offered for that time with the offer of this round's
     // last turn line naming him, or with no raise bounds and no extra answer when none came. No time left
     // gives no live turn. A turn line that follows keeps the refresh's time.
     void Rejoin(const ServerView& view);

@@ -171,6 +171,8 @@ private:
     void After(float seconds, std::function<void()> step);
     void StartTurn(GameState roundState);
     void OnRefresh(std::int32_t timeLeft);
+    // A turn line or deal naming the user: his turn offers the side bet the deal's jackpot flag gives.
+    void OfferUserTurn();
     // The jackpot side bet's slider shows when the turn offers it and the user has coins to stake.
     void ShowJackpotSlider(bool offered);
     void OnRaiseReply();

@@ -126,9 +126,7 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
         }
         if (userTurn.GetStage() == UserTurn::Stage::Offered) {
             // The deal belongs to the turn offered: it offers the side bet this deal's flag gives.
-            UserTurn::Offer offer;
-            offer.jackpot = round->isUserJackpotEnabled;
-            userTurn.Open(offer, static_cast<double>(turnSeconds), User().roundNumber);
+            OfferUserTurn();
         }
         ShowJackpotSlider(round->isUserJackpotEnabled);
         // The jackpot flag of this deal sets the raise minimum and the coin range: every amount is redrawn.
@@ -403,6 +401,15 @@ void InBetweenTableView::ShowTurnControls(bool live, const UserTurn::Offer& offe
     EnableUserGameButtons(live && !isPotMaxReached);
 }
 
+void InBetweenTableView::OfferUserTurn()
+{
+    const InBetweenController* round = Controller();
+    UserTurn::Offer offer;
+    offer.jackpot = round != nullptr && round->isUserJackpotEnabled;
+    // The turn's own timer: a refresh's time left, if one came, else the whole turn.
+    userTurn.Open(offer, static_cast<double>(turnSeconds), User().roundNumber);
+}
+
 void InBetweenTableView::ShowJackpotSlider(bool offered)
 {
     if (eng::Slider* slider = coinsBetSlider.Get()) {
@@ -518,10 +525,7 @@ void InBetweenTableView::StartTurn(GameState roundState)
     };
     if (isUser) {
         if (!resumingTurn) {
-            UserTurn::Offer offer;
-            offer.jackpot = round->isUserJackpotEnabled;
-            // The turn's own timer: a refresh's time left, if one came, else the whole turn.
-            userTurn.Open(offer, static_cast<double>(turnSeconds), User().roundNumber);
+            OfferUserTurn();
         }
         if (inbetweenPlayerTurnSFXCounter <= 2) {
             Play("Audio/Inbetween/PlayerTurn");
