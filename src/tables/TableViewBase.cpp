@@ -520,8 +520,15 @@ void TableViewBase::OnMiniGameStateChanged(const Args& args)
         UpdateChipsForAllPlayers();
         break;
     case GameState::SeatCancelled:
+        // The table let the seat go: nothing of the user's turn may still be sent to it.
+        SwitchOffTurnControls();
+        CancelTimer();
+        break;
     case GameState::ReconnectPeriodEnded: CancelTimer(); break;
-    case GameState::ReconnectSeatCancelled: OnReconnectPlayerKicked(); break;
+    case GameState::ReconnectSeatCancelled:
+        SwitchOffTurnControls();
+        OnReconnectPlayerKicked();
+        break;
     default: break;
     }
 }

@@ -100,6 +100,8 @@ public:
     virtual void FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& record);
     // The user's turn controls go off (nothing for a table without turns).
     virtual void SwitchOffTurnControls() {}
+    // The connection went: the user's turn stops and waits for the rejoin's refresh.
+    virtual void SuspendTurnForRejoin() { SwitchOffTurnControls(); }
 
     // The countdown's interim step: "NG#" from round 2 on with enough chips, "PS#" in round 1.
     void SendPreGameStart();

@@ -30,7 +30,7 @@ void TableViewBase::OnConnectionStateChanged(const Args&)
     const bool down = manager != nullptr && manager->isOnline && ConnectionIsDown(*manager);
     if (down) {
         // Nothing of the user's turn may go into the closed connection; the rejoin's answer gives it back.
-        SwitchOffTurnControls();
+        SuspendTurnForRejoin();
     }
     eng::Object& screen = GetObject();
     auto* lock = screen.GetComponent<eng::CanvasGroup>();

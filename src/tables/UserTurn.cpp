@@ -39,9 +39,25 @@ void UserTurn::Enter(Stage next, std::string_view why)
     stage = next;
 }
 
-void UserTurn::Open(const Offer& next, double seconds)
+void UserTurn::EnterRound(std::int32_t next)
 {
+    if (next == round) {
+        return;
+    }
+    // What the turn kept belongs to a round that is over.
+    round = next;
+    roundOffer.reset();
+    answerWaiting = false;
+    answerTaken = false;
+}
+
+void UserTurn::Open(const Offer& next, double seconds, std::int32_t inRound)
+{
+    EnterRound(inRound);
     offer = next;
+    roundOffer = next;
+    answerWaiting = false;
+    answerTaken = false;
     if (stage == Stage::Offered) {
         // The server offered the same turn again: the buttons follow the new offer, the time runs on.
         Enter(Stage::Offered, "offered again");
@@ -55,20 +71,52 @@ void UserTurn::Open(const Offer& next, double seconds)
     table.ShowTurnControls(true, offer);
 }
 
-void UserTurn::Resume(double secondsLeft)
+void UserTurn::Rejoin(const ServerView& view)
 {
-    if (secondsLeft <= 0.0) {
+    EnterRound(view.round);
+    StopTimer();
+    CancelPendingLine();
+    if (!view.usersTurn) {
+        End("a refresh names another player");
         return;
     }
-    if (!IsOpen()) {
-        CancelPendingLine();
-        fullSeconds = std::max(fullSeconds, secondsLeft);
+    if (view.answerTaken) {
+        answerTaken = true;
+        answerWaiting = false;
     }
-    // The rejoin's answer names the user: his turn is his whatever the screen held before.
+    if (answerTaken || answerWaiting) {
+        // His answer went out before the drop (or the server has it): its reply decides the turn, nothing
+        // of it is his to give again, and the timer runs on for a refusal, dropping nothing itself.
+        if (view.secondsLeft > 0.0) {
+            fullSeconds = std::max(fullSeconds, view.secondsLeft);
+            StartTimer(view.secondsLeft);
+        }
+        Enter(Stage::Answered, answerTaken ? "a refresh after his answer was taken" : "a refresh while his answer waits");
+        table.ShowTurnControls(false, offer);
+        return;
+    }
+    if (view.secondsLeft <= 0.0) {
+        End("a refresh names the user with no time left");
+        return;
+    }
+    // The refresh carries no bounds: only a turn line of this round may give them.
+    offer = roundOffer.value_or(Offer{0, 0, true, false, false, false});
+    fullSeconds = std::max(fullSeconds, view.secondsLeft);
     Enter(Stage::Offered, "a refresh names the user");
     // A turn line that follows the refresh belongs to this turn, so it keeps this time too.
-    StartTimer(secondsLeft);
+    StartTimer(view.secondsLeft);
     table.ShowTurnControls(true, offer);
+}
+
+void UserTurn::Suspend()
+{
+    StopTimer();
+    CancelPendingLine();
+    if (stage == Stage::NoTurn || stage == Stage::Ended) {
+        return;
+    }
+    Enter(Stage::Ended, "the connection went; the rejoin decides");
+    table.ShowTurnControls(false, offer);
 }
 
 void UserTurn::CorrectTimeLeft(double secondsLeft)
@@ -85,6 +133,7 @@ bool UserTurn::Take(Answer given)
         return false;
     }
     answer = given;
+    answerWaiting = true;
     Enter(Stage::Answered, "the user answered");
     table.ShowTurnControls(false, offer);
     return true;
@@ -96,12 +145,31 @@ void UserTurn::GiveBack()
         eng::Log::Warning(std::string("A refusal in a turn that is ") + StageName(stage) + " is dropped");
         return;
     }
+    // Also a side show the server took and the opponent then rejected.
+    answerWaiting = false;
+    answerTaken = false;
     if (!TimerRuns()) {
-        End("refused with no time left");
+        // Given back with no time left: the turn ran out unanswered, and the server waits for its drop.
+        OnTimeOutUnanswered("refused with no time left");
         return;
     }
     Enter(Stage::Refused, "the server refused the answer");
     table.ShowTurnControls(true, offer);
+}
+
+void UserTurn::TakenByServer()
+{
+    if (stage == Stage::NoTurn || stage == Stage::Ended) {
+        eng::Log::Warning(std::string("An answer taken in a turn that is ") + StageName(stage) + " changes nothing");
+        return;
+    }
+    answerWaiting = false;
+    answerTaken = true;
+    // The timer runs on, dropping nothing now: the opponent may still reject a side show within its time.
+    if (stage != Stage::Answered) {
+        Enter(Stage::Answered, "the server took the user's answer");
+        table.ShowTurnControls(false, offer);
+    }
 }
 
 void UserTurn::AcknowledgeLater(GameRequests request, double seconds)
@@ -110,6 +178,8 @@ void UserTurn::AcknowledgeLater(GameRequests request, double seconds)
         eng::Log::Warning(std::string("No acknowledgement for a turn that is ") + StageName(stage));
         return;
     }
+    answerWaiting = false;
+    answerTaken = true;
     if (stage != Stage::Answered) {
         // The server took a raise of the user's: whatever the screen held, the turn is answered.
         Enter(Stage::Answered, "the server took the user's raise");
@@ -138,6 +208,9 @@ void UserTurn::AcknowledgeLater(GameRequests request, double seconds)
 
 void UserTurn::End(std::string_view reason)
 {
+    // The turn is over: a rejoin in a later turn of this round owes it nothing.
+    answerWaiting = false;
+    answerTaken = false;
     StopTimer();
     CancelPendingLine();
     if (stage == Stage::NoTurn || stage == Stage::Ended) {
@@ -216,12 +289,17 @@ void UserTurn::CancelPendingLine()
 void UserTurn::OnTimeUp()
 {
     if (IsOpen()) {
-        // Unanswered: the table hears the timer's drop, and the turn is over.
-        table.SendTurnRequest(GameRequests::TimerEndDrop);
-        End("the turn's time ran out");
-        table.TurnTimedOut();
+        OnTimeOutUnanswered("the turn's time ran out");
         return;
     }
     // Answered: the server has the answer; its reply decides, and no timer drop answers twice.
     eng::Log::Info("The user's answered turn ran out of time; waiting for the server");
+}
+
+void UserTurn::OnTimeOutUnanswered(std::string_view why)
+{
+    // Unanswered: the table hears the timer's drop, and the turn is over.
+    table.SendTurnRequest(GameRequests::TimerEndDrop);
+    End(why);
+    table.TurnTimedOut();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,14 @@
 // is over. A table view holds one and tells it each event; the view draws the buttons the turn asks for.
 //
 // Stages: NoTurn (before the first turn line naming the user), Offered (his to answer), Answered (his
-// answer went out, waiting for the server), Refused (the answer was refused: his again for the time left),
-// Ended. Main thread only; the turn's timers are pooled timers whose callbacks never outlive it.
+// answer went out, waiting for the server, or the server took it), Refused (the answer was refused: his
+// again for the time left), Ended. Main thread only; the turn's timers are pooled timers whose callbacks
+// never outlive it.
+//
+// The turn also keeps what a rejoin needs and the server's refresh does not say: the offer of the last
+// turn line naming the user in this round, and whether his answer is on its way or was taken. A lost
+// connection suspends the turn with that kept; the refresh that follows rebuilds the stage from it and
+// from the server's view.
 class UserTurn {
 public:
     enum class Stage { NoTurn, Offered, Answered, Refused, Ended };
@@ -29,6 +36,10 @@ public:
         std::int32_t maxBet = 0;
         bool see = true;
         bool show = false;
+        // The extra answer is a side show rather than a show.
+        bool sideShow = false;
+        // The turn offers the jackpot side bet.
+        bool jackpot = false;
         bool operator==(const Offer&) const = default;
     };
 
@@ -45,6 +56,18 @@ public:
         virtual void TurnTimedOut() {}
     };
 
+    // What the server's refresh says of the user's turn.
+    struct ServerView {
+        // The round the refresh belongs to.
+        std::int32_t round = 0;
+        // It names the user as the player to act.
+        bool usersTurn = false;
+        // The time his turn has left; 0 when none.
+        double secondsLeft = 0.0;
+        // It shows an answer of his already taken in this turn (a raise's Middle card).
+        bool answerTaken = false;
+    };
+
     static constexpr double WarningSeconds = 3.0;
 
     explicit UserTurn(Table& table);
@@ -52,25 +75,35 @@ public:
     UserTurn(const UserTurn&) = delete;
     UserTurn& operator=(const UserTurn&) = delete;
 
-    // A turn line naming the user. A turn offered and unanswered takes the new offer and keeps its time;
-    // otherwise (none, answered, refused and given back, ended) a new turn opens for `seconds`.
-    void Open(const Offer& offer, double seconds);
-    // A refresh naming the user with the time his turn has left: his turn stands offered (with the offer it
-    // last had) for that time, whatever stood before, and a turn line that follows keeps that time.
-    void Resume(double secondsLeft);
+    // A turn line naming the user in `round`. A turn offered and unanswered takes the new offer and keeps
+    // its time; otherwise (none, answered, refused and given back, ended) a new turn opens for `seconds`.
+    void Open(const Offer& offer, double seconds, std::int32_t round);
+    // The server's refresh after a join or a rejoin. Another player's turn ends the user's. In his own
+    // turn: an answer taken (the refresh shows it, or the server took it before the drop) or sent and not
+    // yet answered leaves the turn answered, its timer running for the time left and dropping nothing, so
+    // that only a refusal gives it back; otherwise, with time left, the turn stands offered for that time with the offer of this round's
+    // last turn line naming him, or with no raise bounds and no extra answer when none came. No time left
+    // gives no live turn. A turn line that follows keeps the refresh's time.
+    void Rejoin(const ServerView& view);
+    // The connection went: timer, buttons and held line stop, and what the turn holds waits for the rejoin.
+    void Suspend();
     // A heartbeat reply's time: corrects an open turn's timer, nothing else.
     void CorrectTimeLeft(double secondsLeft);
     // A tap: true when the turn took it (it is open), and the buttons go off until the server's reply.
     bool Take(Answer answer);
     // The server refused the answer (or the opponent rejected a side show): the turn is the user's again
-    // for the time it has left; with no time left it ends.
+    // for the time it has left; with no time left it is an unanswered turn that ran out, and the timer's
+    // drop goes out.
     void GiveBack();
+    // The server took the user's answer and its result follows (a show, a side show): the turn is
+    // answered, its timer drops nothing, and a rejoin in this turn keeps it answered.
+    void TakenByServer();
     // The server took the user's answer (also one the screen did not send): the turn is answered, its time
     // no longer counts, and `request` goes out after `seconds` unless the turn ends first, so it always
     // answers the raise of this turn (its round, its card).
     void AcknowledgeLater(ServerRequestBase::GameRequests request, double seconds);
     // Every line that ends the turn (another player's turn, the user's drop or walk-over, a pot update, the
-    // round's end, a lost connection): timer, buttons and pending lines stop together.
+    // round's end, a seat cancel): timer, buttons and pending lines stop together.
     void End(std::string_view reason);
 
     Stage GetStage() const { return stage; }
@@ -83,6 +116,8 @@ public:
     float Remaining() const;
     const Offer& CurrentOffer() const { return offer; }
     Answer LastAnswer() const { return answer; }
+    // The user's answer went out in this turn and no reply has come yet.
+    bool AnswerWaiting() const { return answerWaiting; }
 
     static const char* StageName(Stage stage);
 
@@ -92,12 +127,19 @@ private:
     void CancelPendingLine();
     void OnTimeUp();
     void Enter(Stage next, std::string_view why);
+    void EnterRound(std::int32_t round);
+    void OnTimeOutUnanswered(std::string_view why);
 
     Table& table;
     Stage stage = Stage::NoTurn;
     Offer offer;
     Answer answer = Answer::Drop;
     double fullSeconds = 0.0;
+    // What a rejoin rebuilds the turn from.
+    std::int32_t round = -1;
+    std::optional<Offer> roundOffer;
+    bool answerWaiting = false;
+    bool answerTaken = false;
     TimerRef timer;
     TimerRef pendingTimer;
     bool hasPending = false;

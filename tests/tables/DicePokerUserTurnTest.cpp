@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +193,144 @@ TEST_F(DicePokerUserTurnTest, BetStandsOffForARaiseTheUserCannotMake)
     EXPECT_TRUE(t.Interactable("Panel/Fold"));
 }
 
+// A rejoin hands the turn the server's view; the bounds the refresh does not carry come from the last turn
+// line naming the user in this round, or BET stays off until one comes. The screen shows what BET sends.
+class DicePokerRejoinTest : public DicePokerUserTurnTest {
+protected:
+    void RefreshNamingAnn(int seconds)
+    {
+        t.Send("Refresh#gid:G1-rdNum:1~" + Records + "~actUsr:Ann,rgt:" + std::to_string(seconds) + ",prize:2300");
+    }
+};
+
+TEST_F(DicePokerRejoinTest, WithNoTurnLineForTheUserBetWaitsForOne)
+{
+    Join();
+    StartWithBob();
+    t.Send("NxtAct#pn:Bob,minBet:200,maxBet:400,show:enable");
+    t.Send("raise#pn:Bob,br:300,chips:9700,pa:2300");
+    DropAndRejoin();
+    RefreshNamingAnn(8);
+    EXPECT_TRUE(t.Interactable("Panel/Fold"));
+    EXPECT_FALSE(t.Interactable("Panel/Bet")) << "no bounds of the user's turn yet";
+    EXPECT_FALSE(t.Interactable("Panel/Show"));
+    EXPECT_EQ(t.Label("Panel/BetBG/BetAmount"), "0");
+    EXPECT_FALSE(t.Click("Panel/Bet"));
+    t.Send("NxtAct#pn:Ann,minBet:300,maxBet:600,show:enable");
+    EXPECT_EQ(t.Label("Panel/BetBG/BetAmount"), "300");
+    EXPECT_TRUE(t.Interactable("Panel/Show"));
+    ASSERT_TRUE(t.Click("Panel/Bet"));
+    t.Expect("raise#Ann:T7:1:300@0");
+}
+
+TEST_F(DicePokerRejoinTest, TheBoundsOfTheUsersTurnLineHoldAcrossTheRejoin)
+{
+    Join();
+    StartWithBob();
+    OffersTurn("minBet:200,maxBet:800,sideshow:enable");
+    t.Send("raise#pn:Bob,br:300,chips:9700,pa:2300");
+    DropAndRejoin();
+    RefreshNamingAnn(8);
+    EXPECT_EQ(t.Label("Panel/BetBG/BetAmount"), "200");
+    EXPECT_EQ(t.Label("Panel/Show/Text"), "SIDE SHOW");
+    EXPECT_TRUE(t.Interactable("Panel/Show"));
+    ASSERT_TRUE(t.Click("Panel/Bet"));
+    t.Expect("raise#Ann:T7:1:200@0");
+}
+
+// A show or a side show the server took stays the turn's answer across the drop: no second answer, no
+// timer drop before the result.
+struct TakenCase {
+    const char* name;
+    const char* offer;
+    const char* line;
+    const char* taken;
+    const char* shown; // the raise BET would send, as the screen shows it
+};
+
+const TakenCase TakenCases[] = {
+    {"Show", "minBet:200,maxBet:800,show:enable", "Show#G1", "showraise#pn:Ann,br:400,chips:49600,pa:2400", "200"},
+    {"SideShow", "minBet:2000,maxBet:4000,sideshow:enable", "sideshowReq#Ann:G1",
+     "ssraise#pn:Ann,br:1500,chips:48500,pa:3500", "2K"},
+};
+
+class DicePokerTakenAnswerTest : public DicePokerRejoinTest, public ::testing::WithParamInterface<TakenCase> {};
+
+TEST_P(DicePokerTakenAnswerTest, AnAnswerTheServerTookHoldsAcrossARejoin)
+{
+    const TakenCase& c = GetParam();
+    Join();
+    StartWithBob();
+    OffersTurn(c.offer);
+    ASSERT_TRUE(t.Click("Panel/Show"));
+    t.Expect(c.line);
+    t.Send(c.taken);
+    EXPECT_EQ(t.Label("Panel/BetBG/BetAmount"), c.shown) << "what BET would send, not the bet line's amount";
+    DropAndRejoin();
+    RefreshNamingAnn(5);
+    EXPECT_TRUE(PlayButtonsOff());
+    EXPECT_FALSE(t.Click("Panel/Show"));
+    ExpectSilence(8.0);
+    t.Send("dpWinner#Ann:2400");
+    ExpectSilence(3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DicePokerTakenAnswerTest, ::testing::ValuesIn(TakenCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The opponent rejects the side show after the turn's time has run out: the turn ran out unanswered, and
+// its one timer drop goes out.
+TEST_F(DicePokerRejoinTest, ASideShowRefusedAfterTheTimeSendsOneTimerDrop)
+{
+    Join();
+    StartWithBob();
+    OffersTurn("minBet:100,maxBet:400,sideshow:enable");
+    t.world.Advance(8.0);
+    ASSERT_TRUE(t.Click("Panel/Show"));
+    t.Expect("sideshowReq#Ann:G1");
+    ExpectSilence(5.0);
+    t.Send("ssraise#Bob rejected the side show");
+    t.Expect("TDr#G1@1");
+    EXPECT_TRUE(PlayButtonsOff());
+    ExpectSilence(10.0);
+}
+
+// Another player's side-show request closes with whatever ends its round, and answers nothing after it.
+class DicePokerSideShowRequestEndsTest : public DicePokerRejoinTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DicePokerSideShowRequestEndsTest, TheRequestClosesWithTheRound)
+{
+    Join(30);
+    StartWithBob();
+    t.Send("sideshowReq#pn:Bob,opp:Ann");
+    PopupWindow* request = QueuedDialog("Bob requesting a side show");
+    ASSERT_NE(request, nullptr);
+    t.Send(GetParam());
+    t.world.Step(5);
+    EXPECT_EQ(QueuedDialog("Bob requesting a side show"), nullptr);
+    t.world.Advance(1.3);
+    for (auto line = t.table.Server().NextLine(std::chrono::milliseconds(300)); line;
+         line = t.table.Server().NextLine(std::chrono::milliseconds(300))) {
+        EXPECT_EQ(line->rfind("sideshow", 0), std::string::npos) << *line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundEnds, DicePokerSideShowRequestEndsTest,
+                         ::testing::Values("dpWinner#Bob:2000", "CU#1,Bob,RaiseAmount:2000,AtTable:12000", "ResultEnd#"),
+                         [](const auto& param) { return std::string(param.param).substr(0, std::string(param.param).find('#')); });
+
+// A seat cancel naming the user in his turn ends it: buttons, timer and BET go together.
+TEST_F(DicePokerRejoinTest, ASeatCancelEndsTheUsersTurn)
+{
+    Join();
+    UsersTurn();
+    t.Send("SeatCancel#Ann");
+    EXPECT_TRUE(PlayButtonsOff());
+    EXPECT_FALSE(t.Click("Panel/Bet"));
+    EXPECT_FALSE(DicePokerTestWorld::Controller()->View()->userTurn.TimerRuns());
+    ExpectSilence(14.0);
+}
+
 // Every line and tap of a turn at this table, from the user's turn offered and from his answer waiting.
 using TurnCell = UserTurnCell;
 using From = UserTurnCell::From;
@@ -208,7 +347,7 @@ const TurnCell DicePokerCells[] = {
     {"RefreshNamingOther", From::Offered, S::Ended, false, false, "", 0},
     {"RefreshNamingOther", From::Answered, S::Ended, false, false, "", 0},
     {"RefreshNamingUser4s", From::Offered, S::Offered, true, true, "TDr#G1@1", 4},
-    {"RefreshNamingUser4s", From::Answered, S::Offered, true, true, "TDr#G1@1", 4},
+    {"RefreshNamingUser4s", From::Answered, S::Answered, false, true, "", 0},
     {"TapBet", From::Offered, S::Answered, false, true, "raise#Ann:T7:1:2000@0", 0},
     {"TapBet", From::Answered, S::Answered, false, true, "", 0},
     {"TapFold", From::Offered, S::Answered, false, true, "Dr#G1@1", 0},
@@ -237,7 +376,13 @@ const TurnCell DicePokerCells[] = {
     {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
     {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
     {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingUser0s", From::Offered, S::Ended, false, false, "", 0},
+    {"RefreshNamingUser0s", From::Answered, S::Answered, false, false, "", 0},
+    {"SeatCancel", From::Offered, S::Ended, false, false, "", 0},
+    {"SeatCancel", From::Answered, S::Ended, false, false, "", 0},
 };
+
+const std::vector<TurnCell> AllDicePokerCells = UserTurnCell::WithRejoinedStages(DicePokerCells);
 
 class DicePokerTurnTableTest : public DicePokerUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
 protected:
@@ -281,6 +426,10 @@ protected:
             t.Send("G#");
         } else if (event == "ConnectionDropAndRetry") {
             DropAndRejoin();
+        } else if (event == "RefreshNamingUser0s") {
+            t.Send(RefreshPrefix + Records + "~actUsr:Ann,rgt:0,prize:2000");
+        } else if (event == "SeatCancel") {
+            t.Send("SeatCancel#Ann");
         } else {
             FAIL() << "no event " << event;
         }
@@ -294,9 +443,14 @@ TEST_P(DicePokerTurnTableTest, EventInState)
     Join();
     UsersTurn();
     t.world.Advance(2.0);
-    if (c.from == From::Answered) {
+    if (c.from == From::Answered || c.from == From::RejoinedAnswered) {
         ASSERT_TRUE(t.Click("Panel/Bet"));
         t.Expect("raise#Ann:T7:1:2000@0");
+    }
+    if (c.from == From::RejoinedOffered || c.from == From::RejoinedAnswered) {
+        DropAndRejoin();
+        t.Send(RefreshPrefix + Records + "~actUsr:Ann,rgt:10,prize:2000");
+        ASSERT_EQ(Turn().GetStage(), c.from == From::RejoinedOffered ? S::Offered : S::Answered);
     }
     const double before = Turn().SecondsLeft();
     Apply(c.event);
@@ -304,7 +458,12 @@ TEST_P(DicePokerTurnTableTest, EventInState)
             [this](const std::string& line) { t.Expect(line); });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, DicePokerTurnTableTest, ::testing::ValuesIn(DicePokerCells),
+INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, DicePokerTurnTableTest, ::testing::ValuesIn(AllDicePokerCells),
                          [](const auto& cell) { return UserTurnCell::Name(cell.param); });
+
+TEST(DicePokerTurnTable, NoCellIsMissing)
+{
+    UserTurnCell::ExpectEveryCell(AllDicePokerCells);
+}
 
 } // namespace

@@ -224,6 +224,159 @@ TEST_F(InBetweenUserTurnTest, TheJackpotSliderLeavesOnceTheSideBetIsPlaced)
     EXPECT_FALSE(t.Shown("Canvas/Panel/JackpotSlider"));
 }
 
+// A rejoin hands the turn the server's view: the refresh's time, the raise the user already took or still
+// waits on, and the side bet his turn offered.
+class InBetweenRejoinTest : public InBetweenUserTurnTest {
+protected:
+    void RefreshNamingAnn(int seconds, const std::string& annsCards = "")
+    {
+        const std::string ann = "pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold" +
+                                (annsCards.empty() ? std::string() : ",usrCards:" + annsCards);
+        Send("Refresh#gid:G5-rdNum:1~" + ann + "$pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze~actUsr:Ann,rgt:" +
+             std::to_string(seconds) + ",prize:20000");
+    }
+    // The next round's start, its deal and the user's cards come in one burst, as a busy server sends them.
+    void StartAndDealInOneBurst(int round)
+    {
+        Send("Stime#tbID:T9,leftTime:5");
+        Expect("NG#");
+        const std::string ann = std::to_string(InBetweenTestWorld::User().InChips());
+        for (const std::string& line :
+             {"Start#gid:G5-rdNum:" + std::to_string(round) + "~pos:1,plN:Ann,ch:" + ann +
+                  ",co:100,ps:p,picId:3,lv:4,lg:Gold$pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze~actUsr:NA,"
+                  "prize:20000",
+              "FinalAmount#Ann:" + ann + ",Bob:8000@1000", std::string("NxtAct#Ann"),
+              std::string("UserCards#c3,c12:Ann:T9:Disable")}) {
+            table.SendLine(line);
+        }
+        ASSERT_TRUE(t.PumpUntil([this] { return Seat("Ann").cards[0] == "c3"; }));
+    }
+};
+
+// DRAW, the drop and the rejoin into the same turn: the server's answer to the raise deals the Middle
+// card and its acknowledgement follows; no timer drop answers the turn again.
+TEST_F(InBetweenRejoinTest, ARaiseAnsweredAfterARejoinDealsTheMiddleCard)
+{
+    JoinAndStart(1);
+    UsersTurn();
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:1000@0)");
+    DropAndRetry();
+    RefreshNamingAnn(6);
+    EXPECT_FALSE(AnyPlayButtonLive()) << "the raise is out; the turn waits for its answer";
+    EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    Send("raise#Ann:d8:1000:48000:21000:0:100:45");
+    Expect(R"(raiseA#T9:1:d8)");
+    EXPECT_TRUE(CardShown("Ann", 1)) << "the Middle card";
+    ExpectSilence(8.0);
+}
+
+// A refresh that shows the user's Middle card: his raise was taken, the turn stays answered.
+TEST_F(InBetweenRejoinTest, ARefreshShowingTheMiddleCardLeavesTheTurnAnswered)
+{
+    JoinAndStart(1);
+    UsersTurn();
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:1000@0)");
+    Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+    DropAndRetry();
+    RefreshNamingAnn(5, "c2&d7&c13");
+    for (int position = 0; position < 3; ++position) {
+        EXPECT_TRUE(CardShown("Ann", position)) << position;
+    }
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    ExpectSilence(8.0);
+}
+
+// The turn offered the jackpot side bet before the drop: the resumed turn offers it again.
+TEST_F(InBetweenRejoinTest, TheResumedTurnOffersTheJackpotSideBet)
+{
+    JoinAndStart(1);
+    Send("NxtAct#Ann");
+    Send("UserCards#h3,h9:Ann:T9:Enable");
+    ASSERT_TRUE(t.Shown("Canvas/Panel/JackpotSlider"));
+    DropAndRetry();
+    RefreshNamingAnn(6, "h3&h9");
+    EXPECT_TRUE(t.Shown("Canvas/Panel/JackpotSlider"));
+    EXPECT_TRUE(Live("Footer/Right/Draw"));
+    t.Slide("JackpotSlider", 0.4f);
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:\d+@20)");
+    EXPECT_EQ(QueuedDialog("Please place valid bet!"), nullptr);
+}
+
+// A refresh naming the user with no time left gives no live turn, on a first join and on a rejoin.
+class InBetweenNoTimeLeftTest : public InBetweenRejoinTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InBetweenNoTimeLeftTest, NoTimeLeftGivesNoLiveTurn)
+{
+    JoinAndStart(1);
+    if (GetParam()) {
+        UsersTurn();
+        DropAndRetry();
+    }
+    RefreshNamingAnn(0, "c2&c13");
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    EXPECT_FALSE(InBetweenTestWorld::View()->userTurn.TimerRuns());
+    ExpectSilence(14.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, InBetweenNoTimeLeftTest, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "Rejoin" : "FirstJoin"; });
+
+// A seat cancel naming the user in his turn ends it: buttons, timer and DRAW go together.
+TEST_F(InBetweenRejoinTest, ASeatCancelEndsTheUsersTurn)
+{
+    JoinAndStart(1);
+    UsersTurn();
+    Send("SeatCancel#Ann");
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    EXPECT_FALSE(InBetweenTestWorld::View()->userTurn.TimerRuns());
+    ExpectSilence(10.0);
+}
+
+// Another player's cards that this deal has not shown lie face down: a deal cut short by the user's
+// cards in the same burst does not bring back the faces of Bob's last turn, which a settled pot took
+// off the table face up.
+TEST_F(InBetweenRejoinTest, AnotherPlayersCardsOfANewDealLieFaceDown)
+{
+    JoinAndStart(1);
+    t.world.Advance(1.5);
+    Send("NxtAct#Bob");
+    Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
+    t.world.Advance(1.0);
+    Send("NoWinner#Nobody won the pot");
+    Send("ResultEnd#");
+    t.world.Advance(1.0);
+    StartAndDealInOneBurst(2);
+    t.world.Advance(1.0);
+    for (const int position : {0, 2}) {
+        InBetweenCard* card = InBetweenTestWorld::View()->CardOf("Bob", position);
+        ASSERT_NE(card, nullptr);
+        EXPECT_FALSE(card->GetObject().ActiveInHierarchy() && card->IsFaceUp()) << position;
+    }
+}
+
+// A pot settled in Bob's turn takes every hand off: the user's later turn brings none of them back.
+TEST_F(InBetweenRejoinTest, ASettledPotKeepsClearedHandsOff)
+{
+    JoinAndStart(1);
+    t.world.Advance(1.5);
+    Send("NxtAct#Bob");
+    Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
+    t.world.Advance(1.0);
+    Send("NoWinner#Nobody won the pot");
+    t.world.Advance(1.0);
+    Send("NxtAct#Ann");
+    Send("UserCards#c2,c13:Ann:T9:Disable");
+    t.world.Advance(1.0);
+    EXPECT_FALSE(CardShown("Bob", 0));
+    EXPECT_FALSE(CardShown("Bob", 2));
+}
+
 // Every line and tap of a turn at this table, from the user's turn offered and from his answer waiting.
 using TurnCell = UserTurnCell;
 using From = UserTurnCell::From;
@@ -239,7 +392,7 @@ const TurnCell InBetweenCells[] = {
     {"RefreshNamingOther", From::Offered, S::Ended, false, false, "", 0},
     {"RefreshNamingOther", From::Answered, S::Ended, false, false, "", 0},
     {"RefreshNamingUser4s", From::Offered, S::Offered, true, true, "TDr#G5@1", 4},
-    {"RefreshNamingUser4s", From::Answered, S::Offered, true, true, "TDr#G5@1", 4},
+    {"RefreshNamingUser4s", From::Answered, S::Answered, false, true, "", 0},
     {"TapDraw", From::Offered, S::Answered, false, true, "raise#Ann:T9:1:1000@0", 0},
     {"TapDraw", From::Answered, S::Answered, false, true, "", 0},
     {"TapDrop", From::Offered, S::Answered, false, true, "Dr#G5@1", 0},
@@ -266,7 +419,13 @@ const TurnCell InBetweenCells[] = {
     {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
     {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
     {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
+    {"RefreshNamingUser0s", From::Offered, S::Ended, false, false, "", 0},
+    {"RefreshNamingUser0s", From::Answered, S::Answered, false, false, "", 0},
+    {"SeatCancel", From::Offered, S::Ended, false, false, "", 0},
+    {"SeatCancel", From::Answered, S::Ended, false, false, "", 0},
 };
+
+const std::vector<TurnCell> AllInBetweenCells = UserTurnCell::WithRejoinedStages(InBetweenCells);
 
 class InBetweenTurnTableTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
 protected:
@@ -309,6 +468,10 @@ protected:
             Send("G#");
         } else if (event == "ConnectionDropAndRetry") {
             DropAndRetry();
+        } else if (event == "RefreshNamingUser0s") {
+            Send(refresh + "~actUsr:Ann,rgt:0,prize:20000");
+        } else if (event == "SeatCancel") {
+            Send("SeatCancel#Ann");
         } else {
             FAIL() << "no event " << event;
         }
@@ -322,9 +485,14 @@ TEST_P(InBetweenTurnTableTest, EventInState)
     JoinAndStart(1);
     UsersTurn();
     t.world.Advance(2.0);
-    if (c.from == From::Answered) {
+    if (c.from == From::Answered || c.from == From::RejoinedAnswered) {
         ASSERT_TRUE(t.Click("Footer/Right/Draw"));
         Expect(R"(raise#Ann:T9:1:1000@0)");
+    }
+    if (c.from == From::RejoinedOffered || c.from == From::RejoinedAnswered) {
+        DropAndRetry();
+        Send("Refresh#gid:G5-rdNum:1~" + RefreshSeats + "~actUsr:Ann,rgt:6,prize:20000");
+        ASSERT_EQ(Turn().GetStage(), c.from == From::RejoinedOffered ? S::Offered : S::Answered);
     }
     const double before = Turn().SecondsLeft();
     Apply(c.event);
@@ -332,7 +500,12 @@ TEST_P(InBetweenTurnTableTest, EventInState)
             [this](const std::string& line) { Expect(line); });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, InBetweenTurnTableTest, ::testing::ValuesIn(InBetweenCells),
+INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, InBetweenTurnTableTest, ::testing::ValuesIn(AllInBetweenCells),
                          [](const auto& cell) { return UserTurnCell::Name(cell.param); });
+
+TEST(InBetweenTurnTable, NoCellIsMissing)
+{
+    UserTurnCell::ExpectEveryCell(AllInBetweenCells);
+}
 
 } // namespace

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 // One cell of a table's turn test: a line or tap of a turn, met from the user's turn offered or from his
-// answer waiting, and what follows it: the turn's stage, its buttons, its timer and what the wire hears
-// next. A wire line of "" is silence for the next 15 s; otherwise the line comes `at` seconds after the
-// event (0: at once), and silence follows it.
+// answer waiting (each reached by the turn line, or through a drop, RETRY and a refresh naming him), and
+// what follows it: the turn's stage, its buttons, its timer and what the wire hears next. A wire line of
+// "" is silence for the next 15 s; otherwise the line comes `at` seconds after the event (0: at once), and
+// silence follows it.
 struct UserTurnCell {
-    enum class From { Offered, Answered };
+    enum class From { Offered, Answered, RejoinedOffered, RejoinedAnswered };
     // The line comes when the time the turn had before the event runs out.
     static constexpr double Kept = -1.0;
 
@@ -57,6 +61,39 @@ struct UserTurnCell {
     // The test's name: the event and the state it meets.
     static std::string Name(const UserTurnCell& cell)
     {
-        return std::string(cell.event) + (cell.from == From::Offered ? "_Offered" : "_Answered");
+        static const char* const names[] = {"_Offered", "_Answered", "_RejoinedOffered", "_RejoinedAnswered"};
+        return std::string(cell.event) + names[static_cast<int>(cell.from)];
+    }
+
+    // The stage reached through the rejoin is the one the turn line reached: every event meets it alike.
+    template <std::size_t N>
+    static std::vector<UserTurnCell> WithRejoinedStages(const UserTurnCell (&cells)[N])
+    {
+        std::vector<UserTurnCell> all(std::begin(cells), std::end(cells));
+        for (const UserTurnCell& cell : cells) {
+            UserTurnCell rejoined = cell;
+            rejoined.from = cell.from == From::Offered ? From::RejoinedOffered : From::RejoinedAnswered;
+            all.push_back(rejoined);
+        }
+        return all;
+    }
+
+    // Each stage meets each event of the table once.
+    static void ExpectEveryCell(const std::vector<UserTurnCell>& cells)
+    {
+        std::vector<std::string> events;
+        for (const UserTurnCell& cell : cells) {
+            if (std::find(events.begin(), events.end(), cell.event) == events.end()) {
+                events.emplace_back(cell.event);
+            }
+        }
+        for (const From from : {From::Offered, From::Answered, From::RejoinedOffered, From::RejoinedAnswered}) {
+            for (const std::string& event : events) {
+                const auto found = std::count_if(cells.begin(), cells.end(), [&](const UserTurnCell& cell) {
+                    return cell.from == from && event == cell.event;
+                });
+                EXPECT_EQ(found, 1) << event << Name(UserTurnCell{event.c_str(), from, {}, false, false, "", 0});
+            }
+        }
     }
 };

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,8 +35,8 @@ public:
     int warnings = 0;
 };
 
-const UserTurn::Offer FirstOffer{100, 400, true, true};
-const UserTurn::Offer OtherOffer{200, 800, true, false};
+const UserTurn::Offer FirstOffer{100, 400, true, true, false, true};
+const UserTurn::Offer OtherOffer{200, 800, true, false, true, false};
 constexpr double TurnSeconds = 12.0;
 // Every state is reached 2 s into a 12 s turn, so 10 s are left when the event comes.
 constexpr double Elapsed = 2.0;
@@ -56,190 +54,129 @@ public:
     static constexpr double Step = 0.05;
 };
 
-enum class Start { NoTurn, Offered, Answered, Refused, Ended };
+// The stage a lost connection finds the turn in, each reached by the calls the tables make.
+enum class Before { NoTurn, Offered, AnswerWaiting, AnswerTaken, Refused, Ended };
 
-const char* StartName(Start start)
+const char* BeforeName(Before before)
 {
-    switch (start) {
-    case Start::NoTurn: return "NoTurn";
-    case Start::Offered: return "Offered";
-    case Start::Answered: return "Answered";
-    case Start::Refused: return "Refused";
-    case Start::Ended: return "Ended";
+    switch (before) {
+    case Before::NoTurn: return "NoTurn";
+    case Before::Offered: return "Offered";
+    case Before::AnswerWaiting: return "AnswerWaiting";
+    case Before::AnswerTaken: return "AnswerTaken";
+    case Before::Refused: return "Refused";
+    case Before::Ended: return "Ended";
     }
     return "?";
 }
 
-struct Event {
-    const char* name;
-    std::function<void(UserTurn&, Clock&)> apply;
-};
+// The forms of the server's refresh after the rejoin.
+enum class View { NamesOther, NamesUser4s, NamesUser0s, ShowsAnswerTaken4s, NextRound4s };
 
-void Ends(UserTurn& turn, Clock&)
+const char* ViewName(View view)
 {
-    turn.End("test");
+    switch (view) {
+    case View::NamesOther: return "NamesOther";
+    case View::NamesUser4s: return "NamesUser4s";
+    case View::NamesUser0s: return "NamesUser0s";
+    case View::ShowsAnswerTaken4s: return "ShowsAnswerTaken4s";
+    case View::NextRound4s: return "NextRound4s";
+    }
+    return "?";
 }
 
-// The events of a table's lines and taps, as the table views hand them to the turn.
-const std::vector<Event>& Events()
+constexpr std::int32_t Round = 3;
+
+UserTurn::ServerView ViewOf(View view)
 {
-    static const std::vector<Event> events = {
-        {"TurnLineForUser", [](UserTurn& t, Clock&) { t.Open(FirstOffer, TurnSeconds); }},
-        {"TurnLineOtherBounds", [](UserTurn& t, Clock&) { t.Open(OtherOffer, TurnSeconds); }},
-        {"RefreshNamingUser4s", [](UserTurn& t, Clock&) { t.Resume(4.0); }},
-        {"TapRaise", [](UserTurn& t, Clock&) { t.Take(Answer::Raise); }},
-        {"TapDrop", [](UserTurn& t, Clock&) { t.Take(Answer::Drop); }},
-        {"TapShow", [](UserTurn& t, Clock&) { t.Take(Answer::Show); }},
-        {"TapSideShow", [](UserTurn& t, Clock&) { t.Take(Answer::SideShow); }},
-        {"ServerAccepts", [](UserTurn& t, Clock&) { t.AcknowledgeLater(GameRequests::RaiseAck, 3.5); }},
-        {"ServerRefuses", [](UserTurn& t, Clock&) { t.GiveBack(); }},
-        {"HeartbeatWithTime2s", [](UserTurn& t, Clock&) { t.CorrectTimeLeft(2.0); }},
-        {"HeartbeatWithoutTime", [](UserTurn& t, Clock&) { t.CorrectTimeLeft(0.0); }},
-        {"TimerEnds", [](UserTurn&, Clock& w) { w.Advance(10.2); }},
-        // Every line that ends the turn comes to the same call at both tables.
-        {"OtherPlayersTurn", &Ends},
-        {"DropOrWalkOver", &Ends},
-        {"PotUpdateOrNoWinner", &Ends},
-        {"RoundEnd", &Ends},
-        {"ConnectionDrop", &Ends},
-    };
-    return events;
+    switch (view) {
+    case View::NamesOther: return {Round, false, 6.0, false};
+    case View::NamesUser4s: return {Round, true, 4.0, false};
+    case View::NamesUser0s: return {Round, true, 0.0, false};
+    case View::ShowsAnswerTaken4s: return {Round, true, 4.0, true};
+    case View::NextRound4s: return {Round + 1, true, 4.0, false};
+    }
+    return {};
 }
 
-// One cell: after the event, the stage, whether the buttons are live, and what the wire hears while the
-// client runs on: "TDr@S" (the timer's drop S seconds after the event), "raiseA@S", or nothing.
+// One cell: after the drop and the refresh, the stage, the buttons, the offer they show (the turn
+// line's, or none: no bounds), and what the wire hears while the client runs on: "TDr@S" (the timer's
+// drop S seconds after the refresh), or nothing; `refusal` is what a refusal sends once the refresh's
+// time is spent ("TDr" at once: an answered turn given back with no time left ran out), or nothing.
 struct Cell {
-    Start start;
-    const char* event;
+    Before before;
+    View view;
     Stage stage;
     bool live;
+    bool turnLinesOffer;
     const char* wire;
+    const char* refusal;
 };
 
 constexpr const char* Silent = "";
+constexpr bool Kept = true;
+constexpr bool None = false;
 
 const Cell Cells[] = {
-    // No turn yet.
-    {Start::NoTurn, "TurnLineForUser", Stage::Offered, true, "TDr@12"},
-    {Start::NoTurn, "TurnLineOtherBounds", Stage::Offered, true, "TDr@12"},
-    {Start::NoTurn, "RefreshNamingUser4s", Stage::Offered, true, "TDr@4"},
-    {Start::NoTurn, "TapRaise", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "TapDrop", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "TapShow", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "TapSideShow", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "ServerAccepts", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "ServerRefuses", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "HeartbeatWithTime2s", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "HeartbeatWithoutTime", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "TimerEnds", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "OtherPlayersTurn", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "DropOrWalkOver", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "PotUpdateOrNoWinner", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "RoundEnd", Stage::NoTurn, false, Silent},
-    {Start::NoTurn, "ConnectionDrop", Stage::NoTurn, false, Silent},
-    // Offered, 10 s left.
-    {Start::Offered, "TurnLineForUser", Stage::Offered, true, "TDr@10"},
-    {Start::Offered, "TurnLineOtherBounds", Stage::Offered, true, "TDr@10"},
-    {Start::Offered, "RefreshNamingUser4s", Stage::Offered, true, "TDr@4"},
-    {Start::Offered, "TapRaise", Stage::Answered, false, Silent},
-    {Start::Offered, "TapDrop", Stage::Answered, false, Silent},
-    {Start::Offered, "TapShow", Stage::Answered, false, Silent},
-    {Start::Offered, "TapSideShow", Stage::Answered, false, Silent},
-    {Start::Offered, "ServerAccepts", Stage::Answered, false, "raiseA@3.5"},
-    {Start::Offered, "ServerRefuses", Stage::Offered, true, "TDr@10"},
-    {Start::Offered, "HeartbeatWithTime2s", Stage::Offered, true, "TDr@2"},
-    {Start::Offered, "HeartbeatWithoutTime", Stage::Offered, true, "TDr@10"},
-    {Start::Offered, "TimerEnds", Stage::Ended, false, "TDr@0"},
-    {Start::Offered, "OtherPlayersTurn", Stage::Ended, false, Silent},
-    {Start::Offered, "DropOrWalkOver", Stage::Ended, false, Silent},
-    {Start::Offered, "PotUpdateOrNoWinner", Stage::Ended, false, Silent},
-    {Start::Offered, "RoundEnd", Stage::Ended, false, Silent},
-    {Start::Offered, "ConnectionDrop", Stage::Ended, false, Silent},
-    // Answered (a raise) and waiting, 10 s left.
-    {Start::Answered, "TurnLineForUser", Stage::Offered, true, "TDr@12"},
-    {Start::Answered, "TurnLineOtherBounds", Stage::Offered, true, "TDr@12"},
-    {Start::Answered, "RefreshNamingUser4s", Stage::Offered, true, "TDr@4"},
-    {Start::Answered, "TapRaise", Stage::Answered, false, Silent},
-    {Start::Answered, "TapDrop", Stage::Answered, false, Silent},
-    {Start::Answered, "TapShow", Stage::Answered, false, Silent},
-    {Start::Answered, "TapSideShow", Stage::Answered, false, Silent},
-    {Start::Answered, "ServerAccepts", Stage::Answered, false, "raiseA@3.5"},
-    {Start::Answered, "ServerRefuses", Stage::Refused, true, "TDr@10"},
-    {Start::Answered, "HeartbeatWithTime2s", Stage::Answered, false, Silent},
-    {Start::Answered, "HeartbeatWithoutTime", Stage::Answered, false, Silent},
-    {Start::Answered, "TimerEnds", Stage::Answered, false, Silent},
-    {Start::Answered, "OtherPlayersTurn", Stage::Ended, false, Silent},
-    {Start::Answered, "DropOrWalkOver", Stage::Ended, false, Silent},
-    {Start::Answered, "PotUpdateOrNoWinner", Stage::Ended, false, Silent},
-    {Start::Answered, "RoundEnd", Stage::Ended, false, Silent},
-    {Start::Answered, "ConnectionDrop", Stage::Ended, false, Silent},
-    // Refused: the user's again, 10 s left.
-    {Start::Refused, "TurnLineForUser", Stage::Offered, true, "TDr@12"},
-    {Start::Refused, "TurnLineOtherBounds", Stage::Offered, true, "TDr@12"},
-    {Start::Refused, "RefreshNamingUser4s", Stage::Offered, true, "TDr@4"},
-    {Start::Refused, "TapRaise", Stage::Answered, false, Silent},
-    {Start::Refused, "TapDrop", Stage::Answered, false, Silent},
-    {Start::Refused, "TapShow", Stage::Answered, false, Silent},
-    {Start::Refused, "TapSideShow", Stage::Answered, false, Silent},
-    {Start::Refused, "ServerAccepts", Stage::Answered, false, "raiseA@3.5"},
-    {Start::Refused, "ServerRefuses", Stage::Refused, true, "TDr@10"},
-    {Start::Refused, "HeartbeatWithTime2s", Stage::Refused, true, "TDr@2"},
-    {Start::Refused, "HeartbeatWithoutTime", Stage::Refused, true, "TDr@10"},
-    {Start::Refused, "TimerEnds", Stage::Ended, false, "TDr@0"},
-    {Start::Refused, "OtherPlayersTurn", Stage::Ended, false, Silent},
-    {Start::Refused, "DropOrWalkOver", Stage::Ended, false, Silent},
-    {Start::Refused, "PotUpdateOrNoWinner", Stage::Ended, false, Silent},
-    {Start::Refused, "RoundEnd", Stage::Ended, false, Silent},
-    {Start::Refused, "ConnectionDrop", Stage::Ended, false, Silent},
-    // Ended.
-    {Start::Ended, "TurnLineForUser", Stage::Offered, true, "TDr@12"},
-    {Start::Ended, "TurnLineOtherBounds", Stage::Offered, true, "TDr@12"},
-    {Start::Ended, "RefreshNamingUser4s", Stage::Offered, true, "TDr@4"},
-    {Start::Ended, "TapRaise", Stage::Ended, false, Silent},
-    {Start::Ended, "TapDrop", Stage::Ended, false, Silent},
-    {Start::Ended, "TapShow", Stage::Ended, false, Silent},
-    {Start::Ended, "TapSideShow", Stage::Ended, false, Silent},
-    {Start::Ended, "ServerAccepts", Stage::Ended, false, Silent},
-    {Start::Ended, "ServerRefuses", Stage::Ended, false, Silent},
-    {Start::Ended, "HeartbeatWithTime2s", Stage::Ended, false, Silent},
-    {Start::Ended, "HeartbeatWithoutTime", Stage::Ended, false, Silent},
-    {Start::Ended, "TimerEnds", Stage::Ended, false, Silent},
-    {Start::Ended, "OtherPlayersTurn", Stage::Ended, false, Silent},
-    {Start::Ended, "DropOrWalkOver", Stage::Ended, false, Silent},
-    {Start::Ended, "PotUpdateOrNoWinner", Stage::Ended, false, Silent},
-    {Start::Ended, "RoundEnd", Stage::Ended, false, Silent},
-    {Start::Ended, "ConnectionDrop", Stage::Ended, false, Silent},
+    {Before::NoTurn, View::NamesOther, Stage::NoTurn, false, None, Silent, Silent},
+    {Before::NoTurn, View::NamesUser4s, Stage::Offered, true, None, "TDr@4", Silent},
+    {Before::NoTurn, View::NamesUser0s, Stage::NoTurn, false, None, Silent, Silent},
+    {Before::NoTurn, View::ShowsAnswerTaken4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::NoTurn, View::NextRound4s, Stage::Offered, true, None, "TDr@4", Silent},
+    {Before::Offered, View::NamesOther, Stage::Ended, false, None, Silent, Silent},
+    {Before::Offered, View::NamesUser4s, Stage::Offered, true, Kept, "TDr@4", Silent},
+    {Before::Offered, View::NamesUser0s, Stage::Ended, false, None, Silent, Silent},
+    {Before::Offered, View::ShowsAnswerTaken4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::Offered, View::NextRound4s, Stage::Offered, true, None, "TDr@4", Silent},
+    // His raise went out before the drop: its reply still decides, and a refusal gives the turn back.
+    {Before::AnswerWaiting, View::NamesOther, Stage::Ended, false, None, Silent, Silent},
+    {Before::AnswerWaiting, View::NamesUser4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::AnswerWaiting, View::NamesUser0s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::AnswerWaiting, View::ShowsAnswerTaken4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::AnswerWaiting, View::NextRound4s, Stage::Offered, true, None, "TDr@4", Silent},
+    // The server took his show before the drop: no second answer, no timer drop.
+    {Before::AnswerTaken, View::NamesOther, Stage::Ended, false, None, Silent, Silent},
+    {Before::AnswerTaken, View::NamesUser4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::AnswerTaken, View::NamesUser0s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::AnswerTaken, View::ShowsAnswerTaken4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::AnswerTaken, View::NextRound4s, Stage::Offered, true, None, "TDr@4", Silent},
+    {Before::Refused, View::NamesOther, Stage::Ended, false, None, Silent, Silent},
+    {Before::Refused, View::NamesUser4s, Stage::Offered, true, Kept, "TDr@4", Silent},
+    {Before::Refused, View::NamesUser0s, Stage::Ended, false, None, Silent, Silent},
+    {Before::Refused, View::ShowsAnswerTaken4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::Refused, View::NextRound4s, Stage::Offered, true, None, "TDr@4", Silent},
+    // The turn had ended (another player's turn came): a refresh naming the user is a later turn of the
+    // round, whose bounds only its own turn line brings.
+    {Before::Ended, View::NamesOther, Stage::Ended, false, None, Silent, Silent},
+    {Before::Ended, View::NamesUser4s, Stage::Offered, true, Kept, "TDr@4", Silent},
+    {Before::Ended, View::NamesUser0s, Stage::Ended, false, None, Silent, Silent},
+    {Before::Ended, View::ShowsAnswerTaken4s, Stage::Answered, false, None, Silent, "TDr"},
+    {Before::Ended, View::NextRound4s, Stage::Offered, true, None, "TDr@4", Silent},
 };
 
-const Event& EventNamed(const std::string& name)
-{
-    for (const Event& event : Events()) {
-        if (name == event.name) {
-            return event;
-        }
-    }
-    throw std::runtime_error("no event " + name);
-}
-
-class UserTurnTableTest : public ::testing::TestWithParam<Cell> {
+class UserTurnRejoinTest : public ::testing::TestWithParam<Cell> {
 protected:
-    void Reach(Start start)
+    // The stage, reached 2 s into a 12 s turn of round `Round`, then the drop.
+    void Reach(Before before)
     {
-        if (start == Start::NoTurn) {
-            world.Advance(Elapsed);
-            return;
+        if (before != Before::NoTurn) {
+            turn.Open(FirstOffer, TurnSeconds, Round);
         }
-        turn.Open(FirstOffer, TurnSeconds);
         world.Advance(Elapsed);
-        if (start == Start::Answered || start == Start::Refused) {
-            ASSERT_TRUE(turn.Take(Answer::Raise));
+        if (before == Before::AnswerWaiting || before == Before::AnswerTaken || before == Before::Refused) {
+            ASSERT_TRUE(turn.Take(before == Before::AnswerTaken ? Answer::Show : Answer::Raise));
         }
-        if (start == Start::Refused) {
+        if (before == Before::AnswerTaken) {
+            turn.TakenByServer();
+        }
+        if (before == Before::Refused) {
             turn.GiveBack();
         }
-        if (start == Start::Ended) {
-            turn.End("test");
+        if (before == Before::Ended) {
+            turn.End("another player's turn");
         }
+        turn.Suspend();
+        EXPECT_FALSE(table.live);
         table.sent.clear();
     }
 
@@ -248,52 +185,109 @@ protected:
     UserTurn turn{table};
 };
 
-TEST_P(UserTurnTableTest, EventInState)
+TEST_P(UserTurnRejoinTest, TheRefreshRebuildsTheTurn)
 {
     const Cell& cell = GetParam();
-    Reach(cell.start);
-    EventNamed(cell.event).apply(turn, world);
-    EXPECT_EQ(turn.GetStage(), cell.stage);
+    Reach(cell.before);
+    turn.Rejoin(ViewOf(cell.view));
+    EXPECT_EQ(turn.GetStage(), cell.stage) << UserTurn::StageName(turn.GetStage());
     EXPECT_EQ(table.live, cell.live) << "buttons";
     EXPECT_EQ(turn.IsOpen(), cell.live);
+    if (cell.live) {
+        const UserTurn::Offer noBounds{0, 0, true, false, false, false};
+        EXPECT_EQ(table.offer, cell.turnLinesOffer ? FirstOffer : noBounds);
+    }
     const std::string wire = cell.wire;
     if (wire.empty()) {
         world.Advance(15.0);
         EXPECT_TRUE(table.sent.empty()) << table.sent.front();
-        return;
-    }
-    const std::string line = wire.substr(0, wire.find('@'));
-    const double at = std::stod(wire.substr(wire.find('@') + 1));
-    if (at > 0.0) {
-        EXPECT_TRUE(turn.TimerRuns() || turn.HasPendingLine()) << "timer";
+    } else {
+        const std::string line = wire.substr(0, wire.find('@'));
+        const double at = std::stod(wire.substr(wire.find('@') + 1));
         world.Advance(at - 0.2);
         EXPECT_TRUE(table.sent.empty()) << "too early: " << table.sent.front();
         world.Advance(0.4);
+        ASSERT_EQ(table.sent.size(), 1u);
+        EXPECT_EQ(table.sent.front(), line);
+        world.Advance(15.0);
+        EXPECT_EQ(table.sent.size(), 1u);
+        EXPECT_FALSE(table.live);
+        return;
     }
-    ASSERT_EQ(table.sent.size(), 1u);
-    EXPECT_EQ(table.sent.front(), line);
-    // Once the turn has sent what it owed, it sends nothing more and no button is left live.
-    world.Advance(15.0);
-    EXPECT_EQ(table.sent.size(), 1u);
-    EXPECT_FALSE(table.live && line == "TDr");
+    // A refusal that comes now, with the refresh's time spent.
+    table.sent.clear();
+    turn.GiveBack();
+    const std::string refusal = cell.refusal;
+    if (refusal.empty()) {
+        EXPECT_TRUE(table.sent.empty()) << table.sent.front();
+    } else {
+        ASSERT_EQ(table.sent.size(), 1u);
+        EXPECT_EQ(table.sent.front(), refusal);
+        EXPECT_EQ(turn.GetStage(), Stage::Ended);
+    }
+    EXPECT_FALSE(table.live);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEventInEveryState, UserTurnTableTest, ::testing::ValuesIn(Cells), [](const auto& cell) {
-    return std::string(StartName(cell.param.start)) + "_" + cell.param.event;
+INSTANTIATE_TEST_SUITE_P(EveryRefreshFromEveryStage, UserTurnRejoinTest, ::testing::ValuesIn(Cells), [](const auto& cell) {
+    return std::string(BeforeName(cell.param.before)) + "_" + ViewName(cell.param.view);
 });
 
-// Each state meets each event in the table above, once.
-TEST(UserTurnTable, CoversEveryEventInEveryState)
+// Each stage meets each form of the refresh in the table above, once.
+TEST(UserTurnRejoinTable, CoversEveryRefreshFromEveryStage)
 {
-    for (const Start start : {Start::NoTurn, Start::Offered, Start::Answered, Start::Refused, Start::Ended}) {
-        for (const Event& event : Events()) {
+    for (const Before before : {Before::NoTurn, Before::Offered, Before::AnswerWaiting, Before::AnswerTaken,
+                                Before::Refused, Before::Ended}) {
+        for (const View view :
+             {View::NamesOther, View::NamesUser4s, View::NamesUser0s, View::ShowsAnswerTaken4s, View::NextRound4s}) {
             int found = 0;
             for (const Cell& cell : Cells) {
-                found += cell.start == start && std::string(cell.event) == event.name ? 1 : 0;
+                found += cell.before == before && cell.view == view ? 1 : 0;
             }
-            EXPECT_EQ(found, 1) << StartName(start) << " " << event.name;
+            EXPECT_EQ(found, 1) << BeforeName(before) << " " << ViewName(view);
         }
     }
+}
+
+// An answer refused after the turn's time ran out is an unanswered turn: one timer drop, and then none.
+TEST(UserTurn, ARefusalAfterTheTimeSendsOneTimerDrop)
+{
+    Clock world;
+    RecordingTable table;
+    UserTurn turn{table};
+    turn.Open(FirstOffer, TurnSeconds, Round);
+    world.Advance(8.0);
+    ASSERT_TRUE(turn.Take(Answer::SideShow));
+    world.Advance(5.0);
+    EXPECT_TRUE(table.sent.empty());
+    turn.GiveBack();
+    ASSERT_EQ(table.sent, std::vector<std::string>{"TDr"});
+    EXPECT_FALSE(table.live);
+    turn.GiveBack();
+    world.Advance(15.0);
+    EXPECT_EQ(table.sent.size(), 1u);
+}
+
+// A raise still waiting across the rejoin and then refused within the refresh's time: the turn is the
+// user's again, with the offer of its turn line, until that time runs out.
+TEST(UserTurn, ARefusalAfterARejoinGivesTheTurnBackForTheRefreshsTime)
+{
+    Clock world;
+    RecordingTable table;
+    UserTurn turn{table};
+    turn.Open(FirstOffer, TurnSeconds, Round);
+    world.Advance(Elapsed);
+    ASSERT_TRUE(turn.Take(Answer::Raise));
+    turn.Suspend();
+    turn.Rejoin({Round, true, 4.0, false});
+    world.Advance(1.0);
+    turn.GiveBack();
+    EXPECT_EQ(turn.GetStage(), Stage::Refused);
+    EXPECT_TRUE(table.live);
+    EXPECT_EQ(table.offer, FirstOffer);
+    world.Advance(2.8);
+    EXPECT_TRUE(table.sent.empty());
+    world.Advance(0.4);
+    EXPECT_EQ(table.sent, std::vector<std::string>{"TDr"});
 }
 
 // A turn offered again shows its new bounds and offers, and the timer runs on for the time left.
@@ -302,9 +296,9 @@ TEST(UserTurn, AnOfferAgainRefreshesTheButtonsAndKeepsTheTime)
     Clock world;
     RecordingTable table;
     UserTurn turn{table};
-    turn.Open(FirstOffer, TurnSeconds);
+    turn.Open(FirstOffer, TurnSeconds, Round);
     world.Advance(Elapsed);
-    turn.Open(OtherOffer, TurnSeconds);
+    turn.Open(OtherOffer, TurnSeconds, Round);
     EXPECT_EQ(table.offer, OtherOffer);
     EXPECT_EQ(turn.CurrentOffer(), OtherOffer);
     EXPECT_NEAR(turn.SecondsLeft(), TurnSeconds - Elapsed, 0.1);
@@ -316,14 +310,14 @@ TEST(UserTurn, TheLastSecondsOfAnOpenTurnWarnOnce)
     Clock world;
     RecordingTable table;
     UserTurn turn{table};
-    turn.Open(FirstOffer, TurnSeconds);
+    turn.Open(FirstOffer, TurnSeconds, Round);
     world.Advance(8.8);
     EXPECT_EQ(table.warnings, 0);
     world.Advance(0.4);
     EXPECT_EQ(table.warnings, 1);
-    turn.Open(FirstOffer, TurnSeconds);
+    turn.Open(FirstOffer, TurnSeconds, Round);
     turn.End("test");
-    turn.Open(FirstOffer, TurnSeconds);
+    turn.Open(FirstOffer, TurnSeconds, Round);
     ASSERT_TRUE(turn.Take(Answer::Drop));
     world.Advance(TurnSeconds);
     EXPECT_EQ(table.warnings, 1);
@@ -336,13 +330,13 @@ TEST(UserTurn, ATurnGoneLeavesItsTimersHarmless)
     RecordingTable table;
     {
         UserTurn turn{table};
-        turn.Open(FirstOffer, TurnSeconds);
+        turn.Open(FirstOffer, TurnSeconds, Round);
         ASSERT_TRUE(turn.Take(Answer::Raise));
         turn.AcknowledgeLater(GameRequests::RaiseAck, 1.0);
     }
     {
         UserTurn other{table};
-        other.Open(FirstOffer, 1.0);
+        other.Open(FirstOffer, 1.0, Round);
     }
     world.Advance(3.0);
     EXPECT_TRUE(table.sent.empty());

@@ -127,7 +127,7 @@ void DicePokerController::SetRaiseAmount(bool isMin)
 
 std::optional<std::int32_t> DicePokerController::RaiseOnScreen() const
 {
-    const std::int32_t amount = raiseIsMin ? minBet : maxBet;
+    const std::int32_t amount = RaiseChoice();
     const std::int64_t chips = GameModelFactory::Instance().userDetails.InChips();
     if (amount <= 0 || amount > chips) {
         return std::nullopt;

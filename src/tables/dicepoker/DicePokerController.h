@@ -37,8 +37,11 @@ public:
 
     // The raise becomes the turn's smallest (isMin) or largest, and the screen shows it.
     void SetRaiseAmount(bool isMin);
-    // The bound the screen shows as the raise (the bet lines of the round overwrite raiseChips), or
-    // nothing when it is no raise the user can make: 0 or less, or more than his table chips.
+    // The bound chosen as the raise: what the screen shows and BET sends (the bet lines of the round
+    // overwrite raiseChips).
+    std::int32_t RaiseChoice() const { return raiseIsMin ? minBet : maxBet; }
+    // The chosen bound, or nothing when it is no raise the user can make: 0 or less, or more than his
+    // table chips.
     std::optional<std::int32_t> RaiseOnScreen() const;
     bool RaiseIsMin() const { return raiseIsMin; }
     void SetRaiseAmount(std::int32_t amount) { raiseChips = amount; }

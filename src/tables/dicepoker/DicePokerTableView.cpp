@@ -238,7 +238,8 @@ void DicePokerTableView::OfferUserTurn()
     offer.maxBet = round->maxBet;
     offer.see = !round->diceSeen;
     offer.show = round->isShowButtonEnabled;
-    userTurn.Open(offer, static_cast<double>(Data().gameTime));
+    offer.sideShow = !round->IsShow();
+    userTurn.Open(offer, static_cast<double>(Data().gameTime), GameModelFactory::Instance().userDetails.roundNumber);
     // The seat's timer bar is the user's now; another player's timer stops with his turn.
     CancelTimer();
     ShowUserTurnTimer();
@@ -246,7 +247,13 @@ void DicePokerTableView::OfferUserTurn()
 
 void DicePokerTableView::ShowTurnControls(bool live, const UserTurn::Offer& offer)
 {
-    const DicePokerController* round = Controller();
+    DicePokerController* round = Controller();
+    if (live && round != nullptr) {
+        // The turn's own offer, not the last turn line's, which may have named another player.
+        round->SetBetBounds(offer.minBet, offer.maxBet);
+        round->isShowButtonEnabled = offer.show;
+        round->IsShow(!offer.sideShow);
+    }
     EnablePlayButtons(live, round == nullptr || round->diceSeen || !offer.see, offer.show);
     if (live) {
         UpdateBetAmountInHUD(round == nullptr || round->RaiseIsMin());
@@ -268,7 +275,8 @@ void DicePokerTableView::TurnTimedOut()
 void DicePokerTableView::UpdateBetAmountInHUD(bool isMinBet)
 {
     const DicePokerController* round = Controller();
-    SetLabel(Element("Panel/BetBG/BetAmount"), MiscHelper::ToKiloFormat(round != nullptr ? round->raiseChips : 0));
+    // The amount BET sends, never a bet line's.
+    SetLabel(Element("Panel/BetBG/BetAmount"), MiscHelper::ToKiloFormat(round != nullptr ? round->RaiseChoice() : 0));
     // Only the user's open turn has a raise to choose, and BET stands off for a raise he cannot make.
     const bool open = userTurn.IsOpen();
     SetInteractable("Panel/BetBG/BetMinus", open && !isMinBet);

@@ -59,6 +59,7 @@ public:
     void SetPlayerPosition(const std::string& key) override;
     void FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& record) override;
     void SwitchOffTurnControls() override;
+    void SuspendTurnForRejoin() override;
 
     // --- called by the controller ---
     // A turn line naming the user: his turn takes the controller's bounds and offers.

@@ -18,6 +18,7 @@
 #include "tables/dicepoker/DicePokerController.h"
 #include "tables/dicepoker/DicePokerGameData.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -186,7 +187,7 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         if (Data().activeUserName == User().Name()) {
             ResumeUsersTurn(refreshTimeLeft);
         } else {
-            userTurn.End("a refresh names another player");
+            userTurn.Rejoin(UserTurn::ServerView{User().roundNumber, false, 0.0, false});
             ResumeTurnOfOtherPlayer(refreshTimeLeft);
         }
     } else if (key == R::GameTime) {
@@ -226,6 +227,8 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
             userTurn.End("the user dropped");
         }
     } else if (key == R::DPWinner || key == R::WalkOver) {
+        // The round is decided: a side-show request of it has nothing left to answer.
+        CloseSideShowRequest();
         EndTurnAtRoundEnd();
         // The winners came while the round already stood at TurnOver (right after a raise), so no state
         // change showed them.
@@ -241,7 +244,7 @@ void DicePokerTableView::ResumeUsersTurn(std::int32_t timeLeft)
     // The time goes to the user's turn, now or with the turn line that follows, never to a later heartbeat.
     Data().refreshGameTime = 0;
     CancelTimer();
-    userTurn.Resume(static_cast<double>(timeLeft));
+    userTurn.Rejoin(UserTurn::ServerView{User().roundNumber, true, static_cast<double>(std::max(0, timeLeft)), false});
     ShowUserTurnTimer();
 }
 
@@ -333,6 +336,12 @@ void DicePokerTableView::ShowBetLine()
         OnAnswerRefused();
         return;
     }
+    const bool showWaiting = userTurn.AnswerWaiting() && (userTurn.LastAnswer() == UserTurn::Answer::Show ||
+                                                          userTurn.LastAnswer() == UserTurn::Answer::SideShow);
+    if (model->betPlayer == User().Name() && showWaiting) {
+        // The server took the user's show or side show; its result decides the turn.
+        userTurn.TakenByServer();
+    }
     UpdatePlayerChips(model->betPlayer);
     UpdatePotAmountInUI();
 }
@@ -340,6 +349,12 @@ void DicePokerTableView::ShowBetLine()
 void DicePokerTableView::SwitchOffTurnControls()
 {
     userTurn.End("the round ended or the table went off");
+    EnablePlayButtons(false, false, true);
+}
+
+void DicePokerTableView::SuspendTurnForRejoin()
+{
+    userTurn.Suspend();
     EnablePlayButtons(false, false, true);
 }
 

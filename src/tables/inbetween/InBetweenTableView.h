@@ -71,6 +71,7 @@ public:
     void SetPlayerPosition(const std::string& key) override;
     void FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& record) override;
     void SwitchOffTurnControls() override;
+    void SuspendTurnForRejoin() override;
 
     // --- cards ---
     void DistributeCard(const std::string& player, int position, bool cutForSeat);
@@ -170,6 +171,10 @@ private:
     void After(float seconds, std::function<void()> step);
     void StartTurn(GameState roundState);
     void OnRefresh(std::int32_t timeLeft);
+    // A turn line or deal naming the user: his turn offers the side bet the deal's jackpot flag gives.
+    void OfferUserTurn();
+    // The jackpot side bet's slider shows when the turn offers it and the user has coins to stake.
+    void ShowJackpotSlider(bool offered);
     void OnRaiseReply();
     void OnPotMax();
     void RoundEnd();
@@ -184,6 +189,8 @@ private:
     static void SetText(eng::Object* object, const std::string& text);
     static void Play(const std::string& sound);
     bool turnTimerRunning = false;
+    // Set while a refresh starts the turn it names: the user's turn is already rebuilt from the refresh.
+    bool resumingTurn = false;
     float turnSeconds = 0.0f;
     // The seats whose cards went to the discard pile this round: they stay off until the next deal.
     std::vector<std::string> discardedThisRound;

@@ -124,11 +124,11 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
             FlipCardOpen(seat->playerName, seat->cards[GameTablePlayerInfo::Left], Left, false);
             FlipCardOpen(seat->playerName, seat->cards[GameTablePlayerInfo::Right], Right, false);
         }
-        if (eng::Slider* slider = coinsBetSlider.Get()) {
-            // Without coins to stake (offline there are none) a slider at 0 / 0 / 0 could not move.
-            const bool coinsToStake = InBetweenBetRange::CoinsRange(User().Coins(), Data().coinsLimit) > 0;
-            slider->GetObject().SetActive(round->isUserJackpotEnabled && coinsToStake);
+        if (userTurn.GetStage() == UserTurn::Stage::Offered) {
+            // The deal belongs to the turn offered: it offers the side bet this deal's flag gives.
+            OfferUserTurn();
         }
+        ShowJackpotSlider(round->isUserJackpotEnabled);
         // The jackpot flag of this deal sets the raise minimum and the coin range: every amount is redrawn.
         UpdateBetValueInUI();
     } else if (key == R::CutForSeat) {
@@ -233,10 +233,18 @@ eng::Routine InBetweenTableView::SettleDealtCards(std::string openSeat)
     }
     co_await eng::NextFrame{};
     co_await eng::NextFrame{};
-    // The deal may have been cut off in flight: every card goes to its place, upright.
+    // The deal may have been cut off in flight: every card goes to its place, upright, and another
+    // player's cards of this deal lie face down whatever they showed in an earlier turn.
     for (const auto& [name, playing] : seats) {
         if (playing && !DiscardedThisRound(name)) {
             PutDealtCardsInPlace(name, true);
+            if (name != openSeat) {
+                for (const int position : {Left, Right}) {
+                    if (InBetweenCard* card = CardOf(name, position)) {
+                        card->ResetFaceDown();
+                    }
+                }
+            }
         }
     }
 }
@@ -262,13 +270,11 @@ void InBetweenTableView::PutDealtCardsInPlace(const std::string& player, bool sh
 
 void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
 {
-    // The rejoin's answer names whose turn it is: the user's resumes for the time it says is left.
-    if (Data().activeUserName == User().Name()) {
+    const bool usersTurn = Data().activeUserName == User().Name();
+    if (usersTurn) {
+        // The time goes to the user's turn, never to a later heartbeat.
         Data().refreshGameTime = 0;
         CancelTimer();
-        userTurn.Resume(static_cast<double>(timeLeft));
-    } else {
-        userTurn.End("a refresh names another player");
     }
     UpdatePotAmountInUI();
     ClearCardsForAllPlayers(true);
@@ -278,6 +284,7 @@ void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
     }
     static constexpr const char* PositionNames[] = {"Left", "Middle", "Right"};
     std::vector<GameTablePlayerInfo> seats = model->gameTablePlayers;
+    bool middleDealtToUser = false;
     for (const GameTablePlayerInfo& seat : seats) {
         if (!seat.IsOccupied()) {
             continue;
@@ -296,12 +303,19 @@ void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
                     eng::Log::Info("card[" + std::to_string(i) + "] = " + code + " at " + PositionNames[i]);
                 }
             }
+            middleDealtToUser = middleDealtToUser ||
+                                (seat.playerName == User().Name() && !seat.cards[GameTablePlayerInfo::Middle].empty());
         }
     }
+    // The rejoin's answer names whose turn it is and what of it is done: the turn rebuilds from that.
+    userTurn.Rejoin(UserTurn::ServerView{User().roundNumber, usersTurn, static_cast<double>(std::max(0, timeLeft)),
+                                         usersTurn && middleDealtToUser});
     if (InBetweenController* round = Controller()) {
         // The state held before the rejoin says nothing about the turn the refresh names.
         round->ForgetRoundState();
+        resumingTurn = true;
         round->SetGameState(GameState::Start);
+        resumingTurn = false;
     }
 }
 
@@ -359,6 +373,14 @@ void InBetweenTableView::OnPotMax()
     }
     ResetAllPlayersChipBets();
     ClearCardsForAllPlayers(false);
+    // The settled pot took every hand off the table: a later turn of this deal brings none of them back.
+    if (const InBetweenGameData* model = Model()) {
+        for (const GameTablePlayerInfo& seat : model->gameTablePlayers) {
+            if (seat.IsOccupied() && !DiscardedThisRound(seat.playerName)) {
+                discardedThisRound.push_back(seat.playerName);
+            }
+        }
+    }
     UpdatePotAmountInUI();
 }
 
@@ -367,9 +389,34 @@ void InBetweenTableView::SendRaiseAck()
     userTurn.AcknowledgeLater(GameRequests::RaiseAck, ResultHoldSeconds);
 }
 
-void InBetweenTableView::ShowTurnControls(bool live, const UserTurn::Offer&)
+void InBetweenTableView::ShowTurnControls(bool live, const UserTurn::Offer& offer)
 {
+    if (live) {
+        // The turn offers what its turn line offered, also after a rejoin.
+        if (InBetweenController* round = Controller()) {
+            round->isUserJackpotEnabled = offer.jackpot;
+        }
+        ShowJackpotSlider(offer.jackpot);
+    }
     EnableUserGameButtons(live && !isPotMaxReached);
+}
+
+void InBetweenTableView::OfferUserTurn()
+{
+    const InBetweenController* round = Controller();
+    UserTurn::Offer offer;
+    offer.jackpot = round != nullptr && round->isUserJackpotEnabled;
+    // The turn's own timer: a refresh's time left, if one came, else the whole turn.
+    userTurn.Open(offer, static_cast<double>(turnSeconds), User().roundNumber);
+}
+
+void InBetweenTableView::ShowJackpotSlider(bool offered)
+{
+    if (eng::Slider* slider = coinsBetSlider.Get()) {
+        // Without coins to stake (offline there are none) a slider at 0 / 0 / 0 could not move.
+        const bool coinsToStake = InBetweenBetRange::CoinsRange(User().Coins(), Data().coinsLimit) > 0;
+        slider->GetObject().SetActive(offered && coinsToStake);
+    }
 }
 
 void InBetweenTableView::SendTurnRequest(ServerRequestBase::GameRequests request)
@@ -446,7 +493,10 @@ void InBetweenTableView::StartTurn(GameState roundState)
     if (!isUser) {
         userTurn.End("another player's turn");
     }
-    round->ClearDataForNewTurn();
+    // A rejoin into the user's turn keeps the raise still waiting for its reply.
+    if (!resumingTurn || !userTurn.AnswerWaiting()) {
+        round->ClearDataForNewTurn();
+    }
     CancelTimer();
     SetActive(startTimerPanel.Get(), false);
     if (eng::Object* fill = turnTimerFill.Get()) {
@@ -474,8 +524,9 @@ void InBetweenTableView::StartTurn(GameState roundState)
         }
     };
     if (isUser) {
-        // The turn's own timer: a refresh's time left, if one came, else the whole turn.
-        userTurn.Open(UserTurn::Offer{}, static_cast<double>(turnSeconds));
+        if (!resumingTurn) {
+            OfferUserTurn();
+        }
         if (inbetweenPlayerTurnSFXCounter <= 2) {
             Play("Audio/Inbetween/PlayerTurn");
             ++inbetweenPlayerTurnSFXCounter;
@@ -517,6 +568,13 @@ void InBetweenTableView::OnTimerEnd()
 void InBetweenTableView::SwitchOffTurnControls()
 {
     userTurn.End("the round ended or the table went off");
+    EnableUserGameButtons(false);
+    turnTimerRunning = false;
+}
+
+void InBetweenTableView::SuspendTurnForRejoin()
+{
+    userTurn.Suspend();
     EnableUserGameButtons(false);
     turnTimerRunning = false;
 }

@@ -506,7 +506,9 @@ void SceneDrawer::DrawFilled(const Image& image, const Rect& r, Color color, flo
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
     }
-    auto uvOf = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
+    // Points on the rectangle's edge may land a rounding error outside it, and SDL's software renderer
+    // drops a whole triangle whose texture coordinates leave 0 to 1.
+    auto uvOf = [&](Vec2 p) { return Vec2{Clamp01((p.x - r.x) / r.width), Clamp01((p.y - r.y) / r.height)}; };
     std::vector<SDL_Vertex> v;
     using M = Image::FillMethod;
     M method = image.GetFillMethod();
