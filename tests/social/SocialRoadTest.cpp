@@ -49,9 +49,7 @@ protected:
         run.Show(Screens::LinkAccount);
         const std::size_t clients = lobby.ClientCount();
         run.Click(std::string(Link) + "/PopupBG/Content/FacebookLink");
-        ASSERT_EQ(lobby.ExpectLine("exit#"), "exit#");
-        run.AwaitNewConnection(clients);
-        ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+        run.ExpectExitAndNewStart(clients);
         run.Run(0.2);
         run.Deliver("verUpgrade#NO");
     }
@@ -86,13 +84,11 @@ TEST_F(SocialRoadLobbyPort, AGuestLinksFacebookWithHisUserCodeAndLogsOutToAGuest
     EXPECT_EQ(run.TextAt(std::string(Settings) + "/Facebook/Text"), "LOGOUT");
     const std::size_t clients = lobby.ClientCount();
     run.Click(std::string(Settings) + "/Facebook");
-    ASSERT_EQ(lobby.ExpectLine("exit#"), "exit#");
     EXPECT_EQ(PlayerPrefData::GetStringValue(PlayerPrefData::FbId), "NA");
     EXPECT_EQ(PlayerPrefData::GetStringValue(PlayerPrefData::FbImageUrl), "NA");
     EXPECT_EQ(PlayerPrefData::GetStringValue(PlayerPrefData::FBEmail), "NA");
     EXPECT_FALSE(run.facebook->IsLoggedIn());
-    run.AwaitNewConnection(clients);
-    ASSERT_FALSE(lobby.ExpectMatch("lobbyInit#type:.*").empty());
+    run.ExpectExitAndNewStart(clients);
     run.Run(0.2);
     run.Deliver("verUpgrade#NO");
     EXPECT_FALSE(lobby.ExpectMatch("gstSignIn#.*uCode:UC42,.*").empty());

@@ -74,6 +74,32 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    // Runs frames until the old connection's "exit#" and the new connection's "lobbyInit#" have both come in.
+    // They travel on two sockets, each read by its own thread of the scripted lobby, so they may be read in
+    // either order.
+    void ExpectExitAndNewStart(std::size_t clientsBefore)
+    {
+        AwaitNewConnection(clientsBefore);
+        bool exitSeen = false;
+        bool startSeen = false;
+        for (int frame = 0; frame < 600 && !(exitSeen && startSeen); ++frame) {
+            while (auto line = lobby.NextLine(std::chrono::milliseconds(0))) {
+                if (*line == "exit#" && !exitSeen) {
+                    exitSeen = true;
+                } else if (line->rfind("lobbyInit#type:", 0) == 0 && !startSeen) {
+                    startSeen = true;
+                } else {
+                    ADD_FAILURE() << "the lobby read \"" << *line << "\" while waiting for exit# and lobbyInit#";
+                }
+            }
+            if (!(exitSeen && startSeen)) {
+                Run(0.0166);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        EXPECT_TRUE(exitSeen) << "the old connection never said exit#";
+        EXPECT_TRUE(startSeen) << "the new connection never said lobbyInit#";
+    }
     // Launch to the lobby scene as a guest with the user code UC42.
     void ToLobby()
     {
