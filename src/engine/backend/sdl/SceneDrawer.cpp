@@ -28,6 +28,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -124,6 +128,16 @@ SDL_Rect ClipPixels(const Rect& clip)
             std::max(0, static_cast<int>(std::ceil(clip.width))), std::max(0, static_cast<int>(std::ceil(clip.height)))};
 }
 
+// What the scene left behind and its first frame no longer needs (the old scene's pictures and text pieces,
+// the painters' scratch) lies free in the heap, below the top that the heap keeps: handed back now, so that
+// it is not resident for the rest of the scene. Later frames free and make their buffers from the top kept.
+void HandBackFreedPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 SceneDrawer::SceneDrawer(SDL_Renderer* target, FontCache& fonts)
@@ -194,6 +208,8 @@ bool SceneDrawer::Draw(App& app, Vec2 screenSize)
     // made again, the same).
     const std::uint64_t loads = app.Scenes().LoadsDone();
     const bool sceneLeft = loads != scenesDrawn;
+    // At launch no scene was left, and the first frame is not to wait for the heap.
+    const bool sceneChanged = sceneLeft && scenesDrawn != 0;
     scenesDrawn = loads;
     if (sceneLeft) {
         texts->ReleaseAll();
@@ -217,6 +233,9 @@ bool SceneDrawer::Draw(App& app, Vec2 screenSize)
     slices->EndFrame();
     textures->EndFrame();
     fontCache.EndFrame(sceneLeft);
+    if (sceneChanged) {
+        HandBackFreedPages();
+    }
     return drawn;
 }
 
