@@ -577,10 +577,6 @@ TEST_P(InBetweenTurnTableTest, EventInStage)
         }
     }
     ASSERT_EQ(UserTurn::StageName(Turn().GetStage()), std::string(UserTurn::StageName(c.row->stage))) << "the row's stage";
-    if (TurnCell::Name(c) == "TurnLineForUser_RejoinedEnded") {
-        GTEST_SKIP() << "known fault: after a refresh naming Bob, the user's next turn drops up to a second before "
-                        "its own timer says";
-    }
     const double before = Turn().SecondsLeft();
     const std::string shownBefore = t.Label(RaiseShown);
     Apply(c.column);

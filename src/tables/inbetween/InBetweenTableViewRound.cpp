@@ -409,6 +409,8 @@ void InBetweenTableView::OfferUserTurn()
     const InBetweenController* round = Controller();
     UserTurn::Offer offer;
     offer.jackpot = round != nullptr && round->isUserJackpotEnabled;
+    // A refresh's time still unspent belonged to another player's turn: no heartbeat hands it to this one.
+    Data().refreshGameTime = 0;
     // The turn's own timer: a refresh's time left, if one came, else the whole turn.
     userTurn.Open(offer, static_cast<double>(turnSeconds), User().roundNumber);
 }
