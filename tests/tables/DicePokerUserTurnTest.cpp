@@ -331,73 +331,135 @@ TEST_F(DicePokerRejoinTest, ASeatCancelEndsTheUsersTurn)
     ExpectSilence(14.0);
 }
 
-// Every line and tap of a turn at this table, from the user's turn offered and from his answer waiting.
-using TurnCell = UserTurnCell;
-using From = UserTurnCell::From;
+// Every line and tap of a turn at this table (the columns) in every stage of the user's turn (the rows),
+// each reached over the wire from the round's start, and again through a drop, RETRY and a refresh. The
+// play buttons are SEE (S), BET (B), FOLD (F) and SHOW or SIDE SHOW (W).
 using S = UserTurn::Stage;
 const std::string RefreshPrefix = "Refresh#gid:G1-rdNum:1~";
 
-const TurnCell DicePokerCells[] = {
-    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
-    {"TurnLineForUser", From::Answered, S::Offered, true, true, "TDr#G1@1", 12},
-    {"TurnLineOtherBounds", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
-    {"TurnLineOtherBounds", From::Answered, S::Offered, true, true, "TDr#G1@1", 12},
-    {"OtherPlayersTurn", From::Offered, S::Ended, false, false, "", 0},
-    {"OtherPlayersTurn", From::Answered, S::Ended, false, false, "", 0},
-    {"RefreshNamingOther", From::Offered, S::Ended, false, false, "", 0},
-    {"RefreshNamingOther", From::Answered, S::Ended, false, false, "", 0},
-    {"RefreshNamingUser4s", From::Offered, S::Offered, true, true, "TDr#G1@1", 4},
-    {"RefreshNamingUser4s", From::Answered, S::Answered, false, true, "", 0},
-    {"TapBet", From::Offered, S::Answered, false, true, "raise#Ann:T7:1:2000@0", 0},
-    {"TapBet", From::Answered, S::Answered, false, true, "", 0},
-    {"TapFold", From::Offered, S::Answered, false, true, "Dr#G1@1", 0},
-    {"TapFold", From::Answered, S::Answered, false, true, "", 0},
-    {"TapShow", From::Offered, S::Answered, false, true, "Show#G1", 0},
-    {"TapShow", From::Answered, S::Answered, false, true, "", 0},
-    {"ServerAccepts", From::Offered, S::Answered, false, false, "raiseA#T7:1", 0},
-    {"ServerAccepts", From::Answered, S::Answered, false, false, "raiseA#T7:1", 0},
-    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
-    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G1@1", UserTurnCell::Kept},
-    {"SideShowResult", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
-    {"SideShowResult", From::Answered, S::Answered, false, true, "", 0},
-    {"UsersDrop", From::Offered, S::Ended, false, false, "", 0},
-    {"UsersDrop", From::Answered, S::Ended, false, false, "", 0},
-    {"WalkOver", From::Offered, S::Ended, false, false, "", 0},
-    {"WalkOver", From::Answered, S::Ended, false, false, "", 0},
-    {"Winners", From::Offered, S::Ended, false, false, "", 0},
-    {"Winners", From::Answered, S::Ended, false, false, "", 0},
-    {"RoundEnd", From::Offered, S::Ended, false, false, "", 0},
-    {"RoundEnd", From::Answered, S::Ended, false, false, "", 0},
-    {"TimerEnds", From::Offered, S::Ended, false, false, "TDr#G1@1", 0},
-    {"TimerEnds", From::Answered, S::Answered, false, false, "", 0},
-    {"HeartbeatWithTime2s", From::Offered, S::Offered, true, true, "TDr#G1@1", 2},
-    {"HeartbeatWithTime2s", From::Answered, S::Answered, false, true, "", 0},
-    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G1@1", UserTurnCell::Kept},
-    {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
-    {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
-    {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
-    {"RefreshNamingUser0s", From::Offered, S::Ended, false, false, "", 0},
-    {"RefreshNamingUser0s", From::Answered, S::Answered, false, false, "", 0},
-    {"SeatCancel", From::Offered, S::Ended, false, false, "", 0},
-    {"SeatCancel", From::Answered, S::Ended, false, false, "", 0},
-};
+const TurnStep Offer[] = {{"UsersRound", ""}, {"Wait2s", ""}};
+const TurnStep Drop = {"ConnectionDropAndRetry", ""};
+const TurnStep RefreshUser = {"RefreshNamingUser10s", ""};
 
-const std::vector<TurnCell> AllDicePokerCells = UserTurnCell::WithRejoinedStages(DicePokerCells);
+std::vector<TurnStep> Offered(std::vector<TurnStep> then)
+{
+    std::vector<TurnStep> steps(std::begin(Offer), std::end(Offer));
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
+
+const TurnStep Bet = {"TapBet", "raise#Ann:T7:1:2000@0"};
+const TurnStep Taken = {"ServerAccepts", "raiseA#T7:1"};
+const TurnStep SideShowOffer = {"TurnLineSideShow", ""};
+const TurnStep SideShow = {"TapShow", "sideshowReq#Ann:G1"};
+
+const TurnTable DicePokerTurns = {
+    {"TurnLineForUser", "TurnLineOtherBounds", "OtherPlayersTurn", "RefreshNamingOther", "RefreshNamingUser4s",
+     "RefreshNamingUser0s", "TapSee", "TapBet", "TapFold", "TapShow", "ServerAccepts", "ServerRefuses", "ShowTaken",
+     "SideShowTaken", "SideShowRefused", "SideShowResult", "UsersDrop", "SeatCancel", "WalkOver", "Winners", "RoundEnd",
+     "TimerEnds", "HeartbeatWithTime2s", "HeartbeatWithoutTime", "ConnectionDropAndRetry", "RefusalAfterTheTime"},
+    {
+        {"NoTurn", {{"BobsRound", ""}, {"Wait2s", ""}}, S::NoTurn},
+        {"Offered", Offered({}), S::Offered},
+        {"RaiseSent", Offered({Bet}), S::Answered},
+        {"RaiseTaken", Offered({Bet, Taken}), S::Answered},
+        {"FoldSent", Offered({{"TapFold", "Dr#G1@1"}}), S::Answered},
+        {"ShowTaken", Offered({{"TapShow", "Show#G1"}, {"ShowTaken", ""}}), S::Answered},
+        {"SideShowSent", Offered({SideShowOffer, SideShow}), S::Answered},
+        {"SideShowTaken", Offered({SideShowOffer, SideShow, {"SideShowTaken", ""}}), S::Answered},
+        {"Refused", Offered({SideShowOffer, SideShow, {"SideShowRefused", ""}}), S::Refused},
+        {"Ended", Offered({{"OtherPlayersTurn", ""}}), S::Ended},
+        {"RejoinedNoTurn", {{"BobsRound", ""}, {"Wait2s", ""}, Drop, {"RefreshNamingOther", ""}}, S::NoTurn},
+        {"RejoinedOffered", Offered({Drop, RefreshUser}), S::Offered},
+        {"RejoinedRaiseSent", Offered({Bet, Drop, RefreshUser}), S::Answered},
+        {"RejoinedRaiseTaken", Offered({Bet, Taken, Drop, RefreshUser}), S::Answered},
+        {"RejoinedShowTaken", Offered({{"TapShow", "Show#G1"}, {"ShowTaken", ""}, Drop, RefreshUser}), S::Answered},
+        {"RejoinedSideShowTaken", Offered({SideShowOffer, SideShow, {"SideShowTaken", ""}, Drop, RefreshUser}), S::Answered},
+        {"RejoinedRefused",
+         Offered({SideShowOffer, SideShow, {"SideShowRefused", ""}, {"RefusalRead", ""}, Drop, RefreshUser}), S::Offered},
+        {"RejoinedNoTimeLeft", Offered({Drop, {"RefreshNamingUser0s", ""}}), S::Ended},
+        {"RejoinedEnded", Offered({Drop, {"RefreshNamingOther", ""}}), S::Ended},
+    },
+    {
+        {"none", S::NoTurn, "-", "", false, false, "", 0},
+        {"off", S::Ended, "-", "", false, false, "", 0},
+        {"wait", S::Answered, "-", "", false, true, "", 0},
+        {"held", S::Answered, "-", "", false, false, "", 0},
+        {"ack", S::Answered, "-", "", false, false, "raiseA#T7:1", 0},
+        {"ranOut", S::Ended, "-", "", false, false, "TDr#G1@1", 0},
+        {"open", S::Offered, "SBFW", "2K", false, true, "TDr#G1@1", KeptTime},
+        {"open12", S::Offered, "SBFW", "2K", false, true, "TDr#G1@1", 12},
+        {"open4", S::Offered, "SBFW", "2K", false, true, "TDr#G1@1", 4},
+        {"open2", S::Offered, "SBFW", "2K", false, true, "TDr#G1@1", 2},
+        {"bounds", S::Offered, "SBF", "3K", false, true, "TDr#G1@1", KeptTime},
+        {"bounds12", S::Offered, "SBF", "3K", false, true, "TDr#G1@1", 12},
+        {"bare4", S::Offered, "SF", "", false, true, "TDr#G1@1", 4},
+        {"seen", S::Offered, "BFW", "2K", false, true, "diceSeen#Ann:G1", 0, "TDr#G1@1"},
+        {"seenBack", S::Refused, "BFW", "2K", false, true, "diceSeen#Ann:G1", 0, "TDr#G1@1"},
+        {"back", S::Refused, "SBFW", "2K", false, true, "TDr#G1@1", KeptTime},
+        {"back2", S::Refused, "SBFW", "2K", false, true, "TDr#G1@1", 2},
+        {"bet", S::Answered, "-", "", false, true, "raise#Ann:T7:1:2000@0", 0},
+        {"fold", S::Answered, "-", "", false, true, "Dr#G1@1", 0},
+        {"show", S::Answered, "-", "", false, true, "Show#G1", 0},
+        {"sideshow", S::Answered, "-", "", false, true, "sideshowReq#Ann:G1", 0},
+    },
+    // Columns: turn line for the user, with other bounds, another player's turn; refresh naming another
+    // player, the user with 4 s, the user with none; SEE, BET, FOLD, SHOW; the raise taken, refused; a show
+    // taken, a side show taken, refused, its result; the user's drop, a seat cancel, a walk-over, the
+    // winners, the round's end; the timer's end; a heartbeat with 2 s, without a time; a drop and RETRY; a
+    // refusal after the turn's time.
+    {
+        {"NoTurn", "open12 bounds12 none none bare4 none  none none none none  none none  none none none none  none none none none none  none  none none  none  none"},
+        {"Offered", "open bounds off off open4 off  seen bet fold show  ack open  open open open open  off off off off off  ranOut  open2 open  off  ranOut"},
+        {"RaiseSent", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"RaiseTaken", "open12 bounds12 off off wait held  held held held held  ack ranOut  held held ranOut held  off off off off off  held  held held  off  ranOut"},
+        {"FoldSent", "open12 bounds12 off off wait held  wait wait wait wait  ack wait  wait wait wait wait  off off off off off  held  wait wait  off  held"},
+        {"ShowTaken", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"SideShowSent", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"SideShowTaken", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"Refused", "open12 bounds12 off off open4 off  seenBack bet fold sideshow  ack back  back back back back  off off off off off  ranOut  back2 back  off  ranOut"},
+        {"Ended", "open12 bounds12 off off open4 off  off off off off  off off  off off off off  off off off off off  off  off off  off  off"},
+        {"RejoinedNoTurn", "open12 bounds12 none none bare4 none  none none none none  none none  none none none none  none none none none none  none  none none  none  none"},
+        {"RejoinedOffered", "open bounds off off open4 off  seen bet fold show  ack open  open open open open  off off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedRaiseSent", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"RejoinedRaiseTaken", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"RejoinedShowTaken", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"RejoinedSideShowTaken", "open12 bounds12 off off wait held  wait wait wait wait  ack back  wait wait back wait  off off off off off  held  wait wait  off  ranOut"},
+        {"RejoinedRefused", "open bounds off off open4 off  seen bet fold sideshow  ack open  open open open open  off off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedNoTimeLeft", "open12 bounds12 off off open4 off  off off off off  off off  off off off off  off off off off off  off  off off  off  off"},
+        {"RejoinedEnded", "open12 bounds12 off off open4 off  off off off off  off off  off off off off  off off off off off  off  off off  off  off"},
+    },
+};
 
 class DicePokerTurnTableTest : public DicePokerUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
 protected:
     void Apply(const std::string& event)
     {
-        if (event == "TurnLineForUser") {
+        const std::string refresh = RefreshPrefix + Records;
+        if (event == "UsersRound") {
+            UsersTurn();
+        } else if (event == "BobsRound") {
+            StartWithBob();
+        } else if (event == "Wait2s") {
+            t.world.Advance(2.0);
+        } else if (event == "TurnLineForUser") {
             t.Send("NxtAct#pn:Ann,minBet:2000,maxBet:4000,show:enable");
         } else if (event == "TurnLineOtherBounds") {
             t.Send("NxtAct#pn:Ann,minBet:3000,maxBet:6000,sideshow:disable");
+        } else if (event == "TurnLineSideShow") {
+            t.Send("NxtAct#pn:Ann,minBet:2000,maxBet:4000,sideshow:enable");
         } else if (event == "OtherPlayersTurn") {
             t.Send("NxtAct#pn:Bob,minBet:100,maxBet:400");
         } else if (event == "RefreshNamingOther") {
-            t.Send(RefreshPrefix + Records + "~actUsr:Bob,time:6,prize:2000");
+            t.Send(refresh + "~actUsr:Bob,time:6,prize:2000");
         } else if (event == "RefreshNamingUser4s") {
-            t.Send(RefreshPrefix + Records + "~actUsr:Ann,time:4,prize:2000");
+            t.Send(refresh + "~actUsr:Ann,time:4,prize:2000");
+        } else if (event == "RefreshNamingUser10s") {
+            t.Send(refresh + "~actUsr:Ann,rgt:10,prize:2000");
+        } else if (event == "RefreshNamingUser0s") {
+            t.Send(refresh + "~actUsr:Ann,rgt:0,prize:2000");
+        } else if (event == "TapSee") {
+            t.Click("Panel/Roll");
         } else if (event == "TapBet") {
             t.Click("Panel/Bet");
         } else if (event == "TapFold") {
@@ -408,10 +470,23 @@ protected:
             t.Send("raise#pn:Ann,br:2000,chips:48000,pa:4000");
         } else if (event == "ServerRefuses") {
             t.Send("raise#Not enough chips for this raise");
+        } else if (event == "ShowTaken") {
+            t.Send("showraise#pn:Ann,br:2000,chips:48000,pa:4000");
+        } else if (event == "SideShowTaken") {
+            t.Send("ssraise#pn:Ann,br:2000,chips:48000,pa:4000");
+        } else if (event == "SideShowRefused") {
+            t.Send("ssraise#Bob rejected the side show");
+        } else if (event == "RefusalRead") {
+            if (PopupWindow* refusal = QueuedDialog("Bob rejected the side show")) {
+                refusal->Button1Action();
+            }
+            t.world.Step(5);
         } else if (event == "SideShowResult") {
             t.Send("sideshowWinner#Bob@x@pn:Ann~uc:1,2,3,4,5$pn:Bob~uc:6,6,6,6,6");
         } else if (event == "UsersDrop") {
             t.Send("DR#Ann:48000");
+        } else if (event == "SeatCancel") {
+            t.Send("SeatCancel#Ann");
         } else if (event == "WalkOver") {
             t.Send("CU#1,Ann,RaiseAmount:2000,AtTable:52000");
         } else if (event == "Winners") {
@@ -426,44 +501,62 @@ protected:
             t.Send("G#");
         } else if (event == "ConnectionDropAndRetry") {
             DropAndRejoin();
-        } else if (event == "RefreshNamingUser0s") {
-            t.Send(RefreshPrefix + Records + "~actUsr:Ann,rgt:0,prize:2000");
-        } else if (event == "SeatCancel") {
-            t.Send("SeatCancel#Ann");
+        } else if (event == "RefusalAfterTheTime") {
+            t.world.Advance(10.5);
+            t.Send("ssraise#Bob rejected the side show");
         } else {
             FAIL() << "no event " << event;
         }
     }
     UserTurn& Turn() { return DicePokerTestWorld::Controller()->View()->userTurn; }
+    TurnScreen Screen() const
+    {
+        TurnScreen screen;
+        for (const auto& [letter, path] : {std::pair{'S', "Panel/Roll"}, std::pair{'B', "Panel/Bet"},
+                                           std::pair{'F', "Panel/Fold"}, std::pair{'W', "Panel/Show"}}) {
+            if (t.Interactable(path)) {
+                screen.live += letter;
+            }
+        }
+        if (screen.live.empty()) {
+            screen.live = "-";
+        }
+        if (t.Interactable("Panel/Bet")) {
+            screen.amount = t.Label("Panel/BetBG/BetAmount");
+        }
+        return screen;
+    }
 };
 
-TEST_P(DicePokerTurnTableTest, EventInState)
+TEST_P(DicePokerTurnTableTest, EventInStage)
 {
     const TurnCell& c = GetParam();
     Join();
-    UsersTurn();
-    t.world.Advance(2.0);
-    if (c.from == From::Answered || c.from == From::RejoinedAnswered) {
-        ASSERT_TRUE(t.Click("Panel/Bet"));
-        t.Expect("raise#Ann:T7:1:2000@0");
+    for (const TurnStep& step : c.row->steps) {
+        Apply(step.event);
+        if (*step.line != '\0') {
+            t.Expect(step.line);
+        }
     }
-    if (c.from == From::RejoinedOffered || c.from == From::RejoinedAnswered) {
-        DropAndRejoin();
-        t.Send(RefreshPrefix + Records + "~actUsr:Ann,rgt:10,prize:2000");
-        ASSERT_EQ(Turn().GetStage(), c.from == From::RejoinedOffered ? S::Offered : S::Answered);
-    }
+    ASSERT_EQ(UserTurn::StageName(Turn().GetStage()), std::string(UserTurn::StageName(c.row->stage))) << "the row's stage";
     const double before = Turn().SecondsLeft();
-    Apply(c.event);
-    c.Check(Turn(), before, t.Interactable("Panel/Fold"), [this](double seconds) { ExpectSilence(seconds); },
-            [this](const std::string& line) { t.Expect(line); });
+    const std::string shownBefore = t.Label("Panel/BetBG/BetAmount");
+    Apply(c.column);
+    if (c.outcome == nullptr) {
+        FAIL() << "no outcome; seen: "
+               << SeenAfterEvent(Turn(), Screen(), [this](double s) { t.world.Advance(s); },
+                                 [this] { return t.table.Server().NextLine(std::chrono::milliseconds(20)); });
+    }
+    CheckTurnCell(*c.outcome, Turn(), before, shownBefore, Screen(), [this](double seconds) { ExpectSilence(seconds); },
+                  [this](const std::string& line) { t.Expect(line); });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, DicePokerTurnTableTest, ::testing::ValuesIn(AllDicePokerCells),
-                         [](const auto& cell) { return UserTurnCell::Name(cell.param); });
+INSTANTIATE_TEST_SUITE_P(EveryEventInEveryStage, DicePokerTurnTableTest, ::testing::ValuesIn(DicePokerTurns.Cells()),
+                         [](const auto& cell) { return TurnCell::Name(cell.param); });
 
 TEST(DicePokerTurnTable, NoCellIsMissing)
 {
-    UserTurnCell::ExpectEveryCell(AllDicePokerCells);
+    DicePokerTurns.ExpectEveryCell();
 }
 
 } // namespace

@@ -377,71 +377,131 @@ TEST_F(InBetweenRejoinTest, ASettledPotKeepsClearedHandsOff)
     EXPECT_FALSE(CardShown("Bob", 2));
 }
 
-// Every line and tap of a turn at this table, from the user's turn offered and from his answer waiting.
-using TurnCell = UserTurnCell;
-using From = UserTurnCell::From;
+// Every line and tap of a turn at this table (the columns) in every stage of the user's turn (the rows),
+// each reached over the wire from the round's start, and again through a drop, RETRY and a refresh. The
+// play buttons are RAISE (R), DRAW (D), DROP (X) and MAX (M).
 using S = UserTurn::Stage;
 
-const TurnCell InBetweenCells[] = {
-    {"TurnLineForUser", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
-    {"TurnLineForUser", From::Answered, S::Offered, true, true, "TDr#G5@1", 8},
-    {"TurnLineOtherCards", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
-    {"TurnLineOtherCards", From::Answered, S::Answered, false, true, "", 0},
-    {"OtherPlayersTurn", From::Offered, S::Ended, false, false, "", 0},
-    {"OtherPlayersTurn", From::Answered, S::Ended, false, false, "", 0},
-    {"RefreshNamingOther", From::Offered, S::Ended, false, false, "", 0},
-    {"RefreshNamingOther", From::Answered, S::Ended, false, false, "", 0},
-    {"RefreshNamingUser4s", From::Offered, S::Offered, true, true, "TDr#G5@1", 4},
-    {"RefreshNamingUser4s", From::Answered, S::Answered, false, true, "", 0},
-    {"TapDraw", From::Offered, S::Answered, false, true, "raise#Ann:T9:1:1000@0", 0},
-    {"TapDraw", From::Answered, S::Answered, false, true, "", 0},
-    {"TapDrop", From::Offered, S::Answered, false, true, "Dr#G5@1", 0},
-    {"TapDrop", From::Answered, S::Answered, false, true, "", 0},
-    {"ServerAccepts", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
-    {"ServerAccepts", From::Answered, S::Answered, false, false, "raiseA#T9:1:d7", 3.5},
-    {"ServerRefuses", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
-    {"ServerRefuses", From::Answered, S::Refused, true, true, "TDr#G5@1", UserTurnCell::Kept},
-    {"UsersDrop", From::Offered, S::Ended, false, false, "", 0},
-    {"UsersDrop", From::Answered, S::Ended, false, false, "", 0},
-    {"TurnResult", From::Offered, S::Ended, false, false, "", 0},
-    {"TurnResult", From::Answered, S::Ended, false, false, "", 0},
-    {"PotUpdate", From::Offered, S::Ended, false, false, "", 0},
-    {"PotUpdate", From::Answered, S::Ended, false, false, "", 0},
-    {"NoWinner", From::Offered, S::Ended, false, false, "", 0},
-    {"NoWinner", From::Answered, S::Ended, false, false, "", 0},
-    {"RoundEnd", From::Offered, S::Ended, false, false, "", 0},
-    {"RoundEnd", From::Answered, S::Ended, false, false, "", 0},
-    {"TimerEnds", From::Offered, S::Ended, false, false, "TDr#G5@1", 0},
-    {"TimerEnds", From::Answered, S::Answered, false, false, "", 0},
-    {"HeartbeatWithTime2s", From::Offered, S::Offered, true, true, "TDr#G5@1", 2},
-    {"HeartbeatWithTime2s", From::Answered, S::Answered, false, true, "", 0},
-    {"HeartbeatWithoutTime", From::Offered, S::Offered, true, true, "TDr#G5@1", UserTurnCell::Kept},
-    {"HeartbeatWithoutTime", From::Answered, S::Answered, false, true, "", 0},
-    {"ConnectionDropAndRetry", From::Offered, S::Ended, false, false, "", 0},
-    {"ConnectionDropAndRetry", From::Answered, S::Ended, false, false, "", 0},
-    {"RefreshNamingUser0s", From::Offered, S::Ended, false, false, "", 0},
-    {"RefreshNamingUser0s", From::Answered, S::Answered, false, false, "", 0},
-    {"SeatCancel", From::Offered, S::Ended, false, false, "", 0},
-    {"SeatCancel", From::Answered, S::Ended, false, false, "", 0},
-};
+const TurnStep Drop = {"ConnectionDropAndRetry", ""};
+const TurnStep RefreshUser = {"RefreshNamingUser6s", ""};
+const TurnStep Draw = {"TapDraw", "raise#Ann:T9:1:1000@0"};
+const TurnStep Answer = {"ServerAccepts", ""};
 
-const std::vector<TurnCell> AllInBetweenCells = UserTurnCell::WithRejoinedStages(InBetweenCells);
+std::vector<TurnStep> Offered(std::vector<TurnStep> then, const char* deal = "UsersRound")
+{
+    std::vector<TurnStep> steps = {{deal, ""}, {"Wait2s", ""}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
+
+const TurnTable InBetweenTurns = {
+    {"TurnLineForUser", "TurnLineOtherCards", "OtherPlayersTurn", "RefreshNamingOther", "RefreshNamingUser4s",
+     "RefreshNamingUser0s", "RefreshShowingMiddle", "TapDraw", "TapDrop", "ServerAccepts", "ServerRefuses", "UsersDrop",
+     "SeatCancel", "Push", "TurnResult", "PotUpdate", "NoWinner", "RoundEnd", "TimerEnds", "HeartbeatWithTime2s",
+     "HeartbeatWithoutTime", "ConnectionDropAndRetry", "RefusalAfterTheTime"},
+    {
+        {"NoTurn", {{"Wait2s", ""}}, S::NoTurn},
+        {"Offered", Offered({}), S::Offered},
+        {"OfferedJackpot", Offered({}, "UsersRoundWithJackpot"), S::Offered},
+        {"RaiseSent", Offered({Draw}), S::Answered},
+        {"AckHeld", Offered({Draw, Answer}), S::Answered},
+        {"RaiseTaken", Offered({Draw, Answer, {"Wait4s", "raiseA#T9:1:d7"}}), S::Answered},
+        {"DropSent", Offered({{"TapDrop", "Dr#G5@1"}}), S::Answered},
+        {"Refused", Offered({Draw, {"ServerRefuses", ""}}), S::Refused},
+        {"Ended", Offered({{"OtherPlayersTurn", ""}}), S::Ended},
+        {"RejoinedNoTurn", {{"Wait2s", ""}, Drop, {"RefreshNamingOther", ""}}, S::NoTurn},
+        {"RejoinedOffered", Offered({Drop, RefreshUser}), S::Offered},
+        {"RejoinedJackpot", Offered({Drop, {"RefreshNamingUser6sJackpot", ""}}, "UsersRoundWithJackpot"), S::Offered},
+        {"RejoinedRaiseSent", Offered({Draw, Drop, RefreshUser}), S::Answered},
+        {"RejoinedMiddleShown", Offered({Draw, Answer, Drop, {"RefreshShowingMiddle", ""}}), S::Answered},
+        {"RejoinedRefused", Offered({Draw, {"ServerRefuses", ""}, {"RefusalRead", ""}, Drop, RefreshUser}), S::Offered},
+        {"RejoinedNoTimeLeft", Offered({Drop, {"RefreshNamingUser0s", ""}}), S::Ended},
+        {"RejoinedEnded", Offered({Drop, {"RefreshNamingOther", ""}}), S::Ended},
+    },
+    {
+        {"none", S::NoTurn, "-", "", false, false, "", 0},
+        {"off", S::Ended, "-", "", false, false, "", 0},
+        {"wait", S::Answered, "-", "", false, true, "", 0},
+        {"held", S::Answered, "-", "", false, false, "", 0},
+        {"ack35", S::Answered, "-", "", false, false, "raiseA#T9:1:d7", 3.5},
+        {"ackNow", S::Answered, "-", "", false, false, "raiseA#T9:1:d7", 0},
+        {"ranOut", S::Ended, "-", "", false, false, "TDr#G5@1", 0},
+        {"open", S::Offered, "RDXM", "1K", false, true, "TDr#G5@1", KeptTime},
+        {"open8", S::Offered, "RDXM", "1K", false, true, "TDr#G5@1", 8},
+        {"open4", S::Offered, "RDXM", "1K", false, true, "TDr#G5@1", 4},
+        {"open2", S::Offered, "RDXM", "1K", false, true, "TDr#G5@1", 2},
+        {"cards", S::Offered, "RDXM", "0", true, true, "TDr#G5@1", KeptTime},
+        {"jack", S::Offered, "RDXM", "0", true, true, "TDr#G5@1", KeptTime},
+        {"jack4", S::Offered, "RDXM", "0", true, true, "TDr#G5@1", 4},
+        {"jack2", S::Offered, "RDXM", "0", true, true, "TDr#G5@1", 2},
+        {"back", S::Refused, "RDXM", "1K", false, true, "TDr#G5@1", KeptTime},
+        {"back2", S::Refused, "RDXM", "1K", false, true, "TDr#G5@1", 2},
+        {"backCards", S::Refused, "RDXM", "0", true, true, "TDr#G5@1", KeptTime},
+        {"draw", S::Answered, "-", "", false, true, "raise#Ann:T9:1:1000@0", 0},
+        {"dropped", S::Answered, "-", "", false, true, "Dr#G5@1", 0},
+    },
+    // Columns: a turn line for the user, his cards again (with the side bet); another player's turn; a
+    // refresh naming another player, the user with 4 s, with none, with his Middle card; DRAW, DROP; the
+    // raise's answer, its refusal; the user's drop, a seat cancel, a push; the turn's result, a pot update,
+    // no winner, the round's end; the timer's end; a heartbeat with 2 s, without a time; a drop and RETRY; a
+    // refusal after the turn's time.
+    {
+        {"NoTurn", "open8 none  none none open4 none wait  none none  none none  none none none  none none none none  none  none none  none  none"},
+        {"Offered", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"OfferedJackpot", "jack jack  off off jack4 off wait  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
+        {"RaiseSent", "open8 wait  off off wait held wait  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
+        {"AckHeld", "open8 ack35  off off wait held wait  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
+        {"RaiseTaken", "open8 held  off off wait held wait  held held  held held  off off off  off off off off  held  held held  off  held"},
+        {"DropSent", "open8 wait  off off wait held wait  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
+        {"Refused", "open8 backCards  off off open4 off wait  draw dropped  back back  off off off  off off off off  ranOut  back2 back  off  ranOut"},
+        {"Ended", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedNoTurn", "open8 none  none none open4 none wait  none none  none none  none none none  none none none none  none  none none  none  none"},
+        {"RejoinedOffered", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedJackpot", "jack jack  off off jack4 off wait  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
+        {"RejoinedRaiseSent", "open8 wait  off off wait held wait  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
+        {"RejoinedMiddleShown", "open8 wait  off off wait held wait  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
+        {"RejoinedRefused", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedNoTimeLeft", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedEnded", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
+    },
+};
 
 class InBetweenTurnTableTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
 protected:
+    void RefreshNamingAnn(const std::string& time, const std::string& annsCards)
+    {
+        Send("Refresh#gid:G5-rdNum:1~pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold,usrCards:" + annsCards +
+             "$pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze~actUsr:Ann," + time + ",prize:20000");
+    }
     void Apply(const std::string& event)
     {
-        const std::string refresh = "Refresh#gid:G5-rdNum:1~" + RefreshSeats;
-        if (event == "TurnLineForUser") {
+        if (event == "UsersRound") {
+            UsersTurn();
+        } else if (event == "UsersRoundWithJackpot") {
+            Send("NxtAct#Ann");
+            Send("UserCards#h3,h9:Ann:T9:Enable");
+        } else if (event == "Wait2s") {
+            t.world.Advance(2.0);
+        } else if (event == "Wait4s") {
+            t.world.Advance(4.0);
+        } else if (event == "TurnLineForUser") {
             Send("NxtAct#Ann");
         } else if (event == "TurnLineOtherCards") {
             Send("UserCards#c3,c12:Ann:T9:Enable");
         } else if (event == "OtherPlayersTurn") {
             Send("NxtAct#Bob");
         } else if (event == "RefreshNamingOther") {
-            Send(refresh + "~actUsr:Bob,time:6,prize:20000");
+            Send("Refresh#gid:G5-rdNum:1~" + RefreshSeats + "~actUsr:Bob,time:6,prize:20000");
         } else if (event == "RefreshNamingUser4s") {
-            Send(refresh + "~actUsr:Ann,time:4,prize:20000");
+            RefreshNamingAnn("time:4", "c2&c13");
+        } else if (event == "RefreshNamingUser6s") {
+            RefreshNamingAnn("rgt:6", "c2&c13");
+        } else if (event == "RefreshNamingUser6sJackpot") {
+            RefreshNamingAnn("rgt:6", "h3&h9");
+        } else if (event == "RefreshNamingUser0s") {
+            RefreshNamingAnn("rgt:0", "c2&c13");
+        } else if (event == "RefreshShowingMiddle") {
+            RefreshNamingAnn("rgt:5", "c2&d7&c13");
         } else if (event == "TapDraw") {
             t.Click("Footer/Right/Draw");
         } else if (event == "TapDrop") {
@@ -450,8 +510,17 @@ protected:
             Send("raise#Ann:d7:1000:48000:21000:0:100:45");
         } else if (event == "ServerRefuses") {
             Send("raise#Not enough chips for this raise");
+        } else if (event == "RefusalRead") {
+            if (PopupWindow* refusal = QueuedDialog("Not enough chips for this raise")) {
+                refusal->Button1Action();
+            }
+            t.world.Step(5);
         } else if (event == "UsersDrop") {
             Send("DR#Ann:49000");
+        } else if (event == "SeatCancel") {
+            Send("SeatCancel#Ann");
+        } else if (event == "Push") {
+            Send("Push#1000");
         } else if (event == "TurnResult") {
             Send("CU#0,Ann,RaiseAmount:1000,AtTable:48000,PrizePool:21000,Rake:0,CS:0,CC:0,CW:0,CD:0");
         } else if (event == "PotUpdate") {
@@ -468,44 +537,64 @@ protected:
             Send("G#");
         } else if (event == "ConnectionDropAndRetry") {
             DropAndRetry();
-        } else if (event == "RefreshNamingUser0s") {
-            Send(refresh + "~actUsr:Ann,rgt:0,prize:20000");
-        } else if (event == "SeatCancel") {
-            Send("SeatCancel#Ann");
+        } else if (event == "RefusalAfterTheTime") {
+            t.world.Advance(6.5);
+            Send("raise#Not enough chips for this raise");
         } else {
             FAIL() << "no event " << event;
         }
     }
     UserTurn& Turn() { return InBetweenTestWorld::View()->userTurn; }
+    TurnScreen Screen()
+    {
+        TurnScreen screen;
+        const char letters[] = {'R', 'D', 'X', 'M'};
+        for (std::size_t i = 0; i < std::size(PlayButtons); ++i) {
+            if (Live(PlayButtons[i])) {
+                screen.live += letters[i];
+            }
+        }
+        if (screen.live.empty()) {
+            screen.live = "-";
+        }
+        if (Live("Footer/Right/Draw")) {
+            screen.amount = t.Label(RaiseShown);
+        }
+        screen.slider = t.Shown("Canvas/Panel/JackpotSlider");
+        return screen;
+    }
+    static constexpr const char* RaiseShown = "Canvas/Panel/Footer/Right/BetAmountBG/Text";
 };
 
-TEST_P(InBetweenTurnTableTest, EventInState)
+TEST_P(InBetweenTurnTableTest, EventInStage)
 {
     const TurnCell& c = GetParam();
     JoinAndStart(1);
-    UsersTurn();
-    t.world.Advance(2.0);
-    if (c.from == From::Answered || c.from == From::RejoinedAnswered) {
-        ASSERT_TRUE(t.Click("Footer/Right/Draw"));
-        Expect(R"(raise#Ann:T9:1:1000@0)");
+    for (const TurnStep& step : c.row->steps) {
+        Apply(step.event);
+        if (*step.line != '\0') {
+            Expect(step.line);
+        }
     }
-    if (c.from == From::RejoinedOffered || c.from == From::RejoinedAnswered) {
-        DropAndRetry();
-        Send("Refresh#gid:G5-rdNum:1~" + RefreshSeats + "~actUsr:Ann,rgt:6,prize:20000");
-        ASSERT_EQ(Turn().GetStage(), c.from == From::RejoinedOffered ? S::Offered : S::Answered);
-    }
+    ASSERT_EQ(UserTurn::StageName(Turn().GetStage()), std::string(UserTurn::StageName(c.row->stage))) << "the row's stage";
     const double before = Turn().SecondsLeft();
-    Apply(c.event);
-    c.Check(Turn(), before, Live("Footer/Right/Draw"), [this](double seconds) { ExpectSilence(seconds); },
-            [this](const std::string& line) { Expect(line); });
+    const std::string shownBefore = t.Label(RaiseShown);
+    Apply(c.column);
+    if (c.outcome == nullptr) {
+        FAIL() << "no outcome; seen: "
+               << SeenAfterEvent(Turn(), Screen(), [this](double s) { t.world.Advance(s); },
+                                 [this] { return table.Server().NextLine(std::chrono::milliseconds(20)); });
+    }
+    CheckTurnCell(*c.outcome, Turn(), before, shownBefore, Screen(), [this](double seconds) { ExpectSilence(seconds); },
+                  [this](const std::string& line) { Expect(line); });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEventFromEachState, InBetweenTurnTableTest, ::testing::ValuesIn(AllInBetweenCells),
-                         [](const auto& cell) { return UserTurnCell::Name(cell.param); });
+INSTANTIATE_TEST_SUITE_P(EveryEventInEveryStage, InBetweenTurnTableTest, ::testing::ValuesIn(InBetweenTurns.Cells()),
+                         [](const auto& cell) { return TurnCell::Name(cell.param); });
 
 TEST(InBetweenTurnTable, NoCellIsMissing)
 {
-    UserTurnCell::ExpectEveryCell(AllInBetweenCells);
+    InBetweenTurns.ExpectEveryCell();
 }
 
 } // namespace

@@ -128,7 +128,8 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
             // The deal belongs to the turn offered: it offers the side bet this deal's flag gives.
             OfferUserTurn();
         }
-        ShowJackpotSlider(round->isUserJackpotEnabled);
+        // The side bet is a play control: only a turn the user may still answer shows it.
+        ShowJackpotSlider(userTurn.IsOpen() && round->isUserJackpotEnabled);
         // The jackpot flag of this deal sets the raise minimum and the coin range: every amount is redrawn.
         UpdateBetValueInUI();
     } else if (key == R::CutForSeat) {
@@ -167,6 +168,8 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
     } else if (key == R::PotPrizeShare) {
         ShowResult();
     } else if (key == R::Push) {
+        // The spread leaves nothing to play: the ante comes back and the user's turn is over.
+        userTurn.End("a push gives the ante back");
         EnableUserGameButtons(false);
         After(2.0f, [this] { ShowPushPopup(); });
     } else if (key == R::FinalAmount) {
@@ -396,8 +399,8 @@ void InBetweenTableView::ShowTurnControls(bool live, const UserTurn::Offer& offe
         if (InBetweenController* round = Controller()) {
             round->isUserJackpotEnabled = offer.jackpot;
         }
-        ShowJackpotSlider(offer.jackpot);
     }
+    ShowJackpotSlider(live && offer.jackpot);
     EnableUserGameButtons(live && !isPotMaxReached);
 }
 
@@ -406,6 +409,8 @@ void InBetweenTableView::OfferUserTurn()
     const InBetweenController* round = Controller();
     UserTurn::Offer offer;
     offer.jackpot = round != nullptr && round->isUserJackpotEnabled;
+    // A refresh's time still unspent belonged to another player's turn: no heartbeat hands it to this one.
+    Data().refreshGameTime = 0;
     // The turn's own timer: a refresh's time left, if one came, else the whole turn.
     userTurn.Open(offer, static_cast<double>(turnSeconds), User().roundNumber);
 }
