@@ -235,6 +235,11 @@ double UserTurn::SecondsLeft() const
     return TimerRuns() ? static_cast<double>(timer.GetCurrentSeconds()) : 0.0;
 }
 
+double UserTurn::PendingLineSecondsLeft() const
+{
+    return HasPendingLine() ? static_cast<double>(pendingTimer.GetCurrentSeconds()) : 0.0;
+}
+
 float UserTurn::Remaining() const
 {
     if (!TimerRuns() || fullSeconds <= 0.0) {

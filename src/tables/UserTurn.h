@@ -112,6 +112,8 @@ public:
     bool TimerRuns() const;
     bool HasPendingLine() const;
     double SecondsLeft() const;
+    // What is left of the wait of the line held back (an acknowledgement); 0 when none is held.
+    double PendingLineSecondsLeft() const;
     // The share of the turn's time left, 1 at its start and 0 at its end or when no timer runs.
     float Remaining() const;
     const Offer& CurrentOffer() const { return offer; }

@@ -174,6 +174,11 @@ inline void CheckTurnCell(const TurnOutcome& o, const UserTurn& turn, double bef
                 if (o.at != KeptTime) {
                     EXPECT_GE(wait, nominal - 1.5);
                 }
+            } else if (turn.HasPendingLine()) {
+                // A held line's wait began at the step that held it, before the event: what is left of it
+                // is read off its own timer, as delivering the event took frames.
+                wait = turn.PendingLineSecondsLeft();
+                EXPECT_LE(wait, nominal + 0.01);
             }
             silence(wait - 0.25);
         }
