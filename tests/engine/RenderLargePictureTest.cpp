@@ -93,8 +93,8 @@ TEST(RenderLargePicture, AnyPartOfAStretchIsThatPartOfTheWholeStretch)
 }
 
 // A felt far larger than the screen, moved across it and partly off it frame by frame as a camera would
-// move it, shows in every frame exactly the pixels of SDL's stretch of the whole felt; what is held for it
-// is no larger than the screen.
+// move it, shows in every frame exactly the pixels of SDL's stretch of the whole felt; nothing but its
+// raster is held for it.
 TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItIs)
 {
     TempDir dir;
@@ -114,8 +114,7 @@ TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItI
         felt.Rect().anchoredPosition = {place.x / scale, place.y / scale};
         w.world.Advance(0.02);
         const eng::Picture frame = w.Snap(dir / "frame.png");
-        EXPECT_LE(w.backend->Drawer().Slices().PixelsHeld(), screenWidth * screenHeight)
-            << "more than the screen's worth is held for the felt";
+        EXPECT_EQ(w.backend->Drawer().Slices().PixelsHeld(), 0) << "the felt was held stretched beside its raster";
 
         const eng::Rect& r = felt.Rect().screenRect;
         const eng::Vec2 native = eng::SpriteCatalog::NativeSize("Art/UI/Felt");
@@ -144,6 +143,63 @@ TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItI
         }
         EXPECT_GT(seen, screenWidth * screenHeight / 4);
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Where a frame draws again only the places that changed over a still felt larger than the screen (a marker
+// moved to places off the felt's tiles, then hidden), or over a tinted felt shown at its own size, the
+// window holds what a whole redraw draws, pixel for pixel; neither felt is held a second time.
+TEST(RenderLargePicture, AStillFeltDrawnAgainInPlacesIsTheWholePicture)
+{
+    TempDir dir;
+    const int screenWidth = 640, screenHeight = 360;
+    OffscreenWorld w({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
+    w.backend->SetDrawEveryFrame(true);
+    eng::Object* canvas = &eng::Object::Create("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    eng::Object& felt = eng::Object::Create("Felt", canvas);
+    eng::Image& feltImage = felt.AddComponent<eng::Image>();
+    feltImage.SetSprite("Art/UI/Felt");
+    eng::Object& marker = eng::Object::Create("Marker", canvas);
+    marker.AddComponent<eng::Image>().SetColor({0.9f, 0.2f, 0.1f, 0.6f});
+    w.world.Advance(0.1);
+    const float scale = canvas->GetComponent<eng::Canvas>()->ScaleFactor();
+    ASSERT_GT(scale, 0);
+    marker.Rect().sizeDelta = {37 / scale, 23 / scale};
+    struct Case {
+        const char* name;
+        eng::Vec2 size;
+        eng::Color tint;
+    };
+    const Case cases[] = {{"stretched past the screen", {1500, 860}, {1, 1, 1, 1}},
+                          {"tinted at its own size", {1920, 1080}, {0.42f, 0.25f, 0.63f, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        felt.Rect().sizeDelta = {c.size.x / scale, c.size.y / scale};
+        felt.Rect().anchoredPosition = {-131 / scale, 77 / scale};
+        feltImage.SetColor(c.tint);
+        marker.SetActive(true);
+        w.world.Step(3);
+        const eng::Vec2 places[] = {{3, 5}, {-201, 97}, {260, -150}, {65, 64}};
+        for (int step = 0; step <= 4; ++step) {
+            if (step < 4) {
+                marker.Rect().anchoredPosition = {places[step].x / scale, places[step].y / scale};
+            } else {
+                marker.SetActive(false);
+            }
+            w.world.Step(1);
+            float drawn = 0;
+            for (const eng::Rect& r : w.backend->Drawer().LastDrawn()) {
+                drawn += r.width * r.height;
+            }
+            EXPECT_GT(drawn, 0);
+            EXPECT_LT(drawn, screenWidth * screenHeight / 4.0f) << "step " << step << " drew the whole screen";
+            EXPECT_EQ(w.backend->Drawer().Slices().PixelsHeld(), 0) << "the felt was held a second time";
+            const std::filesystem::path kept = dir / "kept.png";
+            ASSERT_TRUE(w.backend->SaveShown(kept));
+            const eng::Picture whole = w.Snap(dir / "whole.png");
+            EXPECT_TRUE(OffscreenWorld::LoadPng(kept).rgba == whole.rgba) << "step " << step << " differs from the whole picture";
+        }
     }
 }
 

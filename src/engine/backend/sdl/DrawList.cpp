@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/DrawList.h"
 
 #include "engine/backend/sdl/FrameDamage.h"
+#include "engine/backend/sdl/StretchedPieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,7 @@ void DrawList::Begin(SDL_Point screen, SDL_Color clear)
     current.clear = clear;
     current.commands.clear();
     current.vertices.clear();
+    current.stretches.clear();
     clip.reset();
     drawnSoFar = 0;
     drawingWhole = false;
@@ -195,6 +197,23 @@ void DrawList::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int co
         current.vertices.push_back(vertices[i]);
     }
     command.bounds = Around(left, top, right, bottom);
+    Add(std::move(command));
+}
+
+void DrawList::Stretch(SDL_Texture* texture, const NinePieces& pieces, SDL_Point at)
+{
+    if (!texture || pieces.width <= 0 || pieces.height <= 0) {
+        return;
+    }
+    Command command;
+    command.kind = Command::Kind::Stretch;
+    command.texture = texture;
+    command.version = reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(texture));
+    command.target = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(pieces.width),
+                      static_cast<float>(pieces.height)};
+    command.bounds = {at.x, at.y, pieces.width, pieces.height};
+    command.pieces = current.stretches.size();
+    current.stretches.push_back(pieces);
     Add(std::move(command));
 }
 
@@ -307,12 +326,16 @@ void DrawList::Replay(const SDL_Rect& area, bool wholeScreen, std::size_t from, 
             issuedClip = clipTo;
             anyIssued = true;
         }
-        Issue(command);
+        Issue(command, clipTo);
     }
 }
 
-void DrawList::Issue(const Command& command)
+void DrawList::Issue(const Command& command, const std::optional<SDL_Rect>& clipTo)
 {
+    if (command.kind == Command::Kind::Stretch) {
+        IssueStretch(command, clipTo);
+        return;
+    }
     if (command.texture) {
         Apply({command.texture, command.colour, command.blend});
     }
@@ -328,6 +351,7 @@ void DrawList::Issue(const Command& command)
         SDL_SetRenderDrawColor(renderer, command.colour.r, command.colour.g, command.colour.b, command.colour.a);
         SDL_RenderFillRectF(renderer, &command.target);
         break;
+    case Command::Kind::Stretch: break;
     case Command::Kind::Geometry:
         if (!command.texture) {
             SDL_SetRenderDrawBlendMode(renderer, command.blend);
@@ -335,6 +359,76 @@ void DrawList::Issue(const Command& command)
         SDL_RenderGeometry(renderer, command.texture, &current.vertices[command.firstVertex],
                            static_cast<int>(command.vertexCount), nullptr, 0);
         break;
+    }
+}
+
+} // namespace eng
+
+namespace eng {
+
+void DrawList::IssueStretch(const Command& command, const std::optional<SDL_Rect>& clipTo)
+{
+    using namespace StretchedPieces;
+    SDL_Rect area = command.bounds;
+    if (clipTo && SDL_IntersectRect(&command.bounds, &*clipTo, &area) != SDL_TRUE) {
+        return;
+    }
+    if (area.w <= 0 || area.h <= 0) {
+        return;
+    }
+    const NinePieces& pieces = current.stretches[command.pieces];
+    // Tiles are counted from the top-left of what the frame shows of the picture, the bounds.
+    const SDL_Point origin{command.bounds.x, command.bounds.y};
+    const SDL_Point layout{static_cast<int>(command.target.x), static_cast<int>(command.target.y)};
+    const int left = (area.x - origin.x) / kTile * kTile;
+    const int right = std::min(command.bounds.w, area.x + area.w - origin.x);
+    const int width = right - left;
+    if (!band || bandWidth < width) {
+        band.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, kTile));
+        bandWidth = band ? width : 0;
+        if (!band) {
+            return;
+        }
+    }
+    const int columns = (width + kTile - 1) / kTile;
+    for (int top = (area.y - origin.y) / kTile * kTile; top < area.y + area.h - origin.y; top += kTile) {
+        const int rows = std::min(kTile, command.bounds.h - top);
+        void* sourcePixels = nullptr;
+        void* bandPixels = nullptr;
+        int sourcePitch = 0;
+        int bandPitch = 0;
+        if (SDL_LockTexture(band.get(), nullptr, &bandPixels, &bandPitch) != 0) {
+            return;
+        }
+        if (SDL_LockTexture(command.texture, nullptr, &sourcePixels, &sourcePitch) != 0) {
+            SDL_UnlockTexture(band.get());
+            return;
+        }
+        int sourceWidth = 0, sourceHeight = 0;
+        SDL_QueryTexture(command.texture, nullptr, nullptr, &sourceWidth, &sourceHeight);
+        const PixelView source{static_cast<const std::uint32_t*>(sourcePixels), sourceWidth, sourceHeight, sourcePitch / 4};
+        auto* out = static_cast<std::uint32_t*>(bandPixels);
+        const SDL_Rect made{origin.x - layout.x + left, origin.y - layout.y + top, width, rows};
+        Paint(source, pieces, made, out, bandPitch / 4);
+        bandTiles.assign(static_cast<std::size_t>(columns), Clear);
+        ClassifyRows(bandTiles, columns, out, bandPitch / 4, width, 0, rows);
+        SDL_UnlockTexture(command.texture);
+        SDL_UnlockTexture(band.get());
+        // Runs of tiles of one kind along the band go in one copy; clear ones are passed over.
+        for (int column = 0; column < columns;) {
+            const std::uint8_t kind = bandTiles[static_cast<std::size_t>(column)];
+            int end = column + 1;
+            while (end < columns && bandTiles[static_cast<std::size_t>(end)] == kind) {
+                ++end;
+            }
+            if (kind != Clear) {
+                const SDL_Rect from{column * kTile, 0, std::min(width, end * kTile) - column * kTile, rows};
+                const SDL_Rect to{origin.x + left + from.x, origin.y + top, from.w, rows};
+                SDL_SetTextureBlendMode(band.get(), kind == Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_RenderCopy(renderer, band.get(), &from, &to);
+            }
+            column = end;
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/backend/sdl/NinePieces.h"
+
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,7 +24,7 @@ namespace eng {
 class DrawList {
 public:
     struct Command {
-        enum class Kind : std::uint8_t { Copy, CopyTurned, Fill, Geometry };
+        enum class Kind : std::uint8_t { Copy, CopyTurned, Fill, Geometry, Stretch };
         Kind kind = Kind::Copy;
         SDL_Texture* texture = nullptr;
         std::uintptr_t version = 0;
@@ -36,6 +39,8 @@ public:
         // Geometry: its vertices in the frame's vertex list.
         std::size_t firstVertex = 0;
         std::size_t vertexCount = 0;
+        // Stretch: its pieces in the frame's list of them.
+        std::size_t pieces = 0;
         // The pixels it may touch, within its clip and the screen.
         SDL_Rect bounds{};
         // Where it paints every pixel over whatever was there (an unblended copy).
@@ -49,6 +54,7 @@ public:
         SDL_Color clear{};
         std::vector<Command> commands;
         std::vector<SDL_Vertex> vertices;
+        std::vector<NinePieces> stretches;
     };
 
     explicit DrawList(SDL_Renderer* renderer);
@@ -65,6 +71,11 @@ public:
     void Fill(const SDL_FRect& rect);
     // Triangles, textured (in the texture's current tint and blending) or in the renderer's blending.
     void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
+    // The pieces of a streaming ARGB8888 texture stretched untinted with linear filtering, laid out with
+    // their top-left at `at` and blended: made only where the frame draws it, a band of rows at a time, so
+    // that a picture as large as the screen (a felt seen through a moving camera) is never held stretched.
+    // The same pixels as SDL stretching each piece whole and copying it.
+    void Stretch(SDL_Texture* texture, const NinePieces& pieces, SDL_Point at);
     // Draws the recorded frame: the areas that differ from the last finished frame, or everything after
     // Invalidate(), on a target that does not keep its pixels, or when the size changed. Returns the areas drawn.
     const std::vector<SDL_Rect>& Finish();
@@ -85,7 +96,9 @@ private:
     // Runs draw, then sets the renderer's and the drawn textures' tints and blending back as they were.
     template <class Draw>
     void KeepingSceneState(std::size_t from, std::size_t to, Draw draw);
-    void Issue(const Command& command);
+    // Draws the command inside clipTo (its own clip, or the area being drawn again).
+    void Issue(const Command& command, const std::optional<SDL_Rect>& clipTo);
+    void IssueStretch(const Command& command, const std::optional<SDL_Rect>& clipTo);
 
     SDL_Renderer* renderer;
     bool keepsPixels = false;
@@ -98,6 +111,10 @@ private:
     Frame current;
     Frame previous;
     std::vector<SDL_Rect> drawn;
+    // The rows of a stretched picture being drawn: a band of tiles as wide as the screen.
+    std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> band{nullptr, SDL_DestroyTexture};
+    int bandWidth = 0;
+    std::vector<std::uint8_t> bandTiles;
 };
 
 } // namespace eng

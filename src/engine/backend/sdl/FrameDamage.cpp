@@ -128,6 +128,9 @@ bool SameDraw(const DrawList::Frame& a, const DrawList::Command& x, const DrawLi
         !Same(x.clip, y.clip) || x.vertexCount != y.vertexCount) {
         return false;
     }
+    if (x.kind == DrawList::Command::Kind::Stretch && !(a.stretches[x.pieces] == b.stretches[y.pieces])) {
+        return false;
+    }
     for (std::size_t i = 0; i < x.vertexCount; ++i) {
         if (!Same(a.vertices[x.firstVertex + i], b.vertices[y.firstVertex + i])) {
             return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/backend/sdl/NinePieces.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -17,21 +19,13 @@ class DrawList;
 // one unscaled, untinted texture instead of stretching and tinting nine pieces of the sprite (which SDL's
 // software renderer does slowly, through a scratch surface per piece and a per-pixel tint). A size or a
 // tint that changes from frame to frame (a pulse, a fade) is not composed until it holds still, and a
-// composition not drawn for a while is dropped: animations would otherwise pile textures up. Of a very
-// large untinted composition (a felt seen through a camera) only the part on screen is made, in software,
-// the same pixels as that part of the whole.
+// composition not drawn for a while is dropped: animations would otherwise pile textures up. A very large
+// untinted composition (a felt seen through a camera) is not composed at all in software: the draw list
+// stretches its pieces where the frame shows them, the same pixels as that part of the whole.
 class NineSliceCache {
 public:
-    // The pieces of one composition: source rectangles in the sprite's texture and where they land, from the
-    // composition's top-left.
-    struct Pieces {
-        std::array<SDL_Rect, 9> from{};
-        std::array<SDL_Rect, 9> to{};
-        int width = 0;
-        int height = 0;
-        // Only the centre piece: one picture stretched whole.
-        bool Single() const;
-    };
+    // The pieces of one composition.
+    using Pieces = NinePieces;
 
     NineSliceCache(SDL_Renderer* renderer, DrawList& draws);
     ~NineSliceCache();
@@ -53,9 +47,12 @@ public:
     std::int64_t PixelsHeld() const;
     // Whether the renderer draws in software, where compositions pay for plain scaled pictures too.
     bool Software() const { return software; }
+    // Whether a picture of that size is as large as a screen (a million pixels or more): a composition of it
+    // is kept only to the next frame.
+    static bool Large(std::int64_t width, std::int64_t height);
 
 private:
-    // The texture's id, the composition's size and inner edges, and the part of it made (all of it: zeros).
+    // The texture's id, the composition's size and inner edges, and the part of it shown (all of it: zeros).
     using Key = std::array<std::int64_t, 11>;
     struct Composed {
         SDL_Texture* texture = nullptr;
@@ -81,15 +78,9 @@ private:
     // when the whole is made.
     std::optional<SDL_Rect> PartShown(SDL_Texture* source, const Pieces& pieces, SDL_Color tint, SDL_Point at,
                                       const SDL_Rect& shown) const;
-    bool ComposePart(Composed& composition, SDL_Texture* source, const Pieces& pieces, const SDL_Rect& part);
     void ClassifyTiles(Composed& composition, int width, int height);
-    // Marks the tiles (rows of `columns`) that rows [top, top + rows) of a composition `width` wide fall in,
-    // read from `pixels` (pitch in pixels; its first line is row `top`).
-    static void ClassifyRows(std::vector<std::uint8_t>& tiles, int columns, const Uint32* pixels, int pitch, int width,
-                             int top, int rows);
-    // Ends the other compositions of a large picture that this frame has not drawn; the texture of one of
-    // them that is a part of width x height is kept and returned (null when there is none).
-    SDL_Texture* DropLargeNotDrawn(const Key& keep, int width, int height);
+    // Ends the other compositions of a large picture that this frame has not drawn.
+    void DropLargeNotDrawn(const Key& keep);
     void DrawTiles(const Composed& composition, int width, int height, SDL_Point at);
 
     SDL_Renderer* renderer;

@@ -409,8 +409,8 @@ void SceneDrawer::DrawPicture(const Image& image, const Rect& r, Color color, fl
         // The turning copy is far slower in the software renderer, even for no turn; and an opaque picture
         // is copied without blending.
         if (angle == 0) {
-            // Composed at its shown size, even opaque: stretching a large picture (a felt seen through a
-            // camera) every frame costs far more than copying it.
+            // Composed at its shown size, even opaque, or, larger than the screen (a felt seen through a
+            // camera), stretched only where the frame shows it: SDL stretches a large picture whole every frame.
             const bool opaque = entry->opaque && color.a >= 1.0f;
             if (slices->Software() && DrawComposed(*entry, dst, color)) {
                 return;
@@ -483,9 +483,11 @@ bool SceneDrawer::DrawComposed(const TextureCache::Entry& entry, const SDL_FRect
     NineSliceCache::Pieces whole;
     whole.width = std::max(1, static_cast<int>(dst.w));
     whole.height = std::max(1, static_cast<int>(dst.h));
-    if (whole.width == width && whole.height == height && color.r >= 1.0f && color.g >= 1.0f && color.b >= 1.0f &&
-        color.a >= 1.0f) {
-        return false; // already a plain copy
+    const bool untinted = color.r >= 1.0f && color.g >= 1.0f && color.b >= 1.0f && color.a >= 1.0f;
+    // At its own size a picture is a plain copy; tinted, a screenful of it is still copied as it is (SDL tints
+    // a pixel as it copies it for little), rather than held a second time in its tint.
+    if (whole.width == width && whole.height == height && (untinted || NineSliceCache::Large(width, height))) {
+        return false;
     }
     whole.from[4] = {0, 0, width, height};
     whole.to[4] = {0, 0, whole.width, whole.height};
