@@ -92,13 +92,12 @@ TEST(RenderLargePicture, AnyPartOfAStretchIsThatPartOfTheWholeStretch)
     }
 }
 
-// A felt far larger than the screen, moved across it and partly off it frame by frame as a camera would
-// move it, shows in every frame exactly the pixels of SDL's stretch of the whole felt; nothing but its
-// raster is held for it.
-TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItIs)
+void ExpectAMovingFeltShowsItsWholeStretch(int screenWidth)
 {
     TempDir dir;
-    const int screenWidth = 640, screenHeight = 360;
+    const int screenHeight = screenWidth * 9 / 16;
+    const float k = static_cast<float>(screenWidth) / 640;
+    SCOPED_TRACE("screen " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight));
     OffscreenWorld w({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
     eng::Object* canvas = &eng::Object::Create("Canvas");
     canvas->AddComponent<eng::Canvas>();
@@ -107,11 +106,11 @@ TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItI
     w.world.Advance(0.1);
     const float scale = canvas->GetComponent<eng::Canvas>()->ScaleFactor();
     ASSERT_GT(scale, 0);
-    felt.Rect().sizeDelta = {1500 / scale, 860 / scale};
+    felt.Rect().sizeDelta = {1500 * k / scale, 860 * k / scale};
     const eng::Vec2 places[] = {{0, 0}, {-300, 120}, {-310, 125}, {280, -190}, {0, 0}, {500, 300}};
     for (const eng::Vec2 place : places) {
         SCOPED_TRACE("felt at " + std::to_string(place.x) + "," + std::to_string(place.y));
-        felt.Rect().anchoredPosition = {place.x / scale, place.y / scale};
+        felt.Rect().anchoredPosition = {place.x * k / scale, place.y * k / scale};
         w.world.Advance(0.02);
         const eng::Picture frame = w.Snap(dir / "frame.png");
         EXPECT_EQ(w.backend->Drawer().Slices().PixelsHeld(), 0) << "the felt was held stretched beside its raster";
@@ -143,6 +142,16 @@ TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItI
         }
         EXPECT_GT(seen, screenWidth * screenHeight / 4);
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A felt far larger than the screen, moved across it and partly off it frame by frame as a camera would
+// move it, shows in every frame exactly the pixels of SDL's stretch of the whole felt; nothing but its
+// raster is held for it. On a small screen, and on one large enough for bands shared among cores.
+TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItIs)
+{
+    for (const int screenWidth : {640, 1600}) {
+        ExpectAMovingFeltShowsItsWholeStretch(screenWidth);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/DrawList.h"
 
 #include "engine/backend/sdl/FrameDamage.h"
+#include "engine/backend/sdl/SharedPainting.h"
 #include "engine/backend/sdl/StretchedPieces.h"
 
 #include <algorithm>
@@ -383,16 +384,26 @@ void DrawList::IssueStretch(const Command& command, const std::optional<SDL_Rect
     const int left = (area.x - origin.x) / kTile * kTile;
     const int right = std::min(command.bounds.w, area.x + area.w - origin.x);
     const int width = right - left;
-    if (!band || bandWidth < width) {
-        band.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, kTile));
-        bandWidth = band ? width : 0;
+    const int firstRow = (area.y - origin.y) / kTile * kTile;
+    const int bottom = std::min(command.bounds.h, area.y + area.h - origin.y);
+    // A band of one row of tiles, or, for a large area (the whole screen), of as many as are shared among
+    // cores when stretched.
+    const std::int64_t sharedRows = (SharedPainting::kPixelsShared + width - 1) / width;
+    const int wanted = static_cast<std::int64_t>(width) * (bottom - firstRow) >= 2 * SharedPainting::kPixelsShared
+                           ? static_cast<int>((sharedRows + kTile - 1) / kTile * kTile)
+                           : kTile;
+    if (!band || bandWidth < width || bandHeight < wanted) {
+        bandWidth = std::max(bandWidth, width);
+        bandHeight = std::max(bandHeight, wanted);
+        band.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, bandWidth, bandHeight));
         if (!band) {
+            bandWidth = bandHeight = 0;
             return;
         }
     }
     const int columns = (width + kTile - 1) / kTile;
-    for (int top = (area.y - origin.y) / kTile * kTile; top < area.y + area.h - origin.y; top += kTile) {
-        const int rows = std::min(kTile, command.bounds.h - top);
+    for (int top = firstRow; top < bottom; top += wanted) {
+        const int rows = std::min(wanted, command.bounds.h - top);
         void* sourcePixels = nullptr;
         void* bandPixels = nullptr;
         int sourcePitch = 0;
@@ -410,24 +421,30 @@ void DrawList::IssueStretch(const Command& command, const std::optional<SDL_Rect
         auto* out = static_cast<std::uint32_t*>(bandPixels);
         const SDL_Rect made{origin.x - layout.x + left, origin.y - layout.y + top, width, rows};
         Paint(source, pieces, made, out, bandPitch / 4);
-        bandTiles.assign(static_cast<std::size_t>(columns), Clear);
+        const int tileRows = (rows + kTile - 1) / kTile;
+        bandTiles.assign(static_cast<std::size_t>(columns * tileRows), Clear);
         ClassifyRows(bandTiles, columns, out, bandPitch / 4, width, 0, rows);
         SDL_UnlockTexture(command.texture);
         SDL_UnlockTexture(band.get());
-        // Runs of tiles of one kind along the band go in one copy; clear ones are passed over.
-        for (int column = 0; column < columns;) {
-            const std::uint8_t kind = bandTiles[static_cast<std::size_t>(column)];
-            int end = column + 1;
-            while (end < columns && bandTiles[static_cast<std::size_t>(end)] == kind) {
-                ++end;
+        // Runs of tiles of one kind along a row go in one copy; clear ones are passed over.
+        for (int tileRow = 0; tileRow < tileRows; ++tileRow) {
+            const std::uint8_t* kinds = bandTiles.data() + static_cast<std::ptrdiff_t>(tileRow) * columns;
+            const int y = tileRow * kTile;
+            const int h = std::min(kTile, rows - y);
+            for (int column = 0; column < columns;) {
+                const std::uint8_t kind = kinds[column];
+                int end = column + 1;
+                while (end < columns && kinds[end] == kind) {
+                    ++end;
+                }
+                if (kind != Clear) {
+                    const SDL_Rect from{column * kTile, y, std::min(width, end * kTile) - column * kTile, h};
+                    const SDL_Rect to{origin.x + left + from.x, origin.y + top + y, from.w, h};
+                    SDL_SetTextureBlendMode(band.get(), kind == Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_RenderCopy(renderer, band.get(), &from, &to);
+                }
+                column = end;
             }
-            if (kind != Clear) {
-                const SDL_Rect from{column * kTile, 0, std::min(width, end * kTile) - column * kTile, rows};
-                const SDL_Rect to{origin.x + left + from.x, origin.y + top, from.w, rows};
-                SDL_SetTextureBlendMode(band.get(), kind == Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_RenderCopy(renderer, band.get(), &from, &to);
-            }
-            column = end;
         }
     }
 }

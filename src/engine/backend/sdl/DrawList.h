@@ -114,6 +114,7 @@ private:
     // The rows of a stretched picture being drawn: a band of tiles as wide as the screen.
     std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> band{nullptr, SDL_DestroyTexture};
     int bandWidth = 0;
+    int bandHeight = 0;
     std::vector<std::uint8_t> bandTiles;
 };
 

@@ -17,9 +17,11 @@ namespace eng {
 class SharedPainting {
 public:
     // The painters for a picture of that many pixels in that many independent pieces: one for a small one.
+    // Pictures of fewer pixels are painted on one core: starting painters costs more than they save.
+    static constexpr std::int64_t kPixelsShared = 512 * 1024;
+
     static int PaintersFor(std::int64_t pixels, int pieces)
     {
-        constexpr std::int64_t kPixelsShared = 512 * 1024;
         constexpr int kMostPainters = 4;
         if (pixels < kPixelsShared || pieces < 2) {
             return 1;
