@@ -1,8 +1,7 @@
 #include "engine/backend/sdl/DrawList.h"
 
 #include "engine/backend/sdl/FrameDamage.h"
-#include "engine/backend/sdl/SharedPainting.h"
-#include "engine/backend/sdl/StretchedPieces.h"
+#include "engine/backend/sdl/StretchBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,9 +78,17 @@ void Apply(const TextureState& state)
 
 DrawList::DrawList(SDL_Renderer* target)
     : renderer(target)
+    , bands(std::make_unique<StretchBands>(target))
 {
     SDL_RendererInfo info;
     keepsPixels = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+DrawList::~DrawList() = default;
+
+std::int64_t DrawList::StretchPixelsHeld() const
+{
+    return bands->PixelsHeld();
 }
 
 void DrawList::Begin(SDL_Point screen, SDL_Color clear)
@@ -239,6 +246,7 @@ const std::vector<SDL_Rect>& DrawList::Finish()
     }
     std::swap(previous, current);
     previousValid = keepsPixels;
+    bands->EndFrame();
     return drawn;
 }
 
@@ -369,83 +377,13 @@ namespace eng {
 
 void DrawList::IssueStretch(const Command& command, const std::optional<SDL_Rect>& clipTo)
 {
-    using namespace StretchedPieces;
     SDL_Rect area = command.bounds;
     if (clipTo && SDL_IntersectRect(&command.bounds, &*clipTo, &area) != SDL_TRUE) {
         return;
     }
-    if (area.w <= 0 || area.h <= 0) {
-        return;
-    }
-    const NinePieces& pieces = current.stretches[command.pieces];
-    // Tiles are counted from the top-left of what the frame shows of the picture, the bounds.
-    const SDL_Point origin{command.bounds.x, command.bounds.y};
-    const SDL_Point layout{static_cast<int>(command.target.x), static_cast<int>(command.target.y)};
-    const int left = (area.x - origin.x) / kTile * kTile;
-    const int right = std::min(command.bounds.w, area.x + area.w - origin.x);
-    const int width = right - left;
-    const int firstRow = (area.y - origin.y) / kTile * kTile;
-    const int bottom = std::min(command.bounds.h, area.y + area.h - origin.y);
-    // A band of one row of tiles, or, for a large area (the whole screen), of as many as are shared among
-    // cores when stretched.
-    const std::int64_t sharedRows = (SharedPainting::kPixelsShared + width - 1) / width;
-    const int wanted = static_cast<std::int64_t>(width) * (bottom - firstRow) >= 2 * SharedPainting::kPixelsShared
-                           ? static_cast<int>((sharedRows + kTile - 1) / kTile * kTile)
-                           : kTile;
-    if (!band || bandWidth < width || bandHeight < wanted) {
-        bandWidth = std::max(bandWidth, width);
-        bandHeight = std::max(bandHeight, wanted);
-        band.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, bandWidth, bandHeight));
-        if (!band) {
-            bandWidth = bandHeight = 0;
-            return;
-        }
-    }
-    const int columns = (width + kTile - 1) / kTile;
-    for (int top = firstRow; top < bottom; top += wanted) {
-        const int rows = std::min(wanted, command.bounds.h - top);
-        void* sourcePixels = nullptr;
-        void* bandPixels = nullptr;
-        int sourcePitch = 0;
-        int bandPitch = 0;
-        if (SDL_LockTexture(band.get(), nullptr, &bandPixels, &bandPitch) != 0) {
-            return;
-        }
-        if (SDL_LockTexture(command.texture, nullptr, &sourcePixels, &sourcePitch) != 0) {
-            SDL_UnlockTexture(band.get());
-            return;
-        }
-        int sourceWidth = 0, sourceHeight = 0;
-        SDL_QueryTexture(command.texture, nullptr, nullptr, &sourceWidth, &sourceHeight);
-        const PixelView source{static_cast<const std::uint32_t*>(sourcePixels), sourceWidth, sourceHeight, sourcePitch / 4};
-        auto* out = static_cast<std::uint32_t*>(bandPixels);
-        const SDL_Rect made{origin.x - layout.x + left, origin.y - layout.y + top, width, rows};
-        Paint(source, pieces, made, out, bandPitch / 4);
-        const int tileRows = (rows + kTile - 1) / kTile;
-        bandTiles.assign(static_cast<std::size_t>(columns * tileRows), Clear);
-        ClassifyRows(bandTiles, columns, out, bandPitch / 4, width, 0, rows);
-        SDL_UnlockTexture(command.texture);
-        SDL_UnlockTexture(band.get());
-        // Runs of tiles of one kind along a row go in one copy; clear ones are passed over.
-        for (int tileRow = 0; tileRow < tileRows; ++tileRow) {
-            const std::uint8_t* kinds = bandTiles.data() + static_cast<std::ptrdiff_t>(tileRow) * columns;
-            const int y = tileRow * kTile;
-            const int h = std::min(kTile, rows - y);
-            for (int column = 0; column < columns;) {
-                const std::uint8_t kind = kinds[column];
-                int end = column + 1;
-                while (end < columns && kinds[end] == kind) {
-                    ++end;
-                }
-                if (kind != Clear) {
-                    const SDL_Rect from{column * kTile, y, std::min(width, end * kTile) - column * kTile, h};
-                    const SDL_Rect to{origin.x + left + from.x, origin.y + top + y, from.w, h};
-                    SDL_SetTextureBlendMode(band.get(), kind == Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                    SDL_RenderCopy(renderer, band.get(), &from, &to);
-                }
-                column = end;
-            }
-        }
+    if (area.w > 0 && area.h > 0) {
+        const SDL_Point layout{static_cast<int>(command.target.x), static_cast<int>(command.target.y)};
+        bands->Draw(command.texture, command.version, current.stretches[command.pieces], layout, command.bounds, area);
     }
 }
 

@@ -11,6 +11,8 @@
 
 namespace eng {
 
+class StretchBands;
+
 // The screen draws of one frame, recorded in order with everything that decides their pixels (texture and
 // the version of its pixels, rectangles, tints, blending, clip), and drawn when the frame is finished: all of
 // it, or, where the target keeps its pixels from one frame to the next (SDL's software renderer), only the
@@ -58,6 +60,9 @@ public:
     };
 
     explicit DrawList(SDL_Renderer* renderer);
+    ~DrawList();
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
 
     // Starts recording a frame of that size on a background of that colour.
     void Begin(SDL_Point screen, SDL_Color clear);
@@ -86,6 +91,8 @@ public:
     void Changed(SDL_Texture* texture);
     // The areas the last finished frame drew.
     const std::vector<SDL_Rect>& Drawn() const { return drawn; }
+    // Pixels held for drawing stretched pictures.
+    std::int64_t StretchPixelsHeld() const;
 
 private:
     void Add(Command command);
@@ -111,11 +118,7 @@ private:
     Frame current;
     Frame previous;
     std::vector<SDL_Rect> drawn;
-    // The rows of a stretched picture being drawn: a band of tiles as wide as the screen.
-    std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> band{nullptr, SDL_DestroyTexture};
-    int bandWidth = 0;
-    int bandHeight = 0;
-    std::vector<std::uint8_t> bandTiles;
+    std::unique_ptr<StretchBands> bands;
 };
 
 } // namespace eng
