@@ -205,9 +205,12 @@ TEST(RenderLargePicture, AStillFeltDrawnAgainInPlacesIsTheWholePicture)
             EXPECT_LT(drawn, screenWidth * screenHeight / 4.0f) << "step " << step << " drew the whole screen";
             EXPECT_EQ(w.backend->Drawer().Slices().PixelsHeld(), 0) << "the felt was held a second time";
             const std::filesystem::path kept = dir / "kept.png";
+            const std::filesystem::path whole = dir / "whole.png";
             ASSERT_TRUE(w.backend->SaveShown(kept));
-            const eng::Picture whole = w.Snap(dir / "whole.png");
-            EXPECT_TRUE(OffscreenWorld::LoadPng(kept).rgba == whole.rgba) << "step " << step << " differs from the whole picture";
+            w.backend->Drawer().RedrawLastWhole();
+            ASSERT_TRUE(w.backend->SaveShown(whole));
+            EXPECT_TRUE(OffscreenWorld::LoadPng(kept).rgba == OffscreenWorld::LoadPng(whole).rgba)
+                << "step " << step << " differs from the whole picture";
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backend/sdl/SdlPictureDecoder.h"
+#include "engine/backend/sdl/SceneDrawer.h"
 #include "engine/backend/sdl/SdlRenderBackend.h"
 #include "engine/core/App.h"
 #include "engine/render/Picture.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 // A headless world drawn by the offscreen SDL renderer, for tests that look at pictures.
 struct OffscreenWorld {
@@ -57,3 +59,50 @@ inline const std::uint8_t* PixelAt(const eng::Picture& p, int x, int y)
 {
     return &p.rgba[static_cast<std::size_t>((y * p.width + x) * 4)];
 }
+
+// Looks at the frames a run draws into an offscreen target that keeps its pixels between frames, as a
+// window's does: after a frame drawn in part, where it changed, the target holds what the same frame drawn
+// whole draws, pixel for pixel. Every `everyWhole`-th frame drawn whole and every `everyPart`-th frame drawn
+// in part is looked at; call AfterFrame after each frame.
+class RedrawWatch {
+public:
+    RedrawWatch(eng::SdlRenderBackend& target, std::filesystem::path scratch, int lookAtWhole, int lookAtPart)
+        : screen(target), folder(std::move(scratch)), everyWhole(lookAtWhole), everyPart(lookAtPart)
+    {
+        screen.SetDrawEveryFrame(true);
+    }
+
+    void AfterFrame(const std::string& moment)
+    {
+        float drawn = 0;
+        for (const eng::Rect& r : screen.Drawer().LastDrawn()) {
+            drawn += r.width * r.height;
+        }
+        const eng::Vec2 size = screen.ScreenSize();
+        if (drawn == 0) {
+            return;
+        }
+        const bool all = drawn >= size.x * size.y;
+        int& seen = all ? whole : partial;
+        if (seen++ % (all ? everyWhole : everyPart) != 0) {
+            return;
+        }
+        const std::filesystem::path kept = folder / "kept.png";
+        const std::filesystem::path redrawn = folder / "whole.png";
+        ASSERT_TRUE(screen.SaveShown(kept));
+        screen.Drawer().RedrawLastWhole();
+        ASSERT_TRUE(screen.SaveShown(redrawn));
+        EXPECT_TRUE(OffscreenWorld::LoadPng(kept).rgba == OffscreenWorld::LoadPng(redrawn).rgba)
+            << moment << ": the frame drawn in part differs from the whole picture";
+    }
+
+    // Frames drawn whole and drawn in part so far.
+    int whole = 0;
+    int partial = 0;
+
+private:
+    eng::SdlRenderBackend& screen;
+    std::filesystem::path folder;
+    int everyWhole;
+    int everyPart;
+};

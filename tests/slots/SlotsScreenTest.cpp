@@ -11,6 +11,9 @@
 #include "slots/SlotsGameView.h"
 #include "slots/SlotsTestWorld.h"
 
+#include "../engine/RenderTestSupport.h"
+#include "support/TempDir.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
@@ -414,6 +417,30 @@ TEST_F(SlotsScreen, BackAsksAndLeaveReturnsToTheLobbyWithTheBalance)
     ASSERT_TRUE(AdvanceUntil([&] { return world.Scenes().ActiveSceneName() == "Lobby"; }, 10));
     EXPECT_EQ(GameModelFactory::Instance().userDetails.Chips(), balance);
     EXPECT_EQ(PlayerPrefData::GetInt64Value(PlayerPrefData::chips, -1), balance);
+}
+
+// Drawn frame after frame as a window is, through a spin: every frame
+// drawn in part (the reels turning over the tinted felt, copied in its tint where it is drawn again) holds
+// what the same frame drawn whole draws.
+TEST_F(SlotsScreen, ASpinDrawnInPartIsTheWholePicture)
+{
+    OpenFromTheLobby();
+    TempDir folder;
+    std::string error;
+    auto made = eng::SdlRenderBackend::CreateOffscreen({1280, 720}, error);
+    ASSERT_TRUE(made) << error;
+    RedrawWatch watch(*made, folder.Path(), 10, 24);
+    world.App().SetRenderBackend(std::move(made));
+    world.Step();
+    Press(SpinButton, 0.05);
+    int frame = 0;
+    ASSERT_TRUE(AdvanceUntil(
+        [&] {
+            watch.AfterFrame("frame " + std::to_string(frame++));
+            return Controller()->GetGameState() == State::EndSpin;
+        },
+        60));
+    EXPECT_GT(watch.partial, 240) << "too few frames were drawn in part";
 }
 
 } // namespace

@@ -250,6 +250,14 @@ const std::vector<SDL_Rect>& DrawList::Finish()
     return drawn;
 }
 
+void DrawList::RedrawLastWhole()
+{
+    std::swap(previous, current);
+    const SDL_Rect whole{0, 0, current.screen.x, current.screen.y};
+    KeepingSceneState(0, current.commands.size(), [&] { Replay(whole, true, 0, current.commands.size()); });
+    std::swap(previous, current);
+}
+
 void DrawList::DrawSoFar()
 {
     const std::size_t from = drawnSoFar;

@@ -86,6 +86,8 @@ public:
     const std::vector<SDL_Rect>& Finish();
     // The next frame is drawn whole (the target's pixels are new or were drawn over).
     void Invalidate() { previousValid = false; }
+    // Draws the last finished frame again, whole: what that frame, drawn in part, must have left.
+    void RedrawLastWhole();
 
     // Gives the texture a new version: its pixels are about to change (or it is about to be destroyed).
     void Changed(SDL_Texture* texture);

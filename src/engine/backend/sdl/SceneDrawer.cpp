@@ -249,6 +249,11 @@ void SceneDrawer::Invalidate()
     draws->Invalidate();
 }
 
+void SceneDrawer::RedrawLastWhole()
+{
+    draws->RedrawLastWhole();
+}
+
 std::vector<Rect> SceneDrawer::LastDrawn() const
 {
     std::vector<Rect> areas;

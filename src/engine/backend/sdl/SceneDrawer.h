@@ -44,6 +44,9 @@ public:
     bool Draw(App& app, Vec2 screenSize);
     // The next frame is drawn whole: the target's pixels are new, or were drawn over by someone else.
     void Invalidate();
+    // Draws the last frame again, whole, from what it drew (no scene is drawn anew): what the frame, drawn in
+    // part where it changed, must have left on the target.
+    void RedrawLastWhole();
 
     TextureCache& Textures() { return *textures; }
     TextPainter& Texts() { return *texts; }
