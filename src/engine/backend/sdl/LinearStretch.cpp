@@ -29,15 +29,16 @@ struct Tap {
     bool same = false;
 };
 
-// The taps of every output pixel along one side: the centre of output pixel i sits at source position
-// start + i * step, and the pixels before the first source pixel's centre or past the last one's are
-// clamped to the edge.
-std::vector<Tap> Taps(int source, int shown, bool clampSame)
+// The taps of output pixels [from, from + count) along one side: the centre of output pixel i sits at source
+// position start + i * step, and the pixels before the first source pixel's centre or past the last one's
+// are clamped to the edge. Only the pixels asked for are worked out: a frame draws a few tiles of a
+// stretch thousands of pixels wide.
+std::vector<Tap> Taps(int source, int shown, bool clampSame, int from, int count)
 {
     const int step = static_cast<int>((static_cast<std::uint32_t>(source) << 16) / static_cast<std::uint32_t>(shown));
     const std::int64_t half = 1 << 15;
     const int start = static_cast<int>((static_cast<std::int64_t>(step) * half + 0x8000) >> 16) - (1 << 15);
-    std::vector<Tap> taps(static_cast<std::size_t>(shown));
+    std::vector<Tap> taps(static_cast<std::size_t>(count));
     int before = 0;
     while (before < shown && start + static_cast<std::int64_t>(before) * step < 0) {
         ++before;
@@ -47,8 +48,8 @@ std::vector<Tap> Taps(int source, int shown, bool clampSame)
            ((start + static_cast<std::int64_t>(shown - 1 - after) * step) >> 16) >= source - 1) {
         ++after;
     }
-    for (int i = 0; i < shown; ++i) {
-        Tap& tap = taps[static_cast<std::size_t>(i)];
+    for (int i = from; i < from + count; ++i) {
+        Tap& tap = taps[static_cast<std::size_t>(i - from)];
         if (i < before) {
             tap = {0, 0, clampSame};
         } else if (i >= shown - after) {
@@ -87,16 +88,16 @@ bool LinearStretch::Handles(int sourceWidth, int sourceHeight, int width, int he
 void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0, int columns, int rows,
                          std::uint32_t* out, int outPitch)
 {
-    const std::vector<Tap> across = Taps(source.width, width, false);
-    const std::vector<Tap> down = Taps(source.height, height, true);
+    const std::vector<Tap> across = Taps(source.width, width, false, x0, columns);
+    const std::vector<Tap> down = Taps(source.height, height, true, y0, rows);
     // The source columns the part reads: from the first tap's pixel to the one after the last tap's.
-    const int first = across[static_cast<std::size_t>(x0)].index;
-    const int last = across[static_cast<std::size_t>(x0 + columns - 1)].index + 1;
+    const int first = across.front().index;
+    const int last = across.back().index + 1;
     std::vector<int> from(static_cast<std::size_t>(columns));
     std::vector<std::uint64_t> lefts(from.size());
     std::vector<std::uint64_t> rights(from.size());
     for (int x = 0; x < columns; ++x) {
-        const Tap& column = across[static_cast<std::size_t>(x0 + x)];
+        const Tap& column = across[static_cast<std::size_t>(x)];
         from[static_cast<std::size_t>(x)] = column.index - first;
         rights[static_cast<std::size_t>(x)] = static_cast<std::uint64_t>(column.weight);
         lefts[static_cast<std::size_t>(x)] = static_cast<std::uint64_t>(kOne - column.weight);
@@ -120,7 +121,7 @@ void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0
         const __m128i zero = _mm_setzero_si128();
         for (int group = firstGroup; group * kRowsAGroup < rows; group += stride) {
             for (int y = group * kRowsAGroup; y < std::min(rows, (group + 1) * kRowsAGroup); ++y) {
-                const Tap& row = down[static_cast<std::size_t>(y0 + y)];
+                const Tap& row = down[static_cast<std::size_t>(y)];
                 const std::uint32_t* top = source.pixels + static_cast<std::ptrdiff_t>(row.index) * source.pitch + first;
                 const std::uint32_t* bottom = row.same ? top : top + source.pitch;
                 const auto lower = static_cast<std::uint16_t>(row.weight);
@@ -169,7 +170,7 @@ void LinearStretch::Part(PixelView source, int width, int height, int x0, int y0
         std::vector<std::uint64_t>& odd = rowMixes[static_cast<std::size_t>(2 * firstGroup + 1)];
         for (int group = firstGroup; group * kRowsAGroup < rows; group += stride) {
             for (int y = group * kRowsAGroup; y < std::min(rows, (group + 1) * kRowsAGroup); ++y) {
-                const Tap& row = down[static_cast<std::size_t>(y0 + y)];
+                const Tap& row = down[static_cast<std::size_t>(y)];
                 const std::uint32_t* top = source.pixels + static_cast<std::ptrdiff_t>(row.index) * source.pitch + first;
                 const std::uint32_t* bottom = row.same ? top : top + source.pitch;
                 const auto lower = static_cast<std::uint64_t>(row.weight);

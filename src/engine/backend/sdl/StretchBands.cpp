@@ -15,8 +15,8 @@ using StretchedPieces::kTile;
 // together hold at most the second figure (a megabyte).
 constexpr std::int64_t kKeptBandPixels = 64 * 1024;
 constexpr std::int64_t kKeptPixels = 256 * 1024;
-// Frames a kept band stays after it was last drawn.
-constexpr std::int64_t kKeptFrames = 2;
+// Frames a kept band stays after it was last drawn (half a second at 60 frames a second).
+constexpr std::int64_t kKeptFrames = 30;
 
 std::int64_t PixelsOf(const SDL_Rect& r)
 {
@@ -76,9 +76,19 @@ StretchBands::Band* StretchBands::BandFor(const Rows& rows)
         if (found != kept.end()) {
             return &*found;
         }
+        // Over the budget, the band drawn longest ago makes room, unless this frame drew it.
         std::int64_t held = PixelsOf(rows.made);
         for (const Band& band : kept) {
             held += PixelsOf(band.rows.made);
+        }
+        while (held > kKeptPixels && !kept.empty()) {
+            auto oldest = std::min_element(kept.begin(), kept.end(),
+                                           [](const Band& a, const Band& b) { return a.lastUsed < b.lastUsed; });
+            if (oldest->lastUsed >= frame) {
+                break;
+            }
+            held -= PixelsOf(oldest->rows.made);
+            kept.erase(oldest);
         }
         if (held <= kKeptPixels) {
             Band band;

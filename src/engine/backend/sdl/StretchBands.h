@@ -27,7 +27,7 @@ public:
     // of `shown`.
     void Draw(SDL_Texture* source, std::uintptr_t version, const NinePieces& pieces, SDL_Point layout, const SDL_Rect& shown,
               const SDL_Rect& area);
-    // Marks the end of a frame: the kept bands not drawn in the last few frames go.
+    // Marks the end of a frame: the kept bands not drawn for half a second go.
     void EndFrame();
     // Pixels of the bands held.
     std::int64_t PixelsHeld() const;
