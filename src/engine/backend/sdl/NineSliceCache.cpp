@@ -52,23 +52,26 @@ bool NineSliceCache::Draw(std::uint64_t sourceId, SDL_Texture* source, const Pie
     if (part && (part->w <= 0 || part->h <= 0)) {
         return true; // none of it on screen
     }
+    if (part && pieces.Single()) {
+        // Stretched where the frame shows it, and held nowhere: drawn directly, SDL would stretch the whole
+        // of it, and a part of it is as large as the screen.
+        draws.Stretch(source, pieces, at);
+        return true;
+    }
     const SDL_Rect made = part.value_or(SDL_Rect{0, 0, 0, 0});
     const Key key{static_cast<std::int64_t>(sourceId), pieces.width, pieces.height, pieces.to[4].x, pieces.to[4].y,
                   pieces.to[4].w, pieces.to[4].h, made.x, made.y, made.w, made.h};
     auto it = compositions.find(key);
     if (it == compositions.end()) {
-        it = compositions.emplace(key, Composed{nullptr, frame, frame, {}, tint, {}, 0}).first;
-        // A size seen for the first time may be a step of an animation: composed when it is seen again. A
-        // single picture's part is stretched at once: drawn directly, SDL would stretch the whole of it.
-        if (!(part && pieces.Single())) {
-            return false;
-        }
+        // A size seen for the first time may be a step of an animation: composed (or stretched) when it is
+        // seen again.
+        compositions.emplace(key, Composed{nullptr, frame, frame, {}, tint, {}, 0});
+        return false;
     }
     Composed& composition = it->second;
     composition.lastUsed = frame;
     if (part) {
-        // Made where the frame shows it, and held nowhere: a part is as large as the screen.
-        if (!pieces.Single() && frame <= composition.firstSeen) {
+        if (frame <= composition.firstSeen) {
             return false;
         }
         draws.Stretch(source, pieces, at);
