@@ -155,6 +155,28 @@ TEST(RenderLargePicture, AFeltLargerThanTheScreenShowsItsWholeStretchWhereverItI
     }
 }
 
+// A felt under a translucent marker on a canvas of their own, drawn into a target that keeps its pixels.
+struct FeltUnderAMarker {
+    explicit FeltUnderAMarker(OffscreenWorld& w)
+        : canvas(eng::Object::Create("Canvas")), felt(eng::Object::Create("Felt", &canvas)),
+          marker(eng::Object::Create("Marker", &canvas))
+    {
+        w.backend->SetDrawEveryFrame(true);
+        canvas.AddComponent<eng::Canvas>();
+        feltImage = &felt.AddComponent<eng::Image>();
+        feltImage->SetSprite("Art/UI/Felt");
+        marker.AddComponent<eng::Image>().SetColor({0.9f, 0.2f, 0.1f, 0.6f});
+        w.world.Advance(0.1);
+        scale = canvas.GetComponent<eng::Canvas>()->ScaleFactor();
+    }
+
+    eng::Object& canvas;
+    eng::Object& felt;
+    eng::Object& marker;
+    eng::Image* feltImage = nullptr;
+    float scale = 0;
+};
+
 // Where a frame draws again only the places that changed over a still felt larger than the screen (a marker
 // moved to places off the felt's tiles, then hidden), or over a tinted felt shown at its own size, the
 // window holds what a whole redraw draws, pixel for pixel; neither felt is held a second time.
@@ -163,16 +185,11 @@ TEST(RenderLargePicture, AStillFeltDrawnAgainInPlacesIsTheWholePicture)
     TempDir dir;
     const int screenWidth = 640, screenHeight = 360;
     OffscreenWorld w({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
-    w.backend->SetDrawEveryFrame(true);
-    eng::Object* canvas = &eng::Object::Create("Canvas");
-    canvas->AddComponent<eng::Canvas>();
-    eng::Object& felt = eng::Object::Create("Felt", canvas);
-    eng::Image& feltImage = felt.AddComponent<eng::Image>();
-    feltImage.SetSprite("Art/UI/Felt");
-    eng::Object& marker = eng::Object::Create("Marker", canvas);
-    marker.AddComponent<eng::Image>().SetColor({0.9f, 0.2f, 0.1f, 0.6f});
-    w.world.Advance(0.1);
-    const float scale = canvas->GetComponent<eng::Canvas>()->ScaleFactor();
+    FeltUnderAMarker scene(w);
+    eng::Object& felt = scene.felt;
+    eng::Image& feltImage = *scene.feltImage;
+    eng::Object& marker = scene.marker;
+    const float scale = scene.scale;
     ASSERT_GT(scale, 0);
     marker.Rect().sizeDelta = {37 / scale, 23 / scale};
     struct Case {
@@ -213,6 +230,34 @@ TEST(RenderLargePicture, AStillFeltDrawnAgainInPlacesIsTheWholePicture)
                 << "step " << step << " differs from the whole picture";
         }
     }
+}
+
+// A marker moved to a new place over a still felt stretched past the screen every frame, two hundred times:
+// the felt's bands kept for places drawn again stay within their budget (a megabyte), well under a quarter of
+// a screenful, however many places were drawn.
+TEST(RenderLargePicture, TheBandsKeptForAStretchedFeltStayWithinTheirBudget)
+{
+    const int screenWidth = 1600, screenHeight = 900;
+    OffscreenWorld w({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
+    FeltUnderAMarker scene(w);
+    eng::Object& felt = scene.felt;
+    eng::Object& marker = scene.marker;
+    const float scale = scene.scale;
+    ASSERT_GT(scale, 0);
+    felt.Rect().sizeDelta = {3750 / scale, 2150 / scale};
+    marker.Rect().sizeDelta = {300 / scale, 40 / scale};
+    w.world.Step(3);
+    // What the whole screen's first draw left: the band shared by large areas.
+    const std::int64_t first = w.backend->Drawer().StretchPixelsHeld();
+    std::int64_t most = first;
+    for (int place = 0; place < 200; ++place) {
+        marker.Rect().anchoredPosition = {static_cast<float>(place % 20 * 70 - 700) / scale,
+                                          static_cast<float>(place / 20 * 80 - 400) / scale};
+        w.world.Step(1);
+        most = std::max(most, w.backend->Drawer().StretchPixelsHeld());
+    }
+    EXPECT_GT(most, first) << "no band was kept";
+    EXPECT_LT(most - first, screenWidth * screenHeight / 4) << "the kept bands grew with the places drawn";
 }
 
 } // namespace

@@ -249,6 +249,11 @@ void SceneDrawer::Invalidate()
     draws->Invalidate();
 }
 
+std::int64_t SceneDrawer::StretchPixelsHeld() const
+{
+    return draws->StretchPixelsHeld();
+}
+
 void SceneDrawer::RedrawLastWhole()
 {
     draws->RedrawLastWhole();

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     // The screen areas the last frame drew.
     std::vector<Rect> LastDrawn() const;
     NineSliceCache& Slices() { return *slices; }
+    // Pixels held for drawing pictures stretched where they are drawn (the bands of StretchBands).
+    std::int64_t StretchPixelsHeld() const;
     // What the drawer keeps for the frames to come: sprite textures, compositions and text pieces.
     struct Held {
         std::size_t textures = 0;
