@@ -267,7 +267,9 @@ void PopupQueueManager::DropOwnedBy(std::initializer_list<PopupWindow::Owner> ow
         return std::find(dropped.begin(), dropped.end(), window) != dropped.end();
     });
     for (PopupWindow* window : dropped) {
-        eng::Log::Info("Dropped the dialog \"" + window->title + "\" queued at " + window->queuedIn);
+        // A dialog without a title is named by its text.
+        const std::string& name = window->title.empty() ? window->message : window->title;
+        eng::Log::Info("Dropped the dialog \"" + name + "\" queued at " + window->queuedIn);
         window->OnPopupHide = nullptr;
         window->OnHideAnimationComplete();
         Forget(*window);

@@ -131,6 +131,8 @@ void PopupWindow::FillDialog(eng::Object& instance)
         iconObject->SetActive(!icon.empty());
     }
     SetTextAt(instance, "PopupBG/Title", title);
+    // The rule underlines a title: under none it would hang over the text alone.
+    SetActiveAt(instance, "PopupBG/TitleRule", !title.empty());
     eng::Ref<PopupWindow> self(this);
     const auto wireButton = [&](std::string_view path, const std::string& label, void (PopupWindow::*step)()) {
         eng::Object* buttonObject = instance.Find(path);

@@ -189,8 +189,12 @@ void LobbyServerResponse::Dialog(std::string title, std::string message, std::st
         eng::Log::Warning("No popup queue for the dialog: " + message);
         return;
     }
+    const std::string shown = message;
     popups->SetPopup("", std::move(title), std::move(message), std::move(button1), std::move(button2),
                      std::move(action1), std::move(action2), 0.0f, false);
+    // The lobby answered the session, not the scene it found: the answer follows the player out of a table
+    // or the slot machine.
+    popups->SetOwner(shown, PopupWindow::Owner::Session);
 }
 
 void LobbyServerResponse::Toast(float seconds, std::string message)

@@ -53,7 +53,11 @@ void ShowUpdateDialog(const std::string& message, bool required)
     }
     popups->SetPopup("", "UPDATE AVAILABLE", message, "Update Now", required ? "" : "Remind Me Later",
                      std::move(updateNow), std::move(remindMeLater), 0.0f, false);
-    popups->SetOwner(message, PopupWindow::Owner::Launch);
+    // Asked by the launch's version check it goes with the launch; asked again by a later sign-in (a resumed
+    // session at a table or the slot machine) it is the session's and follows the player.
+    const GameManager* manager = GameManager::Existing();
+    const bool atLaunch = manager == nullptr || manager->LoadedSceneName() == GameManager::SceneLaunch;
+    popups->SetOwner(message, atLaunch ? PopupWindow::Owner::Launch : PopupWindow::Owner::Session);
     popups->SetBackRule(message, required ? PopupWindow::BackRule::Kept : PopupWindow::BackRule::ActsAsSecondButton);
 }
 

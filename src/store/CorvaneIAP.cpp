@@ -329,6 +329,8 @@ eng::StoreService::ProcessingResult CorvaneIAP::FinishUnusablePurchase(const Pro
     EndPurchaseInProgress();
     if (PopupQueueManager* popups = PopupQueueManager::Existing()) {
         popups->SetPopup(UnusablePurchaseMessage, "OK", nullptr);
+        // A purchase is the session's, wherever the store's answer finds the player.
+        popups->SetOwner(UnusablePurchaseMessage, PopupWindow::Owner::Session);
     }
     return eng::StoreService::ProcessingResult::Complete;
 }

@@ -80,11 +80,10 @@ void Shop::OnShow()
 {
     PopupMenuBase::OnShow();
     GameModelFactory& models = GameModelFactory::Instance();
-    if (!models.gameData.shopChipsData.empty()) {
-        PopulateStoreItems();
-    } else {
+    // The rows follow the last catalogue even when it holds no chip pack: none of an older one is left.
+    PopulateStoreItems();
+    if (models.gameData.shopChipsData.empty()) {
         waitingLine.Await("The shop did not load. Please try again later.");
-        SetBonusDetails();
         if (LobbyServerRequest* lobby = SocketManager::Instance().lobbySocket.get()) {
             lobby->RequestShopData();
         }
@@ -183,6 +182,11 @@ void Shop::FillList(eng::Object* scrollView, const std::vector<ShopData>& items,
         row->SetName(std::to_string(i));
         row->SetActive(true);
         SetItemDetails(*row, items[i], static_cast<int>(i), chipList);
+    }
+    // Rows are kept for the next catalogue, but one of a pack the last catalogue dropped is neither shown
+    // nor tapped.
+    for (int i = static_cast<int>(items.size()); i < content->ChildCount(); ++i) {
+        content->GetChild(i)->SetActive(false);
     }
 }
 

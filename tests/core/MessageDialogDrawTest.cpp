@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,44 @@ TEST_P(MessageDialogDrawTest, NothingOfTheSceneIsDrawnOverADialogFromItsFirstFra
         }
         SocketManager::ResetInstance();
     }
+}
+
+// A title is underlined by its rule; a dialog without one ("Purchase Success", "Table is not available")
+// shows no rule over its text, also in a window a titled dialog used before, and the next titled one has
+// its rule again. The pictures go where DIALOG_SNAPSHOTS points (a temporary folder otherwise).
+TEST_P(MessageDialogDrawTest, OnlyADialogWithATitleDrawsItsTitleRule)
+{
+    OffscreenWorld screen{GetParam().size};
+    CreateWholeRunManagers();
+    screen.world.Step();
+    ASSERT_TRUE(screen.world.LoadScene("Lobby"));
+    screen.world.Advance(1.5);
+    PopupQueueManager& popups = *PopupQueueManager::Instance();
+    struct Row {
+        const char* title;
+        const char* message;
+    };
+    int shots = 0;
+    for (const Row row : {Row{"LOW BALANCE", "Your balance is insufficient to continue"}, Row{"", "Purchase Success"},
+                          Row{"", "We are sorry!! Table is not available."}, Row{"CLAIM FAILED", "That code is not known"}}) {
+        SCOPED_TRACE(row.message);
+        // Whatever the lobby put up meanwhile goes first, so that the row's dialog is the one on screen.
+        while (!popups.Dialogs().empty()) {
+            popups.Dialogs().front()->OnHideAnimationComplete();
+        }
+        popups.SetPopup(row.title, row.message, "OK", nullptr);
+        screen.world.Advance(0.5);
+        ASSERT_TRUE(popups.IsPopupVisible());
+        const PopupWindow& shown = *popups.Dialogs().front();
+        ASSERT_EQ(shown.message, row.message);
+        const eng::Object* rule = shown.popup.Get() != nullptr ? shown.popup.Get()->Find("PopupBG/TitleRule") : nullptr;
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->ActiveInHierarchy(), std::string(row.title) != "");
+        const char* kept = std::getenv("DIALOG_SNAPSHOTS");
+        screen.Snap(std::filesystem::path(kept != nullptr ? kept : folder.Path().string()) / ("title-rule-" + std::to_string(++shots) + "-" +
+                                     GetParam().name + ".png"));
+    }
+    SocketManager::ResetInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MessageDialogDrawTest,

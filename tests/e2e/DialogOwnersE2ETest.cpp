@@ -20,6 +20,20 @@
 
 namespace {
 
+// The guest's games list with the slot machine in it.
+std::string SlotsGamesList()
+{
+    return "GamesData#sid:sess123456*SixDice@" + Level(41, 1000, 1000, 0, 0) + "^" + SlotsGamesEntry() +
+           "*sd@sname:SixDice,port:4524,address:127.0.0.1";
+}
+
+// Script lines: with nothing on screen, the lobby's chips button opens the shop; the run ends.
+const std::string TheLobbyGoesOn = "wait 1\n"
+                                   "click Canvas/Lobby/Hud/HudBG/ChipsBG/AddChips\n"
+                                   "wait 1\n"
+                                   "expect Canvas/Popups/ShopPopup active\n"
+                                   "quit\n";
+
 class DialogOwnersE2ELobbyPort : public ::testing::Test {
 protected:
     TempDir dir;
@@ -249,8 +263,7 @@ TEST(DialogOwnersSlotsE2ELobbyPort, ADropUnderTheLowBalanceDialogShowsRetryAtOnc
 {
     using namespace std::chrono_literals;
     TempDir dir;
-    const std::string games = "GamesData#sid:sess123456*SixDice@" + Level(41, 1000, 1000, 0, 0) + "^" +
-                              SlotsGamesEntry() + "*sd@sname:SixDice,port:4524,address:127.0.0.1";
+    const std::string games = SlotsGamesList();
     ScriptedServer lobby{ScriptedServer::LobbyPort};
     AnswerStartUp(lobby, GuestSignInAnswer() + "\n" + games + "\nLRDAck#");
     const std::string hud = "Canvas/SlotsGameView/HUD/";
@@ -289,6 +302,90 @@ TEST(DialogOwnersSlotsE2ELobbyPort, ADropUnderTheLowBalanceDialogShowsRetryAtOnc
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(dropped);
     EXPECT_NE(result.output.find("Disc_popup_retry"), std::string::npos) << result.output;
+}
+
+// A purchase made at Six Dice is answered while the player's "Leave Table" is open: his Yes takes him to the
+// lobby, where "Purchase Success" is on screen; its OK leaves the lobby usable (the chips button opens the shop).
+TEST_F(DialogOwnersE2ELobbyPort, APurchaseAnsweredUnderLeaveTableFollowsThePlayerIntoTheLobby)
+{
+    ScriptedTablePeer table;
+    const std::string shop = "StoreCanvas/ShopPopup/PopupBG/";
+    const std::string script = std::string() +
+        "waitlog \"Connected to SixDice\" 300\n"
+        "waitlog \"stream  :Refresh\" 60\n"
+        "wait 1\n"
+        "click Canvas/SixDiceTable/Buttons/Cart\n"
+        "waittext \"INR 80.00\" 5\n"
+        "click " + shop + "Content/ChipsScroll/View/Content/0/0\n"
+        "waitlog \"Request URL is    : iapUpdate#\" 10\n"
+        "click " + shop + "Close\n"
+        "wait 1\n"
+        "back\n"
+        "waittext \"Do you want to leave the table?\" 5\n"
+        "waitlog \"stream  :iapUpdateAck#success:chips_1\" 60\n"
+        "wait 1\n"
+        "snapshot " + (dir / "answer-under-leave-table.png").string() + "\n"
+        "clicktext Yes\n"
+        "waittext \"Purchase Success\" 20\n"
+        "wait 2\n"
+        "expect //Lobby active\n"
+        "waittext \"Purchase Success\" 1\n"
+        "snapshot " + (dir / "purchase-success-in-the-lobby.png").string() + "\n"
+        "clicktext OK\n" + TheLobbyGoesOn;
+    std::vector<std::string> answers = TableRejoinRun::SixDiceTable77(table.Port());
+    answers.push_back("IAPProductIds#chips_1,chips_2");
+    answers.push_back("CartData#Chips@chips_1:10000:0:12000:0,chips_2:50000:10:65000:0");
+    TableRejoinRun casino(dir, script, table, answers, "--set store.result=success");
+    ASSERT_TRUE(casino.Joined(table, "gameInitA#tbid:77,gid:G1,gTime:30")) << casino.Finish().output;
+    table.Send("Refresh#gid:G1-rdNum:1~pos:1,plN:Player7,ch:140000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze,"
+               "usrCards:3^20000&$pos:2,plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze,"
+               "usrCards:5^10000&~actUsr:NA,time:25,prize:0");
+    // The shop, the purchase and the leave question take the client a few seconds of its game time.
+    ASSERT_TRUE(table.LetTimePass(5)) << casino.Finish().output;
+    casino.SendToLobby("update#Coins:20,x:1,pc:260000,inplay:0");
+    casino.SendToLobby("iapUpdateAck#success:chips_1");
+    const RunResult& run = casino.Finish();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Dropped the dialog \"Purchase Success\""), std::string::npos) << run.output;
+}
+
+// At the slot machine, a refused purchase is answered while "Leave Game" is open: Leave takes the player to the
+// lobby under "Purchase Failed", whose OK leaves the lobby usable.
+TEST(DialogOwnersSlotsE2ELobbyPort, APurchaseRefusedUnderLeaveGameFollowsThePlayerIntoTheLobby)
+{
+    TempDir dir;
+    const std::string games = SlotsGamesList();
+    ScriptedServer lobby{ScriptedServer::LobbyPort};
+    AnswerStartUp(lobby, GuestSignInAnswer() + "\n" + games +
+                             "\nIAPProductIds#chips_1,chips_2\nCartData#Chips@chips_1:10000:0:12000:0,"
+                             "chips_2:50000:10:65000:0\nLRDAck#");
+    const std::string shop = "StoreCanvas/ShopPopup/PopupBG/";
+    const std::string script = scriptsteps::OpenSlotMachineAfterSignIn() +
+        "click Canvas/SlotsGameView/HUD/ChipsBG\n"
+        "waittext \"INR 80.00\" 5\n"
+        "click " + shop + "Content/ChipsScroll/View/Content/0/0\n"
+        "waitlog \"Request URL is    : iapUpdate#\" 10\n"
+        "click " + shop + "Close\n"
+        "wait 1\n"
+        "back\n"
+        "waittext \"Do you want to leave the game?\" 5\n"
+        "waitlog \"stream  :iapUpdateAck#Fail:chips_1\" 60\n"
+        "wait 1\n"
+        "clicktext Leave\n"
+        "waittext \"Purchase Failed\" 20\n"
+        "wait 2\n"
+        "expect //Lobby active\n"
+        "waittext \"Purchase Failed\" 1\n"
+        "snapshot " + (dir / "purchase-failed-in-the-lobby.png").string() + "\n"
+        "clicktext OK\n" + TheLobbyGoesOn;
+    CasinoRun casino(dir, script,
+                     "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on --set store.result=success");
+    // Three heartbeats (9 s of the client's game time) after the report the leave question is open.
+    const bool answered = SendHeartbeatsAfter(casino, lobby, "iapUpdate#", 3, "iapUpdateAck#Fail:chips_1");
+    const RunResult result = casino.Wait();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(result.output.find("Dropped the dialog \"Purchase Failed\""), std::string::npos) << result.output;
 }
 
 } // namespace

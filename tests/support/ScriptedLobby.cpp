@@ -90,3 +90,21 @@ void AnswerStartUp(ScriptedServer& lobby, const std::string& signInAnswers)
     lobby.Reply("lobbyInit#.*", "verUpgrade#NO");
     lobby.Reply("gstSignIn#.*", signInAnswers);
 }
+
+bool SendHeartbeatsAfter(CasinoRun& run, ScriptedServer& lobby, const std::string& after, int heartbeats,
+                         const std::string& line)
+{
+    std::optional<std::size_t> seenAt;
+    bool sent = false;
+    while (!run.Finished()) {
+        const std::optional<std::string> next = lobby.NextLine(std::chrono::milliseconds(100));
+        if (!seenAt && next && next->rfind(after, 0) == 0) {
+            seenAt = lobby.RepliesSent();
+        }
+        if (!sent && seenAt && lobby.RepliesSent() >= *seenAt + static_cast<std::size_t>(heartbeats)) {
+            lobby.SendLine(line);
+            sent = true;
+        }
+    }
+    return sent;
+}

@@ -18,6 +18,12 @@ std::string GamesData(std::uint16_t tablePort, const std::string& sixDiceLevels)
 // sign-in with `signInAnswers` (lines joined by line feeds). What it does not answer may stay unread.
 void AnswerStartUp(ScriptedServer& lobby, const std::string& signInAnswers);
 
+// Plays the lobby's side of `run` until it ends, `lobby` answering the heartbeats by itself: `heartbeats`
+// heartbeats (3 s of the client's game time each) after the client's first line that starts with `after`,
+// `line` is sent. True when it was.
+bool SendHeartbeatsAfter(CasinoRun& run, ScriptedServer& lobby, const std::string& after, int heartbeats,
+                         const std::string& line);
+
 // A scripted lobby on the fixed lobby port, played from the test thread for a run of the casino binary:
 // it signs the guest in; its server answers the heartbeats by itself, however busy the test thread is.
 class ScriptedLobby {

@@ -15,8 +15,9 @@
 // lobby answers its heartbeats in the background until the run ends.
 class TableRejoinRun {
 public:
+    // `moreArguments` go on the run's command line after its own (a store's behaviour).
     TableRejoinRun(const TempDir& dir, const std::string& script, ScriptedTablePeer& table,
-                   const std::vector<std::string>& answers);
+                   const std::vector<std::string>& answers, const std::string& moreArguments = "");
     TableRejoinRun(const TableRejoinRun&) = delete;
     TableRejoinRun& operator=(const TableRejoinRun&) = delete;
     ~TableRejoinRun();
