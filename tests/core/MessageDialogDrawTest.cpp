@@ -81,8 +81,11 @@ TEST_P(MessageDialogDrawTest, OnlyADialogWithATitleDrawsItsTitleRule)
         const char* message;
     };
     int shots = 0;
-    for (const Row row : {Row{"LOW BALANCE", "Your balance is insufficient to continue"}, Row{"", "Purchase Success"},
-                          Row{"", "We are sorry!! Table is not available."}, Row{"CLAIM FAILED", "That code is not known"}}) {
+    const Row rows[] = {{"LOW BALANCE", "Your balance is insufficient to continue"},
+                        {"", "Purchase Success"},
+                        {"", "We are sorry!! Table is not available."},
+                        {"CLAIM FAILED", "That code is not known"}};
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
         // Whatever the lobby put up meanwhile goes first, so that the row's dialog is the one on screen.
         while (!popups.Dialogs().empty()) {
@@ -97,8 +100,8 @@ TEST_P(MessageDialogDrawTest, OnlyADialogWithATitleDrawsItsTitleRule)
         ASSERT_NE(rule, nullptr);
         EXPECT_EQ(rule->ActiveInHierarchy(), std::string(row.title) != "");
         const char* kept = std::getenv("DIALOG_SNAPSHOTS");
-        screen.Snap(std::filesystem::path(kept != nullptr ? kept : folder.Path().string()) / ("title-rule-" + std::to_string(++shots) + "-" +
-                                     GetParam().name + ".png"));
+        const std::filesystem::path pictures(kept != nullptr ? kept : folder.Path().string());
+        screen.Snap(pictures / ("title-rule-" + std::to_string(++shots) + "-" + GetParam().name + ".png"));
     }
     SocketManager::ResetInstance();
 }

@@ -378,8 +378,8 @@ TEST(DialogOwnersSlotsE2ELobbyPort, APurchaseRefusedUnderLeaveGameFollowsThePlay
         "waittext \"Purchase Failed\" 1\n"
         "snapshot " + (dir / "purchase-failed-in-the-lobby.png").string() + "\n"
         "clicktext OK\n" + TheLobbyGoesOn;
-    CasinoRun casino(dir, script,
-                     "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on --set store.result=success");
+    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on "
+                                  "--set store.result=success");
     // Three heartbeats (9 s of the client's game time) after the report the leave question is open.
     const bool answered = SendHeartbeatsAfter(casino, lobby, "iapUpdate#", 3, "iapUpdateAck#Fail:chips_1");
     const RunResult result = casino.Wait();

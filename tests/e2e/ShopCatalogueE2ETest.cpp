@@ -41,10 +41,11 @@ TEST(ShopCatalogueE2ELobbyPort, APackANewerCatalogueDroppedLeavesTheOpenShopAndS
         "click " + rows + "0/0\n"
         "waitlog \"Purchased item, CorvaneIAP_ID : chips_1\" 10\n"
         "quit\n";
-    CasinoRun casino(dir, script, "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on --set store.result=success");
+    CasinoRun casino(dir, script,
+                     "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1 --set network=on --set store.result=success");
     // Four heartbeats (12 s of the client's game time) after the sign-in the shop is open.
-    const bool sent =
-        SendHeartbeatsAfter(casino, lobby, "LRData#", 4, "CartData#Chips@chips_1:10000:0:12000:0$Coins@coins_1:50:0:60:0");
+    const bool sent = SendHeartbeatsAfter(casino, lobby, "LRData#", 4,
+                                          "CartData#Chips@chips_1:10000:0:12000:0$Coins@coins_1:50:0:60:0");
     const RunResult result = casino.Wait();
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(sent);

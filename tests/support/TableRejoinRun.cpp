@@ -3,7 +3,8 @@
 TableRejoinRun::TableRejoinRun(const TempDir& dir, const std::string& script, ScriptedTablePeer& table,
                                const std::vector<std::string>& answers, const std::string& moreArguments)
     : casino(dir, script,
-             "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1" + (moreArguments.empty() ? "" : " " + moreArguments))
+             "--fixed-step 0.02 --seed 3 --set lobby.host=127.0.0.1" +
+                 (moreArguments.empty() ? std::string() : " " + moreArguments))
 {
     const bool signedIn = lobby.SignIn(answers);
     serving = std::async(std::launch::async, [this] { lobby.Serve(); });
