@@ -30,6 +30,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Image.h"
 #include "store/AdManager.h"
 #include "store/CorvaneIAP.h"
 
@@ -503,9 +504,15 @@ void GameManager::EnableLoadingPanel(bool isEnabled)
         return;
     }
     const float now = static_cast<float>(eng::Time::TimeSinceStart());
+    // The panel's backdrop is what catches taps: it holds them while something loads, and lets them through
+    // from the moment what loaded is live, though the panel may stay in sight a little longer.
+    auto* backdrop = panel->GetComponent<eng::Image>();
     if (isEnabled) {
         ++loadingPanelShows;
         panel->SetActive(true);
+        if (backdrop != nullptr) {
+            backdrop->SetRaycastTarget(true);
+        }
         loadEnabledTime = now;
         PlayLoadingPanelOpen();
         return;
@@ -513,17 +520,21 @@ void GameManager::EnableLoadingPanel(bool isEnabled)
     if (!panel->ActiveSelf()) {
         return;
     }
+    if (backdrop != nullptr) {
+        backdrop->SetRaycastTarget(false);
+    }
     const float shownFor = now - loadEnabledTime;
     // One step of slack: a retry is made inside the pool's step, which advances it in that step already,
-    // so the retry lands one step before "twice the time shown".
-    if (shownFor + TimerPool::Instance().DeltaTime() < 2.0f) {
-        // Retry after as long again as it has been shown; a show in between cancels the retry. A hide in
-        // the frame of the show (nothing shown yet) still waits for a later step: a retry made inside the
-        // pool's step is advanced by that step at once, and would otherwise run again and again in it.
+    // so the retry lands one step before the end of the least time shown.
+    if (shownFor + TimerPool::Instance().DeltaTime() < MinimumLoadingPanelSeconds) {
+        // Retry once the least time shown is over; a show in between cancels the retry. A hide in the frame
+        // of the show (nothing shown yet) still waits for a later step: a retry made inside the pool's step
+        // is advanced by that step at once, and would otherwise run again and again in it.
         eng::Ref<GameManager> self(this);
         const std::uint64_t show = loadingPanelShows;
         const float step = TimerPool::Instance().DeltaTime() > 0.0f ? TimerPool::Instance().DeltaTime() : 1.0f / 60.0f;
-        TimerPool::Instance().InvokePersistant(std::max(shownFor, 2.0f * step), [self, show] {
+        const float wait = std::max(MinimumLoadingPanelSeconds - shownFor, 2.0f * step);
+        TimerPool::Instance().InvokePersistant(wait, [self, show] {
             GameManager* manager = self.Get();
             if (manager != nullptr && manager->loadingPanelShows == show) {
                 manager->EnableLoadingPanel(false);

@@ -123,8 +123,10 @@ public:
     void PlayOffline(bool isInitialLogin);
     void JoinGame(int gameIndex);
     // Shows the loading panel, or hides it once it has been up for at least 2 s of game time (a hide asked
-    // earlier is retried; showing it again cancels a pending retry).
+    // earlier is retried when the 2 s are over; showing it again cancels a pending retry). From the hide on
+    // the panel lets taps through to what it covers.
     void EnableLoadingPanel(bool isEnabled);
+    static constexpr float MinimumLoadingPanelSeconds = 2.0f;
     bool IsLoadingPanelActive() const;
     // Takes the loading panel off at once, without its doors or its 2 s: for a screen that must be seen now
     // (a table's betting has started). Cancels a pending hide as a show would.

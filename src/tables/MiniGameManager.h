@@ -52,6 +52,8 @@ public:
     virtual bool HasEnoughChipsToPlay(bool showPopup);
     // The user's stakes of the running round that the table has not counted yet; the base has none.
     virtual std::int64_t UnsettledStakes() const { return 0; }
+    // The ante the running round has still to take from the user's balance; the base owes none.
+    virtual std::int64_t AnteOwed() const { return 0; }
     // The table connection came back: game state InGame and "ReGameInit#".
     void OnReconnected();
 
@@ -63,6 +65,9 @@ public:
     // The table view on the same object (non-owning; both live and die with that object).
     TableViewBase* view = nullptr;
     std::int32_t potAmount = 0;
+    // The part of the unsettled stakes that the last table line naming the user's balance did not cover
+    // (TableBalance): taking the stakes back does not hand it back. Lives with the stakes it belongs to.
+    std::int64_t stakesShortOfBalance = 0;
 
 protected:
     std::int64_t extraChips = 0;

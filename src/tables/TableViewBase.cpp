@@ -244,6 +244,8 @@ void TableViewBase::Subscribe(bool add)
         {Events::KickedFromGame, L::Of<TableViewBase>(this, &TableViewBase::OnPlayerKicked)},
         {Events::OnPlayerLeft, L::Of<TableViewBase>(this, &TableViewBase::OnPlayerLeft)},
         {Events::UpdatePurchaseChips, L::Of<TableViewBase>(this, &TableViewBase::UpdatePurchaseChipalue)},
+        // The lobby's balance lines name the table balance too: the seat shows what the table stakes from.
+        {Events::UpdateHudDetails, L::Of<TableViewBase>(this, &TableViewBase::UpdatePurchaseChipalue)},
         {Events::OnMiniGameStateChanged, L::Of<TableViewBase>(this, &TableViewBase::OnMiniGameStateChanged)},
         {Events::ResponseReceivedFromGame, L::Of<TableViewBase>(this, &TableViewBase::ResponseReceivedFromServer)},
         {Events::OnBetTransaction, L::Of<TableViewBase>(this, &TableViewBase::OnBetTransaction)},
@@ -303,7 +305,7 @@ void TableViewBase::OnFrame()
                       : SaturatingMath::RoundToInt64(static_cast<double>(userChipsRoll.from) * (1.0 - t) +
                                                      static_cast<double>(userChipsRoll.to) * t);
         if (eng::Text* label = userChips.Get()) {
-            label->SetText(MiscHelper::ToKiloFormat(counted));
+            SetChipsLabel(&label->GetObject(), counted);
         }
         userChipsRoll.running = t < 1.0f;
     }
@@ -725,7 +727,7 @@ void TableViewBase::FillPlayerDetails(int seatIndex, const GameTablePlayerInfo& 
         return;
     }
     SetLabel(Part(*seat, playerNamePath), MiscHelper::TruncateForDisplay(record.playerName));
-    SetLabel(Part(*seat, playerChipsPath), MiscHelper::ToKiloFormat(record.chips));
+    SetChipsLabel(Part(*seat, playerChipsPath), record.chips);
     if (eng::Object* gift = seat->FindChild("Gift_" + std::to_string(seatIndex))) {
         gift->SetActive(true);
         if (!IsOnline()) {
@@ -782,7 +784,16 @@ void TableViewBase::UpdateUserChips()
         userChipsRoll.to = User().InChips();
     }
     if (eng::Text* label = userChips.Get()) {
-        label->SetText(MiscHelper::ToKiloFormat(User().InChips()));
+        SetChipsLabel(&label->GetObject(), User().InChips());
+    }
+}
+
+void TableViewBase::SetChipsLabel(eng::Object* label, std::int64_t chips)
+{
+    SetLabel(label, MiscHelper::ToKiloFormat(chips));
+    const eng::Text* user = userChips.Get();
+    if (label != nullptr && user != nullptr && &user->GetObject() == label) {
+        userChipsShown = chips;
     }
 }
 
@@ -814,7 +825,7 @@ void TableViewBase::UpdatePlayerChips(const GameTablePlayerInfo* record)
         return;
     }
     if (eng::Object* seat = SeatOf(record->playerName)) {
-        SetLabel(Part(*seat, playerChipsPath), MiscHelper::ToKiloFormat(record->chips));
+        SetChipsLabel(Part(*seat, playerChipsPath), record->chips);
     }
 }
 
@@ -852,7 +863,7 @@ void TableViewBase::RollUserChipNumbers(float duration)
     if (record == nullptr) {
         return;
     }
-    userChipsRoll = {true, record->chips, User().InChips(), duration, 0.0f};
+    userChipsRoll = {true, userChipsShown.value_or(record->chips), User().InChips(), duration, 0.0f};
     // The record holds the target at once; only the label counts.
     record->chips = User().InChips();
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -241,6 +242,8 @@ protected:
     // The element at `path` inside a seat widget (null when the path is not set or names nothing).
     static eng::Object* Part(eng::Object& seat, std::string_view path);
     static void SetLabel(eng::Object* object, const std::string& text);
+    // A seat's chips label shows `chips`; the user's label also keeps the figure, for the next count.
+    void SetChipsLabel(eng::Object* label, std::int64_t chips);
     void SetPlayerImage(eng::Object& seat, const GameTablePlayerInfo& record);
     // The first-time-user event ("FTUE") of the Six Dice or the In Between table; the other tables send none.
     static void SendTableFtue(FtueManager::EventName sixDice, FtueManager::EventName inBetween);
@@ -269,6 +272,9 @@ private:
     void ShowForAWhile(eng::Object& object);
 
     ChipRoll userChipsRoll;
+    // The figure the user's chips label shows (none before it showed one): a count starts from it, not from
+    // a figure the label never showed.
+    std::optional<std::int64_t> userChipsShown;
     bool subscribed = false;
     // Players whose Facebook picture is being downloaded.
     std::set<std::string> picturesLoading;

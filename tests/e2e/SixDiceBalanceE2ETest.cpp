@@ -1,6 +1,7 @@
 // End-to-end runs of the casino binary at an online Six Dice table, on the balance it stakes from: a stake
 // tapped before the round's "FinalAmount" stays off the balance that line names, so a second stake the
-// balance does not cover is refused; and after a drop and RETRY the betting stays closed until the rejoin's
+// balance does not cover is refused; a stake before that line must leave the ante, and CLEAR hands back no
+// more than the stakes took; and after a drop and RETRY the betting stays closed until the rejoin's
 // "Refresh" brings the round back with its stake.
 #include "support/ScriptedTablePeer.h"
 #include "support/TableRejoinRun.h"
@@ -22,6 +23,11 @@ constexpr const char* Table = "Canvas/SixDiceTable/";
 const std::string StartOfRound =
     "Start#gid:G1-rdNum:1~pos:1,plN:Player7,ch:22000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$pos:2,plN:Bob,ch:90000,"
     "co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze~actUsr:NA,prize:0.0";
+
+// The script's opening: the run reaches the table and the round's start, and half a second passes.
+const std::string AtTheRoundsStart = "waitlog \"Connected to SixDice\" 300\n"
+                                     "waitlog \"stream  :Start\" 60\n"
+                                     "wait 0.5\n";
 
 // The client's lines up to the first that starts with `prefix`, that one included.
 std::vector<std::string> LinesUntil(ScriptedTablePeer& table, const std::string& prefix)
@@ -56,10 +62,7 @@ protected:
 TEST_F(SixDiceBalanceE2ELobbyPort, AStakeBeforeTheAntesAnswerStaysOffTheBalanceItNames)
 {
     ScriptedTablePeer table;
-    const std::string script = std::string() +
-        "waitlog \"Connected to SixDice\" 300\n"
-        "waitlog \"stream  :Start\" 60\n"
-        "wait 0.5\n"
+    const std::string script = AtTheRoundsStart +
         "toggle " + Table + "Table/BetChips/20000 on\n"
         "click " + Table + "Table/Numbers/2\n"
         "waitlog \"stream  :FinalAmount\" 60\n"
@@ -85,15 +88,65 @@ TEST_F(SixDiceBalanceE2ELobbyPort, AStakeBeforeTheAntesAnswerStaysOffTheBalanceI
     EXPECT_TRUE(std::filesystem::exists(dir / "refused.png"));
 }
 
+// 21,000 chips and an ante of 2,000: a 20K stake at "Start" is refused, since the ante still to be taken
+// leaves 19,000; after "FinalAmount" names those 19,000 a 20K stake is refused again, a 10K one goes out,
+// and CLEAR hands back only the 10K: the seat shows 19K.
+TEST_F(SixDiceBalanceE2ELobbyPort, AStakeTheAnteLeavesUncoveredIsRefusedAndClearGivesBackWhatIsThere)
+{
+    ScriptedTablePeer table;
+    const std::string script = AtTheRoundsStart +
+        "toggle " + Table + "Table/BetChips/20000 on\n"
+        "click " + Table + "Table/Numbers/2\n"
+        // A line of the client's own, so the table knows the refused tap is behind it.
+        "click " + Table + "Buttons/HotDiceBtn\n"
+        "waitlog \"stream  :FinalAmount\" 60\n"
+        "wait 1\n"
+        "click TopCanvas/HotNumbersPanel/HotNumbersClose\n"
+        "toggle " + Table + "Table/BetChips/20000 on\n"
+        "click " + Table + "Table/Numbers/3\n"
+        "toggle " + Table + "Table/BetChips/10000 on\n"
+        "click " + Table + "Table/Numbers/3\n"
+        "wait 1.5\n"
+        "snapshot " + (dir / "staked.png").string() + "\n"
+        "click " + Table + "Table/ClearBet\n"
+        "waittext 19K 5\n"
+        "wait 1\n"
+        "snapshot " + (dir / "cleared.png").string() + "\n"
+        "quit\n";
+    TableRejoinRun casino(dir, script, table, TableRejoinRun::SixDiceTable77(table.Port()));
+    if (!casino.Joined(table, "gameInitA#tbid:77,gid:G1,gTime:30")) {
+        FAIL() << casino.Finish().output;
+    }
+    table.Send("Start#gid:G1-rdNum:1~pos:1,plN:Player7,ch:21000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze$pos:2,"
+               "plN:Bob,ch:90000,co:1,ps:p,gd:m,picId:5,lv:2,lg:Bronze~actUsr:NA,prize:0.0");
+    const std::vector<std::string> beforeTheAnte = LinesUntil(table, "hotDice#");
+    ASSERT_FALSE(beforeTheAnte.empty()) << casino.Finish().output;
+    EXPECT_EQ(beforeTheAnte.back(), "hotDice#77");
+    for (const std::string& line : beforeTheAnte) {
+        EXPECT_NE(line.rfind("cummulative#", 0), 0u) << line;
+    }
+    table.Send("FinalAmount#Player7:19000,Bob:88000@2000");
+    const std::vector<std::string> afterTheAnte = LinesUntil(table, "clearBets#");
+    ASSERT_FALSE(afterTheAnte.empty()) << casino.Finish().output;
+    EXPECT_EQ(afterTheAnte.back(), "clearBets#77");
+    std::vector<std::string> stakes;
+    for (const std::string& line : afterTheAnte) {
+        if (line.rfind("cummulative#", 0) == 0) {
+            stakes.push_back(line);
+        }
+    }
+    EXPECT_EQ(stakes, std::vector<std::string>{"cummulative#77-1@1:0,2:0,3:10000,4:0,5:0,6:0"});
+    const RunResult& run = casino.Finish();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "cleared.png"));
+}
+
 TEST_F(SixDiceBalanceE2ELobbyPort, AfterRetryTheBettingWaitsForTheRejoinsRefresh)
 {
     ScriptedTablePeer table;
     const std::filesystem::path closed = dir / "closed.png";
     const std::string betTimer = std::string(Table) + "Table/BetTimer";
-    const std::string script = std::string() +
-        "waitlog \"Connected to SixDice\" 300\n"
-        "waitlog \"stream  :Start\" 60\n"
-        "wait 0.5\n"
+    const std::string script = AtTheRoundsStart +
         "toggle " + Table + "Table/BetChips/10000 on\n"
         "click " + Table + "Table/Numbers/3\n"
         "waittext RETRY 60\n"

@@ -14,7 +14,8 @@ using GameState = MiniGameManager::GameState;
 // connection and are interpreted one per frame; the user "Ann" plays against "Bob".
 class InBetweenProtocolTest : public ::testing::Test {
 protected:
-    InBetweenProtocolTest()
+    // With `withLoadingPanel` the game manager has the real loading panel, as in the launch scene.
+    explicit InBetweenProtocolTest(bool withLoadingPanel = false) : t(0.05, withLoadingPanel)
     {
         InBetweenTestWorld::User().Name("Ann");
         InBetweenTestWorld::User().Chips(50000);

@@ -35,9 +35,9 @@ class InBetweenTestWorld {
 public:
     static constexpr const char* Panel = "Canvas/Panel/";
 
-    explicit InBetweenTestWorld(double fixedStep = 0.05) : world(Options(fixedStep))
+    explicit InBetweenTestWorld(double fixedStep = 0.05, bool withLoadingPanel = false) : world(Options(fixedStep))
     {
-        game = &CreateWholeRunManagers();
+        game = &CreateWholeRunManagers(withLoadingPanel);
         InBetweenServerRequest::Register();
         world.Step();
     }

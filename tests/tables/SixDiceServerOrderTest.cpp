@@ -136,6 +136,37 @@ protected:
         EXPECT_FALSE(t.world.LogContains("on number :1"));
     }
 
+    // Round 1's window (18 s) runs out; "G#rTime:2" comes after it (or in the countdown before round 2 when
+    // `inTheCountdown`); round 2's window then runs whole though a bare answer comes in it.
+    void ExpectTheNextWindowWholeAfterASpentTime(bool inTheCountdown)
+    {
+        Join();
+        Send("Stime#tbID:77,leftTime:5");
+        Expect("PS#");
+        StartRound(1, 110000);
+        ASSERT_EQ(t.State(), GameState::BettingTime);
+        ASSERT_TRUE(t.AdvanceUntil([this] { return t.State() == GameState::WaitingForRandomNumbers; }, 20.0));
+        if (!inTheCountdown) {
+            Send("G#rTime:2");
+        }
+        Send("RANDOM_NUMS#1:1,2:1,3:1,4:1,5:1,6:1");
+        Send("DiceWinnings#Ann@1:0,2:0,3:0,4:0,5:0,6:0~110000,5&Bob@1:0,2:0,3:0,4:0,5:0,6:0~90000,1");
+        Send("ResultEnd#");
+        Send("resultTime#tbID:5");
+        ASSERT_EQ(t.State(), GameState::WaitingToStart);
+        if (inTheCountdown) {
+            Send("G#rTime:2");
+        }
+        EXPECT_EQ(GameModelFactory::Instance().gameData.refreshGameTime, 0) << "the spent time is not kept";
+        StartRound(2, 110000);
+        ASSERT_EQ(t.State(), GameState::BettingTime);
+        Send("G#");
+        t.world.Advance(5.0);
+        EXPECT_EQ(t.State(), GameState::BettingTime) << "5 s into an 18 s window";
+        ASSERT_TRUE(t.Click("Table/Numbers/2"));
+        Expect(R"(cummulative#77-2@1:0,2:10000,3:0,4:0,5:0,6:0)");
+    }
+
     ScriptedTableServer table;
     SixDiceTestWorld t;
 };
@@ -315,6 +346,19 @@ TEST_F(SixDiceServerOrderTest, ARejoinsWindowIsNotStretchedByAHeartbeatAnswerNam
 TEST_F(SixDiceServerOrderTest, ARefreshDuringTheRoundsOwnWindowKeepsTheBettingOpenForItsTime)
 {
     ExpectRejoinWindowOfSixSeconds(true, "G#");
+}
+
+// A heartbeat answer naming time is the time of the window running when the table wrote it. One that comes
+// after the round's window closed, or during the countdown before the next round, is spent: the next
+// round's window runs its whole time, and a bare answer in it does not cut it.
+TEST_F(SixDiceServerOrderTest, AHeartbeatTimeAfterTheWindowClosedDoesNotCutTheNextWindow)
+{
+    ExpectTheNextWindowWholeAfterASpentTime(false);
+}
+
+TEST_F(SixDiceServerOrderTest, AHeartbeatTimeInTheCountdownDoesNotCutTheNextWindow)
+{
+    ExpectTheNextWindowWholeAfterASpentTime(true);
 }
 
 // Amounts no table can hold are refused whole: a negative balance in "FinalAmount" or "PlayersBal", a

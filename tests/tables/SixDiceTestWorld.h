@@ -32,9 +32,10 @@ class SixDiceTestWorld {
 public:
     static constexpr const char* Table = "Canvas/SixDiceTable/";
 
-    explicit SixDiceTestWorld(double fixedStep = 0.05, std::uint64_t seed = 1) : world(Options(fixedStep, seed))
+    explicit SixDiceTestWorld(double fixedStep = 0.05, std::uint64_t seed = 1, bool withLoadingPanel = false)
+        : world(Options(fixedStep, seed))
     {
-        game = &CreateWholeRunManagers();
+        game = &CreateWholeRunManagers(withLoadingPanel);
         // Another test of the same program may have filed a table class of its own for Six Dice.
         SixDiceServerRequest::Register();
         world.Step();

@@ -89,7 +89,12 @@ void SixDiceGameController::SetGameState(GameState state)
     currentState = state;
 
     switch (state) {
+    case GameState::Start:
+        // A new round's stakes, or a refresh's: nothing of them is short of the balance yet.
+        stakesShortOfBalance = 0;
+        break;
     case GameState::WaitingToStart:
+        anteOwed = false;
         ResetBetData();
         GameModelFactory::Instance().gameData.ClearSixDiceData(false);
         HasEnoughChipsToPlay(false);
@@ -112,6 +117,8 @@ void SixDiceGameController::SetGameState(GameState state)
         break;
     }
     case GameState::DiceWinnings:
+        // The winnings counted the stakes, shortfall and all.
+        stakesShortOfBalance = 0;
         if (diceManager != nullptr) {
             diceManager->MoveDiceToNumbers(true);
         }
@@ -144,8 +151,21 @@ std::int64_t SixDiceGameController::UnsettledStakes() const
     return staked;
 }
 
+std::int64_t SixDiceGameController::AnteOwed() const
+{
+    if (!anteOwed || (GetGameState() != GameState::Start && GetGameState() != GameState::BettingTime)) {
+        return 0;
+    }
+    // The joined level's ante: a table rejoined at launch has named none yet.
+    const GameManager* manager = GameManager::Existing();
+    const std::int64_t ante = manager != nullptr && manager->gameBetData ? manager->gameBetData->ante
+                                                                         : GameModelFactory::Instance().gameData.ante;
+    return std::max<std::int64_t>(0, ante);
+}
+
 void SixDiceGameController::ResetBetData()
 {
+    stakesShortOfBalance = 0;
     for (std::int32_t number = 1; number <= 6; ++number) {
         sixDiceBetDetails[number] = 0;
     }

@@ -39,6 +39,13 @@ public:
     // its winnings; 0 once the winnings settled them, though they stay in sixDiceBetDetails until the next
     // round's countdown.
     std::int64_t UnsettledStakes() const override;
+    // The round's ante while its "Start" has come and its "FinalAmount" has not: the balance shown still
+    // holds it, so a stake must leave it there.
+    std::int64_t AnteOwed() const override;
+    // The table's "Start" opened a round whose ante is still to be taken.
+    void RoundStartsOwingTheAnte() { anteOwed = true; }
+    // The table's "FinalAmount" took the ante, or its "Refresh" named the balance as the round stands.
+    void AnteTaken() { anteOwed = false; }
     // The throw with the round model's faces, when the round is still at the dice roll.
     void RollDices();
     // The dice view's "dice settled": they slide onto their numbers.
@@ -57,4 +64,5 @@ private:
     int rollSubscription = 0;
     // Counts dice rolls, so a delayed throw of an earlier roll never starts in a later one.
     std::uint64_t rollSerial = 0;
+    bool anteOwed = false;
 };

@@ -193,6 +193,13 @@ void SixDiceServerResponse::ProcessResponse(const std::string& line)
         KeepAtLeast(chipsBefore);
     }
 
+    if (SixDiceGameController* round = SixDiceGameController::Instance()) {
+        if (command == Start) {
+            round->RoundStartsOwingTheAnte();
+        } else if (command == FinalAmount || command == Refresh) {
+            round->AnteTaken();
+        }
+    }
     if (command == Start) {
         DiceGamesResponseBase::SetRoundState(GameState::Start);
     } else if (command == CumulativeAck) {

@@ -491,7 +491,7 @@ void SixDiceTableView::OnToggle(bool value, const std::string& toggleName)
 void SixDiceTableView::HighlightBetChip()
 {
     selectedChipIndex -= 1;
-    const std::int64_t chips = User().InChips();
+    const std::int64_t chips = TableBalance::Stakable();
     for (std::int32_t i = std::min<std::int32_t>(selectedChipIndex, static_cast<std::int32_t>(betChips.size()) - 1); i >= 0;
          --i) {
         eng::Object* chip = betChips[static_cast<std::size_t>(i)].Get();
@@ -517,10 +517,12 @@ void SixDiceTableView::OnDiceNumbers(int number)
     UserDetails& user = User();
     PopupQueueManager* popups = PopupQueueManager::Instance();
     eng::Ref<SixDiceTableView> self(this);
-    if (user.InChips() < selectedAmount) {
+    // Until the round's ante is taken the balance shown still holds it: a stake must leave it there.
+    const std::int64_t stakable = TableBalance::Stakable();
+    if (stakable < selectedAmount) {
         // "Bet smaller" only where a smaller chip fits the balance; with none, the one way on is more chips
         // or the lobby, whether or not a stake already lies on the table.
-        if (user.InChips() >= SmallestStake()) {
+        if (stakable >= SmallestStake()) {
             HighlightBetChip();
             if (popups != nullptr) {
                 popups->ShowLowBalance(nullptr, true);

@@ -301,7 +301,7 @@ void SixDiceTableView::ShowWinningsBalances()
     }
     for (const PlayerDiceWinnings& entry : model->playersWinningDetails) {
         if (eng::Object* seat = SeatOf(entry.name)) {
-            SetText(seat->FindChild("Chips"), MiscHelper::ToKiloFormat(entry.totalChips));
+            SetChipsLabel(seat->FindChild("Chips"), entry.totalChips);
         }
     }
 }
@@ -334,12 +334,14 @@ void SixDiceTableView::KeepBettingWindowFromStretching()
 {
     const SixDiceGameController* round = Controller();
     GameData& data = Data();
-    if (round == nullptr || round->GetGameState() != GameState::BettingTime || !startTimer.IsRunning()) {
-        return;
-    }
-    // The table closes its betting when its own window ends; a heartbeat answer may shorten ours to the
-    // table's, never lengthen it past what the table still takes.
-    if (static_cast<float>(data.refreshGameTime) > startTimer.GetCurrentSeconds()) {
+    const GameState roundState = round != nullptr ? round->GetGameState() : GameState::None;
+    const bool windowRuns =
+        (roundState == GameState::BettingTime || roundState == GameState::WaitForTurn) && startTimer.IsRunning();
+    // The time a heartbeat answer names is that of the window running when the table wrote it: one that
+    // comes after ours closed is spent, and kept it would cut the next countdown at the next bare answer.
+    // The table closes its betting when its own window ends; an answer may shorten ours to the table's,
+    // never lengthen it past what the table still takes.
+    if (!windowRuns || static_cast<float>(data.refreshGameTime) > startTimer.GetCurrentSeconds()) {
         data.refreshGameTime = 0;
     }
 }
@@ -464,7 +466,7 @@ void SixDiceTableView::CollectAnte()
             positions.push_back(UserChipsPosition() + eng::Vec3{-50, 0, 0});
         } else if (eng::Object* seat = SeatOf(record.playerName)) {
             positions.push_back(seat->Position());
-            SetText(seat->FindChild("Chips"), MiscHelper::ToKiloFormat(record.chips));
+            SetChipsLabel(seat->FindChild("Chips"), record.chips);
         }
     }
     if (chipMovement != nullptr) {
