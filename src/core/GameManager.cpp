@@ -525,16 +525,15 @@ void GameManager::EnableLoadingPanel(bool isEnabled)
     }
     const float shownFor = now - loadEnabledTime;
     // One step of slack: a retry is made inside the pool's step, which advances it in that step already,
-    // so the retry lands one step before the end of the least time shown.
+    // so the retry lands one step before "twice the time shown".
     if (shownFor + TimerPool::Instance().DeltaTime() < MinimumLoadingPanelSeconds) {
-        // Retry once the least time shown is over; a show in between cancels the retry. A hide in the frame
-        // of the show (nothing shown yet) still waits for a later step: a retry made inside the pool's step
-        // is advanced by that step at once, and would otherwise run again and again in it.
+        // Retry after as long again as it has been shown; a show in between cancels the retry. A hide in
+        // the frame of the show (nothing shown yet) still waits for a later step: a retry made inside the
+        // pool's step is advanced by that step at once, and would otherwise run again and again in it.
         eng::Ref<GameManager> self(this);
         const std::uint64_t show = loadingPanelShows;
         const float step = TimerPool::Instance().DeltaTime() > 0.0f ? TimerPool::Instance().DeltaTime() : 1.0f / 60.0f;
-        const float wait = std::max(MinimumLoadingPanelSeconds - shownFor, 2.0f * step);
-        TimerPool::Instance().InvokePersistant(wait, [self, show] {
+        TimerPool::Instance().InvokePersistant(std::max(shownFor, 2.0f * step), [self, show] {
             GameManager* manager = self.Get();
             if (manager != nullptr && manager->loadingPanelShows == show) {
                 manager->EnableLoadingPanel(false);

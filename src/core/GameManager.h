@@ -123,8 +123,8 @@ public:
     void PlayOffline(bool isInitialLogin);
     void JoinGame(int gameIndex);
     // Shows the loading panel, or hides it once it has been up for at least 2 s of game time (a hide asked
-    // earlier is retried when the 2 s are over; showing it again cancels a pending retry). From the hide on
-    // the panel lets taps through to what it covers.
+    // earlier is retried after as long again as it has been shown, so it stays 2 to 4 s; showing it again
+    // cancels a pending retry). From the hide on the panel lets taps through to what it covers.
     void EnableLoadingPanel(bool isEnabled);
     static constexpr float MinimumLoadingPanelSeconds = 2.0f;
     bool IsLoadingPanelActive() const;

@@ -1,6 +1,6 @@
 // The loading panel over a table being joined, with the real panel and the real table scenes against a
 // scripted table server on 127.0.0.1: once the table's answer makes it live, the panel lets the player's
-// taps through to the table, though it may still be in sight, and it is gone soon after its least time.
+// taps through to the table, though it may still be in sight for up to its least time again.
 #include "tables/InBetweenProtocolFixture.h"
 #include "tables/SixDiceTestWorld.h"
 
@@ -69,13 +69,13 @@ TEST_F(SixDiceLoadingCoverTest, OnceSeatedTheTablesButtonsTakeTapsThroughThePane
     table.ExpectLine(t.world, "hotDice#77");
 }
 
-// However soon after the show the table seats Ann, the panel is gone once its least time and its fade
-// are over.
-TEST_F(SixDiceLoadingCoverTest, ThePanelLeavesANewlyJoinedTableAfterItsLeastTime)
+// However soon after the show the table seats Ann, the panel is gone once twice its least time and its
+// fade are over: an early hide is retried after as long again as the panel has been shown.
+TEST_F(SixDiceLoadingCoverTest, ThePanelLeavesANewlyJoinedTableWithinTwiceItsLeastTime)
 {
     const double shown = JoinAndSit();
-    const double gone = shown + GameManager::MinimumLoadingPanelSeconds + 0.6;
-    EXPECT_TRUE(t.AdvanceUntil([this, gone] { return t.world.App().GetClock().time >= gone; }, 4.0));
+    const double gone = shown + 2.0 * GameManager::MinimumLoadingPanelSeconds + 0.6;
+    EXPECT_TRUE(t.AdvanceUntil([this, gone] { return t.world.App().GetClock().time >= gone; }, 6.0));
     EXPECT_FALSE(CoverUp(*t.game));
 }
 
