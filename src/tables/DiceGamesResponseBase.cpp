@@ -243,8 +243,6 @@ void DiceGamesResponseBase::ProcessResponse(const std::string& line)
     } else if (command == SeatCancel) {
         const std::string name = Text(W::Field(W::Split(payload, ':'), 0));
         if (name == user.Name()) {
-            // The user is moved out of the table: a close behind it is the table's, not a lost one.
-            ExplainTheEnd(command);
             RaiseEvent(Events::KickedFromGame, {Text(payload)});
         } else {
             RaiseEvent(Events::OnPlayerLeft, {name});

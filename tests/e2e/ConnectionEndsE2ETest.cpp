@@ -184,8 +184,7 @@ std::size_t CountFrom(const std::string& output, const std::string& text, std::s
     return count;
 }
 
-// Seated at the running Six Dice table 77, the table writes a line that explains its end (a refusal, the
-// user moved out, the session's end) and ends the
+// Seated at the running Six Dice table 77, the table writes a line that explains its end and ends the
 // connection: in the same write or a heartbeat later, at once or in answer to the rejoin that RETRY made
 // after a drop. The dialog of that line is on screen (no NETWORK over it), the player goes on through its
 // button, and the table is never asked again.
@@ -209,9 +208,6 @@ TEST(ConnectionEndsEndToEndLobbyPort, ATableLineThatExplainsTheEndIsShownAndNotR
          toTheLobby},
         {"a refusal of the rejoin after a drop", "RF#Table is full", Road::AnswerToTheRejoin, "Table is full",
          toTheLobby},
-        {"the user moved out with the close", "SeatCancel#Player7", Road::SameWrite,
-         "Sorry,you have been moved out of Table due to Inactivity/Disconnection",
-         "clicktext Okay\nwait 3\nexpect //Lobby active\n"},
         {"the session's end with the close", "Logout#1", Road::SameWrite, "Your session has expired. Please rejoin",
          toTheLaunch},
     };

@@ -359,7 +359,7 @@ TEST_F(ConnectionEndTest, EveryTableLineBeforeTheEndIsInterpretedBeforeTheEnd)
 }
 
 // A table that says why it ends the connection: a refusal ("RF", most often the answer to the rejoin after
-// a drop), the user moved out of the table ("SeatCancel" naming him) or the session's end ("Logout"), alone or behind the round's lines, with the end in the same write
+// a drop) or the session's end ("Logout"), alone or behind the round's lines, with the end in the same write
 // or a heartbeat later. Every line is read, the end is the line's (the refusal's dialog or CONNECTION LOST
 // is the way on): no lost table, no NETWORK, no reconnection, even once the heartbeat's limit has passed. A
 // round's line explains nothing: its end is a lost table.
@@ -380,10 +380,6 @@ TEST_F(ConnectionEndTest, ALineThatExplainsTheTablesEndIsItsReason)
         {"the session's end", {"Logout#1"}, Closing::WithTheLines, GameState::SessionExpired, {"CONNECTION LOST"}},
         {"the session's end, the end a heartbeat later", {"Logout#1"}, Closing::AHeartbeatLater,
          GameState::SessionExpired, {"CONNECTION LOST"}},
-        {"the user moved out of the table", {"SeatCancel#" + GameModelFactory::Instance().userDetails.Name()},
-         Closing::WithTheLines, GameState::InGame, {}},
-        {"another player moved out", {"SeatCancel#Someone else"}, Closing::WithTheLines, GameState::DisconnectedInGame,
-         {"NETWORK"}},
         {"a round's line alone", {"Stime#tbID:T7,leftTime:9"}, Closing::WithTheLines, GameState::DisconnectedInGame,
          {"NETWORK"}},
     };
