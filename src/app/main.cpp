@@ -296,6 +296,11 @@ int main(int argc, char** argv)
         options.settings[key] = value;
     }
 
+    // The first write to the folder is the store's: a copy whose claim another copy took meanwhile stops
+    // before it.
+    if (!folderLock.StillHeld()) {
+        return Fail("another copy of the game is using " + line.dataDir.string(), 2);
+    }
     eng::PrefsStart store = eng::StartPrefs(line.dataDir / "prefs.sqlite");
     if (!store.prefs) {
         // The folder is this copy's alone, so a store that finds its file locked meets a file system whose

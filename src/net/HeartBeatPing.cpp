@@ -35,7 +35,11 @@ void HeartBeatPing::Update(float deltaTime)
         ++pulseFailedCounter;
     }
     isPulseResponseReceived = false;
-    if (pulseFailedCounter == maxTryCountToDisconnect) {
+    if (pulseFailedCounter == maxTryCountToDisconnect && serverSocket->EndExplained()) {
+        // Silence after the server's last word is the end that word explained, not a lost server.
+        pulseFailedCounter = 0;
+        serverSocket->SetSocketState(SocketCommunicationBase::SocketState::Disconnected);
+    } else if (pulseFailedCounter == maxTryCountToDisconnect) {
         timer = 0.0f;
         if (GameManager* gameManager = GameManager::Instance()) {
             gameManager->SetGameState(gameManager->GetGameState() == GameManager::GameState::InGame

@@ -348,8 +348,13 @@ bool LobbyServerResponse::OnVersionUpgrade(std::string_view line)
         return true;
     }
     // The update dialog waits for the player, however long; its "Remind Me Later" signs in and is timed.
+    // A required update is the lobby's last word: its close is shown through the dialog, not retried.
+    const bool required = EqualsIgnoreCase(items[1], "TRUE");
     if (LobbyServerRequest* lobby = Lobby()) {
         lobby->EndSignInWait();
+        if (required) {
+            lobby->ExplainEnd(VersionUpgrade);
+        }
     }
     std::string message(items[2]);
     for (char& c : message) {
@@ -357,7 +362,7 @@ bool LobbyServerResponse::OnVersionUpgrade(std::string_view line)
             c = '\n';
         }
     }
-    ShowUpdateDialog(message, EqualsIgnoreCase(items[1], "TRUE"));
+    ShowUpdateDialog(message, required);
     return true;
 }
 
@@ -366,6 +371,7 @@ bool LobbyServerResponse::OnLogout(std::string_view line)
     Data().logoutType = std::string(WG::Payload(WG::SplitLine(line)));
     User().sessionId = "NA";
     if (LobbyServerRequest* lobby = Lobby()) {
+        lobby->ExplainEnd(Logout);
         lobby->CloseSocketConnection();
     }
     GameManager* manager = Manager();

@@ -276,6 +276,7 @@ void SocketCommunicationBase::ConnectToServer(const std::string& address, int po
             streamEnded = false;
         }
         writeFailed = false;
+        endReason.clear();
         socketReady = true;
         reader = std::thread([this, current] { ReadLoop(current); });
     } catch (const std::exception& e) {
@@ -292,7 +293,10 @@ void SocketCommunicationBase::SetSocketState(SocketState state)
         return;
     }
     socketState = state;
-    if (state == SocketState::Error || state == SocketState::Disconnected) {
+    if ((state == SocketState::Error || state == SocketState::Disconnected) && EndExplained()) {
+        eng::Log::Info("The server ended the connection " + socketName + " after its " + endReason);
+        CloseSocketConnection();
+    } else if (state == SocketState::Error || state == SocketState::Disconnected) {
         CloseSocketConnection();
         OnDisconnected.Invoke();
     } else if (state == SocketState::Connected) {
@@ -363,6 +367,13 @@ void SocketCommunicationBase::Update(float deltaTime)
     }
 
     heartBeatPing.Update(deltaTime);
+}
+
+void SocketCommunicationBase::ExplainEnd(std::string_view reason)
+{
+    if (endReason.empty()) {
+        endReason = reason.empty() ? std::string("last line") : std::string(reason);
+    }
 }
 
 bool SocketCommunicationBase::Send(const std::string& line)

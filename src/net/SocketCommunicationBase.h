@@ -88,6 +88,13 @@ public:
     // is written meanwhile.
     bool Send(const std::string& line);
     void SetSocketState(SocketState state);
+    // The server said why this connection ends (a logout, a table's refusal, a required update): that line
+    // is the reason of the end, and the dialog it raised is the way on. The end that follows, whatever it
+    // is (a close, a reset, a failed write, the heartbeat's silence, or none at all), closes the connection
+    // without OnDisconnected and changes no game state, so no NETWORK dialog comes over the reason and no
+    // retry asks the server again what it refused. Cleared when the connection is opened again.
+    void ExplainEnd(std::string_view reason);
+    bool EndExplained() const { return !endReason.empty(); }
     virtual void CloseSocketConnection();
     // The heartbeat request; nothing here.
     virtual void PingSocket();
@@ -158,6 +165,8 @@ private:
     std::atomic<std::uint64_t> readCount{0};
     // Main thread only: a write of this socket failed.
     bool writeFailed = false;
+    // Main thread only: the line that explained the end ("" while none did).
+    std::string endReason;
 
     // Reader thread only (reset by ConnectToServer before the reader starts).
     std::string currentMessage;

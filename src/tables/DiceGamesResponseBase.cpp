@@ -6,6 +6,8 @@
 #include "core/PlayerPrefData.h"
 #include "core/PopupQueueManager.h"
 #include "core/SaturatingMath.h"
+#include "net/SocketCommunicationBase.h"
+#include "net/SocketManager.h"
 #include "net/WireGrammar.h"
 #include "tables/MiniGameManager.h"
 #include "tables/TableBalance.h"
@@ -28,6 +30,19 @@ using W = WireGrammar;
 GameManager* Manager()
 {
     return GameManager::Existing();
+}
+
+// The table said why its connection ends: the end that follows is shown through that line, never as a
+// lost table to retry.
+void ExplainTheEnd(std::string_view command)
+{
+    const GameManager* manager = Manager();
+    if (manager == nullptr) {
+        return;
+    }
+    if (SocketCommunicationBase* table = SocketManager::Instance().GetGameSocket(manager->CurrentGameType())) {
+        table->ExplainEnd(command);
+    }
 }
 
 TablePlayerManager* CurrentSeats()
@@ -291,8 +306,10 @@ void DiceGamesResponseBase::ProcessResponse(const std::string& line)
         if (manager != nullptr && manager->GetGameState() != GameManager::GameState::SessionExpired) {
             manager->refrenceMsg = Text(payload);
         }
+        ExplainTheEnd(command);
     } else if (command == Logout) {
         user.sessionId = "NA";
+        ExplainTheEnd(command);
         if (GameManager* manager = Manager()) {
             manager->SetGameState(GameManager::GameState::SessionExpired);
         }

@@ -1,11 +1,15 @@
 // How a run of the casino binary meets the end of a lobby connection and a resume that goes nowhere, against
 // a scripted lobby on the lobby port: a "Logout#1" written together with the close is read as the reason
 // of the close (the session is over, nothing resumes it), and a resumed session whose lobby answers
-// heartbeats only ends in the NETWORK dialog, in the lobby as at start-up.
+// heartbeats only ends in the NETWORK dialog, in the lobby as at start-up. A line that explains the end (a
+// table's refusal, the session's end, a required update) is the end's reason on the real table and launch
+// scenes: its dialog is shown, the player goes on through it, and nothing asks again what the server refused.
 #include "support/CasinoRun.h"
 #include "support/LobbyLines.h"
 #include "support/ScriptedLobby.h"
 #include "support/ScriptedServer.h"
+#include "support/ScriptedTablePeer.h"
+#include "support/TableRejoinRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +172,129 @@ TEST(ConnectionEndsEndToEndLobbyPort, AResumeThatStallsInTheLobbyEndsInTheNetwor
     const std::size_t stall = result.output.find("Sign-in made no progress for 30 s. Disconnecting..", resume);
     EXPECT_NE(stall, std::string::npos) << result.output;
     EXPECT_NE(result.output.find("to Disconnected", stall), std::string::npos) << result.output;
+}
+
+// How many times `text` stands in `output` from `from` on.
+std::size_t CountFrom(const std::string& output, const std::string& text, std::size_t from = 0)
+{
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text, from); at != std::string::npos; at = output.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Seated at the running Six Dice table 77, the table writes a line that explains its end and ends the
+// connection: in the same write or a heartbeat later, at once or in answer to the rejoin that RETRY made
+// after a drop. The dialog of that line is on screen (no NETWORK over it), the player goes on through its
+// button, and the table is never asked again.
+TEST(ConnectionEndsEndToEndLobbyPort, ATableLineThatExplainsTheEndIsShownAndNotRetried)
+{
+    enum class Road { SameWrite, AHeartbeatLater, AnswerToTheRejoin };
+    struct Row {
+        const char* name;
+        const char* line;
+        Road road;
+        const char* shown;
+        // Where the button leads, as script lines.
+        const char* goOn;
+    };
+    const char* toTheLobby = "clicktext OK\nwait 3\nexpect //Lobby active\n";
+    const char* toTheLaunch =
+        "clicktext OK\nwaitlog \"Connecting to IP:127.0.0.1\" 30\n";
+    const Row rows[] = {
+        {"a refusal with the close", "RF#Table is full", Road::SameWrite, "Table is full", toTheLobby},
+        {"a refusal, the close a heartbeat later", "RF#Table is full", Road::AHeartbeatLater, "Table is full",
+         toTheLobby},
+        {"a refusal of the rejoin after a drop", "RF#Table is full", Road::AnswerToTheRejoin, "Table is full",
+         toTheLobby},
+        {"the session's end with the close", "Logout#1", Road::SameWrite, "Your session has expired. Please rejoin",
+         toTheLaunch},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ScriptedTablePeer table;
+        const std::string retry = row.road == Road::AnswerToTheRejoin ? "waittext NETWORK 60\nclicktext RETRY\n" : "";
+        const std::string picture = (dir / "explained-end.png").string();
+        const std::string script = std::string() +
+            "waitlog \"Connected to SixDice\" 300\n"
+            "waitlog \"stream  :Refresh\" 60\n" + retry +
+            "waittext \"" + row.shown + "\" 60\n"
+            "waitlog \"The server ended the connection SixDice\" 60\n"
+            // Past the heartbeat's limit: a lost table would have shown NETWORK by now.
+            "wait 20\n"
+            "waittext \"" + row.shown + "\" 1\n"
+            "snapshot " + picture + "\n" + row.goOn + "quit\n";
+        TableRejoinRun casino(dir, script, table, TableRejoinRun::SixDiceTable77(table.Port()));
+        ASSERT_TRUE(casino.Joined(table, "gameInitA#tbid:77,gid:G1,gTime:30")) << casino.Finish().output;
+        table.Send("Refresh#gid:G1-rdNum:1~pos:1,plN:Player7,ch:140000,co:20,ps:p,gd:m,picId:1,lv:1,lg:Bronze,"
+                   "usrCards:3^20000&~actUsr:NA,time:25,prize:0");
+        ASSERT_TRUE(table.LetTimePass(1)) << casino.Finish().output;
+        if (row.road == Road::AnswerToTheRejoin) {
+            table.Drop();
+            ASSERT_TRUE(table.WaitForClient()) << casino.Finish().output;
+            ASSERT_TRUE(table.Await("ReGameInit#")) << casino.Finish().output;
+        }
+        table.Send(row.line);
+        if (row.road == Road::AHeartbeatLater) {
+            ASSERT_TRUE(table.LetTimePass(1)) << casino.Finish().output;
+        }
+        table.Drop();
+        const RunResult& run = casino.Finish();
+        ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 8000 ? run.output.size() - 8000 : 0);
+        const std::size_t read = run.output.find(std::string("data received using stream  :") + row.line);
+        ASSERT_NE(read, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Disconnected from server", read), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Disconnection_popup", read), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Reconnecting to game socket", read), std::string::npos) << run.output;
+        EXPECT_EQ(CountFrom(run.output, "Request URL is    : ReGameInit#"),
+                  row.road == Road::AnswerToTheRejoin ? 1u : 0u)
+            << "what the table refused was asked again";
+        EXPECT_TRUE(std::filesystem::exists(picture));
+    }
+}
+
+// The launch's "lobbyInit#" answered by a required update, and the lobby's close with it or a heartbeat
+// later: the update dialog stays on the loader (no NETWORK over it, no second "lobbyInit#"), and its "Update
+// Now" opens the store and brings the dialog back.
+TEST(ConnectionEndsEndToEndLobbyPort, ARequiredUpdateWithTheLobbysCloseStaysOnTheLoader)
+{
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "the close a heartbeat later" : "the close with the answer");
+        TempDir dir;
+        CasinoRun* running = nullptr;
+        ScriptedLobby lobby(running);
+        const std::string picture = (dir / "required-update.png").string();
+        CasinoRun run(dir,
+                      "waittext \"UPDATE AVAILABLE\" 60\n"
+                      "waitlog \"The server ended the connection Lobby\" 60\n"
+                      // Past the heartbeat's limit and the sign-in's wait.
+                      "wait 40\n"
+                      "waittext \"Please update\" 1\n"
+                      "snapshot " + picture + "\n"
+                      "clicktext \"Update Now\"\n"
+                      "wait 1\n"
+                      "waittext \"UPDATE AVAILABLE\" 1\n"
+                      "quit\n",
+                      "--fixed-step 0.02 --set lobby.host=127.0.0.1");
+        running = &run;
+        ASSERT_TRUE(lobby.Connected());
+        ASSERT_EQ(lobby.Next().value_or("").rfind("lobbyInit#", 0), 0u);
+        lobby.Send("verUpgrade#YES:TRUE:Please update~now");
+        if (later) {
+            lobby.LetTimePass(1);
+        }
+        lobby.Drop();
+        lobby.Serve();
+        const RunResult result = run.Wait();
+        ASSERT_EQ(result.status, 0) << result.output.substr(result.output.size() > 8000 ? result.output.size() - 8000 : 0);
+        EXPECT_EQ(result.output.find("Disconnected from server"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Disconnection_popup"), std::string::npos) << result.output;
+        EXPECT_EQ(CountFrom(result.output, "Request URL is    : lobbyInit#"), 1u) << result.output;
+        EXPECT_NE(result.output.find("/store/apps/details?id="), std::string::npos) << result.output;
+        EXPECT_TRUE(std::filesystem::exists(picture));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -164,10 +165,13 @@ std::string OnAFileSystemWithout(const std::string& fails, int delayMs = 2)
            ":verify_asan_link_order=0";
 }
 
-// Two copies started together on one folder, again and again, each pair after the winner of the last was
-// killed and left its owner file behind (the first pair meets one of a process long gone): one copy runs,
-// the other is refused with one line and status 2, and the folder keeps its device id and a sound store.
-TEST(DataFolderGuard, TwoCopiesStartedTogetherAfterAKillOneRunsTheOtherIsRefused)
+// `copies` copies started together on one folder, `groups` times on each file system, each group after the
+// copy that ran in the last was killed with SIGKILL and left its owner file behind (the first group meets
+// one of a process long gone): one copy runs, every other is refused with one line and status 2, and the
+// folder keeps its device id and a sound store. Slow file operations widen the moments in which the copies
+// find the same stale owner file, and each copy starts `staggerMs` times its place and the group's number
+// later, so that the copies' steps fall between each other's in every way.
+void OneOfCopiesStartedTogetherAfterAKillRuns(std::size_t copies, int groups, int staggerMs)
 {
     const struct {
         const char* name;
@@ -177,39 +181,50 @@ TEST(DataFolderGuard, TwoCopiesStartedTogetherAfterAKillOneRunsTheOtherIsRefused
         {"no hard links", "links"},
         {"neither locks nor hard links", "locks,links"},
     };
-    constexpr int Pairs = 10;
     for (const auto& system : systems) {
-        SCOPED_TRACE(system.name);
+        SCOPED_TRACE(std::string(system.name) + ", " + std::to_string(copies) + " copies");
         TempDir shared;
         const std::filesystem::path data = shared / "data";
         std::filesystem::create_directories(data);
         std::ofstream(data / "casino.owner") << "4194000 1\n";
         std::string deviceId;
-        for (int pair = 0; pair < Pairs; ++pair) {
-            SCOPED_TRACE("pair " + std::to_string(pair + 1));
-            TempDir firstDir;
-            TempDir secondDir;
+        for (int group = 0; group < groups; ++group) {
+            SCOPED_TRACE("group " + std::to_string(group + 1));
+            std::vector<std::unique_ptr<TempDir>> dirs;
+            std::vector<std::unique_ptr<CasinoRun>> runs;
             // Paced to real time, so the copy that runs goes on until it is killed.
-            const std::string script = "waittext \"never shown\" 3600\n";
-            const std::string arguments = "--set network=off --data-dir " + data.string();
-            // Slow file operations widen the moments in which both copies find the same stale owner file;
-            // the second copy starts a little later from pair to pair, so that its steps fall between the
-            // first copy's steps in every way.
-            CasinoRun first(firstDir, script, arguments, OnAFileSystemWithout(system.fails, 10));
-            std::this_thread::sleep_for(std::chrono::milliseconds(4 * pair));
-            CasinoRun second(secondDir, script, arguments, OnAFileSystemWithout(system.fails, 10));
+            for (std::size_t copy = 0; copy < copies; ++copy) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(staggerMs * group * static_cast<int>(copy > 0)));
+                dirs.push_back(std::make_unique<TempDir>());
+                runs.push_back(std::make_unique<CasinoRun>(*dirs.back(), "waittext \"never shown\" 3600\n",
+                                                           "--set network=off --data-dir " + data.string(),
+                                                           OnAFileSystemWithout(system.fails, 10)));
+            }
+            const auto finishedCount = [&] {
+                std::size_t count = 0;
+                for (const auto& run : runs) {
+                    count += run->Finished() ? 1 : 0;
+                }
+                return count;
+            };
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!first.Finished() && !second.Finished() && std::chrono::steady_clock::now() < deadline) {
+            while (finishedCount() < copies - 1 && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            ASSERT_TRUE(first.Finished() || second.Finished()) << "both copies run on one folder";
-            CasinoRun& refused = first.Finished() ? first : second;
-            CasinoRun& running = first.Finished() ? second : first;
-            const RunResult refusal = refused.Wait();
-            EXPECT_EQ(refusal.status, 2) << refusal.output;
-            EXPECT_EQ(refusal.output, "another copy of the game is using " + data.string() + "\n");
+            ASSERT_EQ(finishedCount(), copies - 1) << "more than one copy runs on one folder";
+            std::size_t running = copies;
+            for (std::size_t copy = 0; copy < copies; ++copy) {
+                if (!runs[copy]->Finished()) {
+                    running = copy;
+                    continue;
+                }
+                const RunResult refusal = runs[copy]->Wait();
+                EXPECT_EQ(refusal.status, 2) << refusal.output;
+                EXPECT_EQ(refusal.output, "another copy of the game is using " + data.string() + "\n");
+            }
+            ASSERT_LT(running, copies);
             // The copy that runs is killed once it names itself in the owner file and has its settings.
-            const std::filesystem::path runningPid = (&running == &first ? firstDir : secondDir) / "casino.pid";
+            const std::filesystem::path runningPid = *dirs[running] / "casino.pid";
             const auto namesTheRunningCopy = [&] {
                 std::string pid;
                 std::string owner;
@@ -217,15 +232,15 @@ TEST(DataFolderGuard, TwoCopiesStartedTogetherAfterAKillOneRunsTheOtherIsRefused
                 std::ifstream(data / "casino.owner") >> owner;
                 return !pid.empty() && pid == owner && std::filesystem::exists(data / "device-id");
             };
-            while (!namesTheRunningCopy() && !running.Finished() && std::chrono::steady_clock::now() < deadline) {
+            while (!namesTheRunningCopy() && !runs[running]->Finished() && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            if (running.Finished()) {
-                ADD_FAILURE() << "the copy that was not refused ended: " << running.Wait().output;
+            if (runs[running]->Finished()) {
+                ADD_FAILURE() << "the copy that was not refused ended: " << runs[running]->Wait().output;
                 return;
             }
-            running.Kill();
-            running.Wait();
+            runs[running]->Kill();
+            runs[running]->Wait();
 
             std::ifstream idFile(data / "device-id");
             std::string id((std::istreambuf_iterator<char>(idFile)), std::istreambuf_iterator<char>());
@@ -236,6 +251,19 @@ TEST(DataFolderGuard, TwoCopiesStartedTogetherAfterAKillOneRunsTheOtherIsRefused
             EXPECT_EQ(id, deviceId) << "the folder lost its device id";
             EXPECT_NO_THROW(eng::Prefs(data / "prefs.sqlite"));
         }
+    }
+}
+
+TEST(DataFolderGuard, TwoCopiesStartedTogetherAfterAKillOneRunsTheOtherIsRefused)
+{
+    OneOfCopiesStartedTogetherAfterAKillRuns(2, 10, 4);
+}
+
+// Three and four copies: putting a claim back or removing one would let two of them run.
+TEST(DataFolderGuard, ThreeOrFourCopiesStartedTogetherAfterAKillOneRunsTheOthersAreRefused)
+{
+    for (const std::size_t copies : {std::size_t{3}, std::size_t{4}}) {
+        OneOfCopiesStartedTogetherAfterAKillRuns(copies, 10, 1);
     }
 }
 

@@ -287,6 +287,11 @@ TEST(StartUpRefusals, ABadCommandLineIsOneLineOnStandardErrorAndStatusTwo)
         {{"--set", "lobby.host=127.0.0.1:99"}, "lobby.host=127.0.0.1:99 is not valid; expected a host name or address"},
         {{"--set", "web.host= "}, "web.host=  is not valid; expected a host name or address, with a port if need be"},
         {{"--set", "store.host=shop example"}, "store.host=shop example is not valid"},
+        {{"--set", "web.host=x:abc"}, "web.host=x:abc is not valid; expected a host name or address, with a port if need be"},
+        {{"--set", "web.host=x:99999"}, "web.host=x:99999 is not valid; expected a host name or address, with a port if need be"},
+        {{"--set", "lobby.host=-x"}, "lobby.host=-x is not valid; expected a host name or address"},
+        {{"--set", "lobby.host=256.1.1.1"}, "lobby.host=256.1.1.1 is not valid; expected a host name or address"},
+        {{"--set", "lobby.host=x..y"}, "lobby.host=x..y is not valid; expected a host name or address"},
         // A step this small never reaches a time limit.
         {{"--fixed-step", "1e-300", "--seconds", "1"}, "--fixed-step needs a number of seconds from 0.0001"},
         {{"--fixed-step", "0.00009"}, "--fixed-step needs a number of seconds from 0.0001"},

@@ -86,6 +86,30 @@ TEST(SettingCatalogue, RefusesUnknownKeysWithTheClosestAndSwitchesThatAreNeither
         {"web.host", " ", "setting web.host=  is not valid; expected a host name or address, with a port if need be"},
         {"store.host", "", "setting store.host= is not valid; expected a host name or address, with a port if need be"},
         {"graph.host", "a\tb", "setting graph.host=a\tb is not valid; expected a host name or address, with a port if need be"},
+        // Values no connection can ever reach: a port that is no number or out of range, a name with an
+        // empty or dashed label, an address with a part above 255.
+        {"web.host", "x:abc", "setting web.host=x:abc is not valid; expected a host name or address, with a port if need be"},
+        {"web.host", "x:99999", "setting web.host=x:99999 is not valid; expected a host name or address, with a port if need be"},
+        {"web.host", "x:0", "setting web.host=x:0 is not valid; expected a host name or address, with a port if need be"},
+        {"web.host", "x:", "setting web.host=x: is not valid; expected a host name or address, with a port if need be"},
+        {"web.host", ":80", "setting web.host=:80 is not valid; expected a host name or address, with a port if need be"},
+        {"store.host", "x:+80", "setting store.host=x:+80 is not valid; expected a host name or address, with a port if need be"},
+        {"lobby.host", "-x", "setting lobby.host=-x is not valid; expected a host name or address"},
+        {"lobby.host", "x-", "setting lobby.host=x- is not valid; expected a host name or address"},
+        {"lobby.host", "256.1.1.1", "setting lobby.host=256.1.1.1 is not valid; expected a host name or address"},
+        {"lobby.host", "1.2.3", "setting lobby.host=1.2.3 is not valid; expected a host name or address"},
+        {"lobby.host", "x..y", "setting lobby.host=x..y is not valid; expected a host name or address"},
+        {"lobby.host", ".x", "setting lobby.host=.x is not valid; expected a host name or address"},
+        {"lobby.host", "1::2::3", "setting lobby.host=1::2::3 is not valid; expected a host name or address"},
+        {"lobby.host", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.example", nullptr},
+        {"lobby.host", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.example", "setting lobby.host=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.example is not valid; expected a host name or address"},
+        {"web.host", "x:65535", nullptr},
+        {"web.host", "127.0.0.1:8080", nullptr},
+        {"web.host", "[::1]:8080", nullptr},
+        {"graph.host", "localhost", nullptr},
+        {"lobby.host", "lobby.example.com.", nullptr},
+        {"lobby.host", "255.255.255.255", nullptr},
+        {"lobby.host", "fe80::1", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);

@@ -37,6 +37,9 @@ const char* NameOf(End end)
     return "";
 }
 
+// When the server ends the connection after the lines that explain the end.
+enum class Closing { WithTheLines, AHeartbeatLater, Never };
+
 // One server's lines ahead of its end, the line the client answers them with, and where the run must be
 // once the end is acted on.
 struct Burst {
@@ -229,6 +232,62 @@ TEST_F(ConnectionEndLobbyPort, EveryAnsweredLobbyLineBeforeTheEndIsInterpretedBe
     }
 }
 
+// The launch's "lobbyInit#" answered by a required update, and the lobby's end with it or a heartbeat later:
+// the update is the reason of the end, so the launch stays where the dialog keeps it (no lost lobby, no
+// NETWORK, nothing asked again, not even by the heartbeat's silence after it). An optional update explains
+// nothing: its end is a lost lobby.
+TEST_F(ConnectionEndLobbyPort, ARequiredUpdateReadBeforeTheEndIsItsReason)
+{
+    struct Row {
+        const char* name;
+        const char* answer;
+        bool closeLater;
+        GameState after;
+        std::vector<std::string> shown;
+    };
+    const Row rows[] = {
+        {"a required update with the end", "verUpgrade#YES:TRUE:Please update~now", false, GameState::Connected, {}},
+        {"a required update, the end a heartbeat later", "verUpgrade#YES:TRUE:Please update~now", true,
+         GameState::Connected, {}},
+        {"an optional update with the end", "verUpgrade#YES:FALSE:A new version~is out", false, GameState::Disconnected,
+         {"NETWORK"}},
+    };
+    LoadScene("GameLaunch");
+    for (const Row& row : rows) {
+        for (End end : Ends) {
+            SCOPED_TRACE(std::string(row.name) + " with a " + NameOf(end));
+            manager().Init();
+            ASSERT_TRUE(lobby.WaitForClient());
+            Frame();
+            ASSERT_EQ(game().GetGameState(), GameState::Connected);
+            lobby.Ignore("pulse#|lobbyInit#.*");
+            Clear();
+            SocketCommunicationBase& connection = *manager().lobbySocket;
+            const Burst burst{row.name, {row.answer}, "", false, row.after};
+            if (row.closeLater) {
+                lobby.SendLine(row.answer);
+                PumpUntil([&] { Frame(); }, [&] { return !order.empty(); });
+                Frame(3.0f);
+                WriteAndEnd(lobby, connection, Burst{row.name, {}, "", false, row.after}, end);
+            } else {
+                WriteAndEnd(lobby, connection, burst, end);
+            }
+            PumpUntil([&] { Frame(); }, [&] { return !connection.IsOpen(); });
+            // Long past the heartbeat's limit.
+            for (int i = 0; i < 8; ++i) {
+                Frame(3.0f);
+            }
+
+            EXPECT_EQ(order, (std::vector<std::string>{"verUpgrade", "end"}));
+            EXPECT_EQ(game().GetGameState(), row.after);
+            EXPECT_EQ(dialogs, row.shown);
+            lobby.GoSilent();
+            while (lobby.NextLine(std::chrono::milliseconds(0))) {
+            }
+        }
+    }
+}
+
 class ConnectionEndTest : public ConnectionEndFixture, public ::testing::Test {
 protected:
     // The Six Dice bet level, served by `tables`.
@@ -290,6 +349,102 @@ TEST_F(ConnectionEndTest, EveryTableLineBeforeTheEndIsInterpretedBeforeTheEnd)
             if (end != End::Close) {
                 EXPECT_GE(failedWrites, 1) << "no write met the peer that is gone";
             }
+            manager().File(GameType::SixDice, nullptr);
+            game().SetGameState(GameState::MainMenu);
+            for (int i = 0; i < 3; ++i) {
+                Frame();
+            }
+        }
+    }
+}
+
+// A table that says why it ends the connection: a refusal ("RF", most often the answer to the rejoin after
+// a drop) or the session's end ("Logout"), alone or behind the round's lines, with the end in the same write
+// or a heartbeat later. Every line is read, the end is the line's (the refusal's dialog or CONNECTION LOST
+// is the way on): no lost table, no NETWORK, no reconnection, even once the heartbeat's limit has passed. A
+// round's line explains nothing: its end is a lost table.
+TEST_F(ConnectionEndTest, ALineThatExplainsTheTablesEndIsItsReason)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> lines;
+        Closing closing;
+        GameState after;
+        std::vector<std::string> shown;
+    };
+    const Row rows[] = {
+        {"a refusal", {"RF#Table is full"}, Closing::WithTheLines, GameState::InGame, {}},
+        {"a refusal, the end a heartbeat later", {"RF#Table is full"}, Closing::AHeartbeatLater, GameState::InGame, {}},
+        {"a refusal behind the round's lines", {"Stime#tbID:T7,leftTime:9", "G#", "RF#Table is full"},
+         Closing::WithTheLines, GameState::InGame, {}},
+        {"the session's end", {"Logout#1"}, Closing::WithTheLines, GameState::SessionExpired, {"CONNECTION LOST"}},
+        {"the session's end, the end a heartbeat later", {"Logout#1"}, Closing::AHeartbeatLater,
+         GameState::SessionExpired, {"CONNECTION LOST"}},
+        {"a round's line alone", {"Stime#tbID:T7,leftTime:9"}, Closing::WithTheLines, GameState::DisconnectedInGame,
+         {"NETWORK"}},
+    };
+    // A refusal after which the table answers no heartbeat and never closes: the heartbeat ends it.
+    const Row silent{"a refusal, then silence", {"RF#Table is full"}, Closing::Never, GameState::InGame, {}};
+    LoadScene("SixDice");
+    std::vector<std::pair<const Row*, End>> cells;
+    for (const Row& row : rows) {
+        for (End end : Ends) {
+            cells.emplace_back(&row, end);
+        }
+    }
+    cells.emplace_back(&silent, End::Close);
+    for (const auto& [rowOf, end] : cells) {
+        const Row& row = *rowOf;
+        {
+            SCOPED_TRACE(std::string(row.name) + (row.closing == Closing::Never ? "" : std::string(" with a ") + NameOf(end)));
+            ScriptedServer tables;
+            tables.AllowUnread();
+            ServeTheTableFrom(tables);
+            game().refrenceMsg.clear();
+            game().CurrentGameType(GameType::SixDice);
+            manager().JoinGame(0);
+            ASSERT_TRUE(tables.WaitForClient());
+            PumpUntil([&] { Frame(); }, [&] { return game().GetGameState() == GameState::InGame; });
+            tables.Ignore("G#|gameInit#.*|rejoinGame#.*|close#.*");
+            SocketCommunicationBase* table = manager().GetGameSocket(GameType::SixDice);
+            ASSERT_NE(table, nullptr);
+            Clear();
+
+            if (row.closing != Closing::WithTheLines) {
+                for (const std::string& line : row.lines) {
+                    tables.SendLine(line);
+                }
+                PumpUntil([&] { Frame(); }, [&] { return order.size() == row.lines.size(); });
+                Frame(3.0f);
+                if (row.closing == Closing::AHeartbeatLater) {
+                    WriteAndEnd(tables, *table, Burst{row.name, {}, "", false, row.after}, end);
+                }
+            } else {
+                WriteAndEnd(tables, *table, Burst{row.name, row.lines, "", false, row.after}, end);
+            }
+            // Long past the heartbeat's limit.
+            for (int i = 0; i < 8; ++i) {
+                Frame(3.0f);
+            }
+            PumpUntil([&] { Frame(); }, [&] { return !table->IsOpen(); });
+
+            std::vector<std::string> expected;
+            for (const std::string& line : row.lines) {
+                expected.push_back(line.substr(0, line.find('#')));
+            }
+            expected.push_back("end");
+            if (row.after == GameState::DisconnectedInGame && order.size() + 1 == expected.size()) {
+                // A lost table may be noticed by the heartbeat's limit instead of the end itself (a reset that
+                // met the heartbeat's write first): that end closes without the state change logged.
+                expected.pop_back();
+            }
+            EXPECT_EQ(order, expected);
+            EXPECT_EQ(game().GetGameState(), row.after);
+            EXPECT_EQ(dialogs, row.shown);
+            if (row.lines.back().rfind("RF#", 0) == 0) {
+                EXPECT_EQ(game().refrenceMsg, "Table is full");
+            }
+            EXPECT_EQ(tables.ClientCount(), 1u) << "the table's end was retried";
             manager().File(GameType::SixDice, nullptr);
             game().SetGameState(GameState::MainMenu);
             for (int i = 0; i < 3; ++i) {

@@ -197,32 +197,31 @@ std::optional<OwnerFile> ReadOwnerFile(const std::filesystem::path& file)
     return read;
 }
 
-// Puts a claim that was moved aside by mistake back where it was.
-void PutBack(const std::filesystem::path& aside, const std::filesystem::path& owner)
+// The name of the k-th token for taking over the owner file `stale` (k from 1): the file is named by what
+// only it has (its inode and change time), so a token never outlives the meaning of its name.
+std::filesystem::path TakeOverToken(const std::filesystem::path& folder, const OwnerFile& stale, int k)
 {
-    if (::link(aside.c_str(), owner.c_str()) == 0 || errno == EEXIST) {
-        ::unlink(aside.c_str());
-    } else {
-        ::rename(aside.c_str(), owner.c_str());
-    }
+    return folder / (std::string(DataFolderLock::OwnerFileName) + ".takeover." + std::to_string(stale.inode) + "." +
+                     std::to_string(stale.changed.tv_sec) + "." + std::to_string(stale.changed.tv_nsec) + "." +
+                     std::to_string(k));
 }
 
 } // namespace
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& dataFolder) : folder(dataFolder)
 {
-    const std::filesystem::path owner = folder / OwnerFileName;
     if (LockTheLockFile()) {
-        // A copy on a system that gives it no lock has only the owner file to go by.
-        if (RunsElsewhere(OwnerIn(owner))) {
+        // A copy on a system that gives it no lock has only the owner file to go by, so the holder of the
+        // lock claims it the same way that copy does.
+        if (!ClaimOwnerFile() && inUseElsewhere) {
             ::close(lockDescriptor);
             lockDescriptor = -1;
-            inUseElsewhere = true;
-        } else {
-            // Whatever an earlier run left there is stale: the lock says no copy runs.
-            WriteOwnerFile();
+            problem = "another copy of the game is using " + folder.string();
             return;
         }
+        // The lock alone keeps the folder where the owner file cannot be made.
+        problem.clear();
+        return;
     }
     if (inUseElsewhere) {
         problem = "another copy of the game is using " + folder.string();
@@ -293,17 +292,12 @@ bool DataFolderLock::ClaimOwnerFile()
         }
         return false;
     }
-    bool links = true;
-    // Each round either claims the file, finds its owner running, or moves one stale owner file out of
-    // the way; a copy that keeps losing the race to others is refused rather than kept waiting.
+    // Each round either claims the file, finds its owner running, or takes over a stale owner file; a
+    // copy that keeps finding the file gone and back is refused rather than kept waiting.
     for (int round = 0; round < 16 && !ownsOwnerFile && !inUseElsewhere && problem.empty(); ++round) {
-        const int error = links ? CreateByLink(mine, owner) : CreateExclusive(owner, identity);
+        const int error = CreateOnlyWhereNone(owner);
         if (error == 0) {
             ownsOwnerFile = true;
-        } else if (links && LinksAreNotGiven(error)) {
-            // Some file systems give no hard links; creating the file only where none is gives the same
-            // one winner, with the identity written right after.
-            links = false;
         } else if (error != EEXIST) {
             problem = CannotClaim(folder, error);
         } else {
@@ -311,10 +305,26 @@ bool DataFolderLock::ClaimOwnerFile()
         }
     }
     ::unlink(mine.c_str());
-    if (!ownsOwnerFile && !inUseElsewhere && problem.empty()) {
+    if (ownsOwnerFile) {
+        ClearTakeOverTokens();
+    } else if (!inUseElsewhere && problem.empty()) {
         inUseElsewhere = true;
     }
     return ownsOwnerFile;
+}
+
+int DataFolderLock::CreateOnlyWhereNone(const std::filesystem::path& target)
+{
+    if (linksGiven) {
+        const int error = CreateByLink(SideFile(""), target);
+        if (!LinksAreNotGiven(error)) {
+            return error;
+        }
+        // Some file systems give no hard links; creating the file only where none is gives the same one
+        // winner, with the identity written right after.
+        linksGiven = false;
+    }
+    return CreateExclusive(target, Describe(::getpid()));
 }
 
 void DataFolderLock::TakeOverIfStale()
@@ -329,34 +339,66 @@ void DataFolderLock::TakeOverIfStale()
         inUseElsewhere = true;
         return;
     }
-    // Left behind by a run that ended without letting go (a kill, a power cut). Another copy may be
-    // taking it over at the same moment: what is moved aside is only removed when it is the very file
-    // that was read, else it is someone's new claim and goes back.
-    const std::filesystem::path aside = SideFile(".stale");
-    if (::rename(owner.c_str(), aside.c_str()) != 0) {
-        return;
+    // Left behind by a run that ended without letting go (a kill, a power cut). Only the copy that holds a
+    // token of this very file may replace it, and nothing else ever removes or replaces an owner file that
+    // is there, so what the holder reads again is what it replaces. A token left by a copy that died
+    // holding it passes the take-over on to the next token.
+    for (int k = 1; k <= MaxTakeOverTokens; ++k) {
+        const std::filesystem::path token = TakeOverToken(folder, *seen, k);
+        const int error = CreateOnlyWhereNone(token);
+        if (error == 0) {
+            const std::optional<OwnerFile> now = ReadOwnerFile(owner);
+            if (now && now->SameFileAs(*seen) && ::rename(SideFile("").c_str(), owner.c_str()) == 0) {
+                ownsOwnerFile = true;
+            }
+            // Won or not (another copy came first, and the next round finds its claim), the file the token
+            // names is no owner file any more: the token means nothing now.
+            ::unlink(token.c_str());
+            return;
+        }
+        if (error != EEXIST) {
+            problem = CannotClaim(folder, error);
+            return;
+        }
+        const std::optional<OwnerFile> holder = ReadOwnerFile(token);
+        if (!holder) {
+            // Its holder is done with it: the next round reads the owner file again.
+            return;
+        }
+        if (holder->BeingWritten() || RunsElsewhere(holder->owner)) {
+            // Another copy is taking the folder over this moment.
+            inUseElsewhere = true;
+            return;
+        }
     }
-    const std::optional<OwnerFile> moved = ReadOwnerFile(aside);
-    if (moved && moved->SameFileAs(*seen)) {
-        ::unlink(aside.c_str());
-        return;
+}
+
+void DataFolderLock::ClearTakeOverTokens() const
+{
+    // Every token names an owner file that is gone: this copy's claim is the owner file now, and no copy
+    // takes over the claim of one that runs. A slow copy that makes a token again meanwhile finds the claim
+    // changed and lets its token go.
+    const std::string prefix = std::string(OwnerFileName) + ".takeover.";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            ::unlink(entry.path().c_str());
+        }
     }
-    PutBack(aside, owner);
+}
+
+bool DataFolderLock::StillHeld() const
+{
+    if (!ownsOwnerFile) {
+        return true;
+    }
+    const std::optional<OwnerFile> now = ReadOwnerFile(folder / OwnerFileName);
+    return now && now->owner.id == ::getpid() && now->owner.start == StartOf(::getpid());
 }
 
 std::filesystem::path DataFolderLock::SideFile(const std::string& suffix) const
 {
     return folder / (std::string(OwnerFileName) + "." + std::to_string(::getpid()) + suffix);
-}
-
-void DataFolderLock::WriteOwnerFile()
-{
-    const std::filesystem::path owner = folder / OwnerFileName;
-    const std::filesystem::path mine = SideFile("");
-    // Replaced whole, so a copy without a lock never reads it half written.
-    if (WriteWhole(mine, Describe(::getpid())) != 0 || ::rename(mine.c_str(), owner.c_str()) != 0) {
-        ::unlink(mine.c_str());
-    }
 }
 
 } // namespace eng

@@ -3,7 +3,11 @@
 #include "engine/services/ServiceOutcome.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <charconv>
+#include <netinet/in.h>
 #include <numeric>
+#include <string>
 
 namespace eng {
 
@@ -16,28 +20,93 @@ constexpr std::string_view kOnOffKeys[] = {"network", "developer.tools"};
 
 // Addresses a run connects to: an empty one would quietly stand for this machine. The lobby's port is
 // fixed, so its host is a name or an address alone; the web hosts go into addresses of pages and may
-// carry a port.
+// carry a port. A value no connection can ever reach (a port out of range, a label that is empty or
+// starts with a dash, an address part above 255) is refused as a blank is.
 constexpr std::string_view kAddressKeys[] = {"lobby.host", "web.host", "store.host", "graph.host"};
 constexpr std::string_view kBareHostKeys[] = {"lobby.host"};
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
-bool IsHostCharacter(char c)
+bool IsLabelCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-bool IsHexOrColon(char c)
+bool AllDigits(std::string_view text)
 {
-    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9') || c == ':' || c == '.';
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A host name, an IPv4 address or an IPv6 address (two colons at least, so "1.2.3.4:99" is none).
+bool IsIPv4(std::string_view host)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, std::string(host).c_str(), &address) == 1;
+}
+
+bool IsIPv6(std::string_view host)
+{
+    in6_addr address{};
+    return inet_pton(AF_INET6, std::string(host).c_str(), &address) == 1;
+}
+
+// A name the resolver can look up: dot-separated labels of 1 to 63 letters, digits and inner dashes, at most
+// 253 in all (one dot may close it). A last label of digits alone is an address, which must then be one.
+bool IsHostName(std::string_view host)
+{
+    if (host.ends_with('.')) {
+        host.remove_suffix(1);
+    }
+    if (host.empty() || host.size() > 253) {
+        return false;
+    }
+    std::string_view last;
+    for (std::size_t from = 0; from <= host.size();) {
+        const std::size_t dot = std::min(host.find('.', from), host.size());
+        const std::string_view label = host.substr(from, dot - from);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+            !std::all_of(label.begin(), label.end(), IsLabelCharacter)) {
+            return false;
+        }
+        last = label;
+        from = dot + 1;
+    }
+    return !AllDigits(last);
+}
+
+// A host name, an IPv4 address or an IPv6 address.
 bool IsBareHost(std::string_view host)
 {
-    if (std::all_of(host.begin(), host.end(), IsHostCharacter)) {
-        return true;
+    return IsIPv4(host) || IsIPv6(host) || IsHostName(host);
+}
+
+// A port a connection can be made to: 1 to 65535 in decimal digits.
+bool IsPort(std::string_view text)
+{
+    if (!AllDigits(text) || text.size() > 5) {
+        return false;
     }
-    return std::all_of(host.begin(), host.end(), IsHexOrColon) && std::count(host.begin(), host.end(), ':') >= 2;
+    int port = 0;
+    std::from_chars(text.data(), text.data() + text.size(), port);
+    return port >= 1 && port <= 65535;
+}
+
+// A host as the address of a page takes it: a name or an IPv4 address, or an IPv6 address in brackets, with
+// ":" and a port if need be.
+bool IsHostWithPort(std::string_view host)
+{
+    if (host.starts_with('[')) {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos || !IsIPv6(host.substr(1, close - 1))) {
+            return false;
+        }
+        const std::string_view rest = host.substr(close + 1);
+        return rest.empty() || (rest.front() == ':' && IsPort(rest.substr(1)));
+    }
+    const std::size_t colon = host.find(':');
+    if (colon == std::string_view::npos) {
+        return IsIPv4(host) || IsHostName(host);
+    }
+    const std::string_view name = host.substr(0, colon);
+    return (IsIPv4(name) || IsHostName(name)) && IsPort(host.substr(colon + 1));
 }
 
 // Letters to add, remove or change to turn one text into the other.
@@ -122,7 +191,8 @@ std::optional<std::string> SettingCatalogue::Refusal(std::string_view key, std::
     if (IsAddressKey(key)) {
         const std::string host = Cleaned(key, value);
         const bool bare = std::find(std::begin(kBareHostKeys), std::end(kBareHostKeys), key) != std::end(kBareHostKeys);
-        if (host.empty() || host.find_first_of(kBlanks) != std::string::npos || (bare && !IsBareHost(host))) {
+        if (host.empty() || host.find_first_of(kBlanks) != std::string::npos ||
+            !(bare ? IsBareHost(host) : IsHostWithPort(host))) {
             return BadSettingMessage(key, value, bare ? "a host name or address" : "a host name or address, with a port if need be");
         }
     }
