@@ -140,6 +140,7 @@ void SessionBalance::SessionStarted(std::int64_t chips)
                        " money lines outstanding are its to count");
     }
     self.lines.clear();
+    self.collectsAwaiting.clear();
     self.unexplainedRise = 0;
     self.lobby = chips;
     self.Publish();
@@ -253,6 +254,7 @@ SessionBalance::Id SessionBalance::Collected(std::int64_t chips)
     self.Adopt();
     const Id id = self.nextId++;
     self.lines.push_back(Line{id, Kind::Collect, std::max<std::int64_t>(0, chips), false, false, false});
+    self.collectsAwaiting.push_back(id);
     self.Publish();
     return id;
 }
@@ -274,10 +276,15 @@ void SessionBalance::GiveBackReward(Id line, std::int64_t coins)
 
 void SessionBalance::CollectAnswered()
 {
-    for (Line& line : Instance().lines) {
-        if (line.kind == Kind::Collect && !line.read) {
+    SessionBalance& self = Instance();
+    if (self.collectsAwaiting.empty()) {
+        return;
+    }
+    const Id answered = self.collectsAwaiting.front();
+    self.collectsAwaiting.pop_front();
+    for (Line& line : self.lines) {
+        if (line.id == answered) {
             line.read = true;
-            return;
         }
     }
 }
@@ -288,6 +295,8 @@ void SessionBalance::GivenBack(Id given)
     self.Adopt();
     const auto named = [given](const Line& line) { return line.id == given; };
     self.lines.erase(std::remove_if(self.lines.begin(), self.lines.end(), named), self.lines.end());
+    self.collectsAwaiting.erase(std::remove(self.collectsAwaiting.begin(), self.collectsAwaiting.end(), given),
+                                self.collectsAwaiting.end());
     self.Publish();
 }
 

@@ -99,5 +99,7 @@ private:
     // counts at its charge (whatever it won is such a rise too, as the screen never paid it).
     std::int64_t unexplainedRise = 0;
     std::deque<Line> lines;
+    // Collects still awaiting their answers, oldest first: a balance line may count one before its answer.
+    std::deque<Id> collectsAwaiting;
     Id nextId = 1;
 };

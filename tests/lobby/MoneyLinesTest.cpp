@@ -276,7 +276,7 @@ TEST_F(MoneyLinesTest, TwoCollectsInFlightKeepTheHeaderOnTheLobbysFigureWithWhat
     struct Case {
         std::string name;
         // What the lobby does once both collects are out: "ack:N" answers the oldest with the figure N,
-        // "drop" ends the connection.
+        // "update:N" is a balance line the lobby wrote before it read them, "drop" ends the connection.
         std::vector<std::string> lobby;
         // The header after each.
         std::vector<std::int64_t> shown;
@@ -287,6 +287,9 @@ TEST_F(MoneyLinesTest, TwoCollectsInFlightKeepTheHeaderOnTheLobbysFigureWithWhat
         {"both answered", {"ack:150700", "ack:151200"}, {151200, 151200}, 0},
         {"the first answered, then a drop", {"ack:150700", "drop"}, {151200, 150700}, 1},
         {"a drop before either answer", {"drop"}, {150000}, 2},
+        {"a balance line before either answer", {"update:150000", "ack:150700", "ack:151200"},
+         {151200, 151200, 151200}, 0},
+        {"a balance line between the answers", {"ack:150700", "update:150700", "drop"}, {151200, 151200, 150700}, 1},
         {"a drop after both answers takes nothing back", {"ack:150700", "ack:151200", "drop"},
          {151200, 151200, 151200}, 0},
     };
@@ -306,6 +309,8 @@ TEST_F(MoneyLinesTest, TwoCollectsInFlightKeepTheHeaderOnTheLobbysFigureWithWhat
             if (step == "drop") {
                 Drop();
                 LobbySession::Settle();
+            } else if (step.rfind("update:", 0) == 0) {
+                hud->Answer("update#Coins:20,x:1,pc:" + step.substr(7) + ",inplay:0");
             } else {
                 hud->Answer("grabBonusAck#pc:" + step.substr(4) + ",bonus:0,Coins:20");
             }
