@@ -13,6 +13,7 @@
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerResponse.h"
 #include "net/LobbySession.h"
+#include "net/SessionBalance.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -172,8 +173,9 @@ LobbySession::Unheard BonusUI::UnheardCollect() const
     // Filled when the bonus goes back to the queue, so a late answer finds the copy it gave back.
     auto returnedId = std::make_shared<std::uint64_t>(0);
     LobbySession::Unheard unheard;
-    unheard.giveBack = [credited, pending, returnedId] {
-        User().TakeBackReward(credited.chips, credited.coins);
+    const std::shared_ptr<SessionBalance::Id> line = collectLine;
+    unheard.giveBack = [credited, pending, returnedId, line] {
+        SessionBalance::GiveBackReward(*line, credited.coins);
         LobbyModel& model = LobbyModel::Instance();
         if (pending) {
             model.AddPendingBonus(*pending);
@@ -281,6 +283,7 @@ void BonusUI::CollectBonus()
     // The lobby credits the bonus only when it hears of the collect: a collect it cannot hear (a dropped
     // connection, a session not yet resumed) credits nothing and the bonus waits for the next popup; one
     // whose connection ends before the lobby's answer is taken back the same way.
+    collectLine = std::make_shared<SessionBalance::Id>(0);
     if (shouldSendGrabBonus && !LobbySession::SendAwaited(LobbyServerResponse::GrabBonusAck, GrabBonusRequest,
                                                           UnheardCollect())) {
         eng::Log::Info("The bonus was not collected: the lobby session is not live");
@@ -290,7 +293,8 @@ void BonusUI::CollectBonus()
     PlayEffect(CollectSound);
     UserDetails& user = User();
     const std::int64_t before = user.Chips();
-    user.CreditReward(shown.chips, shown.coins);
+    // Outstanding in the session's balance until the lobby's answer names a figure that counts it.
+    *collectLine = SessionBalance::CollectReward(shown.chips, shown.coins);
     eng::Log::Info("Bonus collected: " + std::to_string(shown.chips) + " chips");
     user.bonusChips = 0;
     user.bonusCoins = 0;

@@ -2,8 +2,10 @@
 
 #include "core/PopupMenuBase.h"
 #include "net/LobbySession.h"
+#include "net/SessionBalance.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The bonus popup: shows the chips of a timed bonus or of a pending daily, hourly, login or referral bonus;
@@ -69,4 +71,6 @@ private:
     Amount shown;
     // The shown bonus was collected; the popup is on its way out.
     bool collected = false;
+    // The collect about to be written, in the session's balance once it is credited.
+    std::shared_ptr<SessionBalance::Id> collectLine;
 };

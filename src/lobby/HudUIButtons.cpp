@@ -13,6 +13,7 @@
 #include "lobby/TimedBonus.h"
 #include "net/LobbyServerRequest.h"
 #include "net/LobbySession.h"
+#include "net/SessionBalance.h"
 #include "net/ServerResponseBase.h"
 #include "core/CustomEventManager.h"
 #include "net/SocketManager.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -197,14 +199,15 @@ void HudUI::ClaimBonusFromLogin(std::int64_t bonusChips, std::int32_t bonusCoins
     }
     // Credited only once the lobby hears of the collect, and taken back should it never answer.
     LobbySession::Unheard unheard;
-    unheard.giveBack = [bonusChips, bonusCoins] {
-        User().TakeBackReward(bonusChips, bonusCoins);
+    auto line = std::make_shared<SessionBalance::Id>(0);
+    unheard.giveBack = [line, bonusCoins] {
+        SessionBalance::GiveBackReward(*line, bonusCoins);
         CustomEventManager::Instance().Invoke(CustomEventManager::CustomEvents::UpdateHudDetails);
     };
     if (!LobbySession::SendAwaited(ServerResponseBase::GrabBonusAck, BonusUI::GrabBonusRequest, std::move(unheard))) {
         return;
     }
-    User().CreditReward(bonusChips, bonusCoins);
+    *line = SessionBalance::CollectReward(bonusChips, bonusCoins);
 }
 
 void HudUI::ReloadFBCoinsAndChips()

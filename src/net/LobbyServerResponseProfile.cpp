@@ -12,6 +12,7 @@
 #include "core/LobbyModel.h"
 #include "core/UserDetails.h"
 #include "net/LobbyServerRequest.h"
+#include "net/SessionBalance.h"
 #include "net/WireGrammar.h"
 #include "tables/TableBalance.h"
 
@@ -42,7 +43,8 @@ bool LobbyServerResponse::OnUpdate(std::string_view line)
 {
     const Items fields = WG::Split(WG::Payload(WG::SplitLine(line)), ',');
     UserDetails& user = User();
-    user.Chips(WG::Amount(WG::Keyed(fields, "pc")));
+    // The lobby's figure, with the money lines it has not counted yet on top.
+    SessionBalance::LobbyNamed(WG::Amount(WG::Keyed(fields, "pc")), true);
     user.Coins(WG::Amount(WG::Keyed(fields, "Coins")));
     // At a table the lobby knows nothing of the round's stakes: its figure is the one before them.
     TableBalance::Named(WG::Amount(WG::Keyed(fields, "inplay")));
@@ -53,14 +55,14 @@ bool LobbyServerResponse::OnUpdate(std::string_view line)
 bool LobbyServerResponse::OnAccountData(std::string_view line)
 {
     const Items items = WG::Split(WG::Payload(WG::SplitLine(line)), ':');
-    User().Chips(WG::Amount(WG::Field(items, 5)));
+    SessionBalance::LobbyNamed(WG::Amount(WG::Field(items, 5)));
     User().Coins(WG::Amount(WG::Field(items, 6)));
     return true;
 }
 
 bool LobbyServerResponse::OnReloadChips(std::string_view line)
 {
-    User().Chips(WG::Int64(WG::Payload(WG::SplitLine(line))));
+    SessionBalance::LobbyNamed(WG::Int64(WG::Payload(WG::SplitLine(line))));
     Toast(1.5f, "Chips have been reloaded");
     return true;
 }

@@ -15,6 +15,7 @@
 #include "net/LobbyBonusTime.h"
 #include "net/LobbyServerRequest.h"
 #include "net/LobbySession.h"
+#include "net/SessionBalance.h"
 #include "net/WireGrammar.h"
 
 namespace {
@@ -27,9 +28,12 @@ using Items = std::vector<std::string_view>;
 bool LobbyServerResponse::OnGrabBonusAck(std::string_view line)
 {
     // The balances are the lobby's, whichever collect this answers: the header ends on what it credited.
-    LobbySession::Answered(GrabBonusAck);
+    // The figure it names counts this collect and every line before it, not a collect sent after it.
+    if (LobbySession::Answered(GrabBonusAck)) {
+        SessionBalance::CollectAnswered();
+    }
     const Items fields = WG::Split(WG::Payload(WG::SplitLine(line)), ',');
-    User().Chips(WG::Amount(ValueAt(fields, 0)));
+    SessionBalance::LobbyNamed(WG::Amount(ValueAt(fields, 0)));
     User().Coins(WG::Amount(ValueAt(fields, 2)));
     return true;
 }
@@ -45,7 +49,7 @@ bool LobbyServerResponse::OnDeliverBns(std::string_view line)
     UserDetails& user = User();
     std::string_view timer;
     if (fields[0] == "success") {
-        user.Chips(WG::Amount(WG::Field(fields, 1)));
+        SessionBalance::LobbyNamed(WG::Amount(WG::Field(fields, 1)));
         user.Coins(WG::Amount(WG::Field(fields, 2)));
         const std::int64_t bonusChips = WG::Int64(WG::Field(fields, 3));
         const std::int32_t bonusCoins = WG::Int(WG::Field(fields, 4));

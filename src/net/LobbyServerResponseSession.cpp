@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "net/LobbyBonusTime.h"
 #include "net/LobbyServerRequest.h"
+#include "net/SessionBalance.h"
 #include "net/SocketCommunicationBase.h"
 #include "net/SocketManager.h"
 #include "net/WireGrammar.h"
@@ -135,7 +136,7 @@ bool LobbyServerResponse::ReadSignIn(std::string_view line, const SignInLayout& 
 
     user.Name(name);
     user.UserCode(userCode);
-    user.Chips(chips);
+    SessionBalance::SessionStarted(chips);
     user.Coins(coins);
     if (layout.isGuest) {
         user.SetGuestId(ValueAt(fields, 6));

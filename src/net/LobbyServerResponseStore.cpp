@@ -2,6 +2,7 @@
 
 #include "net/LobbyServerResponse.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/ScreenManager.h"
 #include "core/UserDetails.h"
 #include "engine/core/Log.h"
+#include "net/SessionBalance.h"
 #include "net/WireGrammar.h"
 
 namespace {
@@ -49,6 +51,7 @@ bool LobbyServerResponse::OnIAPUpdateAck(std::string_view line)
         Services().clearPurchaseReportInProgress(!success, productId);
     }
     if (!success) {
+        SessionBalance::PurchaseRefused();
         Dialog("", "Purchase Failed", "OK", nullptr);
     }
     if (success) {
@@ -80,9 +83,17 @@ bool LobbyServerResponse::OnIAPStatus(std::string_view line)
 {
     if (LoadedScene() == GameManager::SceneSlots) {
         const Items items = WG::Split(WG::Payload(WG::SplitLine(line)), ':');
-        if (items.size() > 2 && Services().addSlotsChips) {
-            Services().addSlotsChips(WG::TryInt64(items[1]).value_or(0));
+        if (items.size() > 2) {
+            const std::int64_t chips = WG::TryInt64(items[1]).value_or(0);
+            // Counted once, whichever of the purchase's balance line and this answer came first.
+            SessionBalance::PurchaseAnswered(chips);
+            if (Services().addSlotsChips) {
+                Services().addSlotsChips(chips);
+            }
         }
+    } else {
+        // Outside the machine the figure waits for the purchase's balance line.
+        SessionBalance::PurchaseHeard();
     }
     Raise(CustomEventManager::CustomEvents::UpdatePurchaseChips);
     return true;

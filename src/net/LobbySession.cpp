@@ -2,6 +2,7 @@
 
 #include "core/SharedObjectSlot.h"
 #include "net/LobbyServerRequest.h"
+#include "net/SessionBalance.h"
 #include "net/SocketManager.h"
 
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ LobbySession& LobbySession::Instance()
 void LobbySession::Reset()
 {
     SharedObjectSlot<LobbySession>() = std::make_unique<LobbySession>();
+    SessionBalance::Reset();
 }
 
 bool LobbySession::IsLive()

@@ -70,7 +70,8 @@ public:
     static void AddResumedListener(const std::string& key, std::function<void()> action);
     static void RemoveResumedListener(std::string_view key);
 
-    // A fresh state for a new game world (held lines and listeners dropped).
+    // A fresh state for a new game world (held lines and listeners dropped, and the session's balance with
+    // them: SessionBalance keeps what the money lines move until the lobby counts it).
     static void Reset();
 
 private:

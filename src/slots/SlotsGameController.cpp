@@ -180,8 +180,8 @@ void SlotsGameController::OnEnterState(State state)
     SlotsMachineView* view = View();
     switch (state) {
     case State::Enter:
-        balance.LobbyNamed(User().Chips(), true);
-        userChips = User().Chips();
+        // The session's figure: what a spin given up before a leave still owes stays charged.
+        userChips = IsOnline() ? SessionFigure() : User().Chips();
         InitBetLimits();
         SetWinAmount(0);
         if (view != nullptr) {
@@ -220,6 +220,9 @@ void SlotsGameController::OnEnterState(State state)
     case State::PostResult:
         if (IsOnline()) {
             SetWinAmount(Model().winAmount);
+            // Paid on the screen: the lobby's next figure counts it with the charge.
+            SessionBalance::SpinWon(runningSpin, winAmount);
+            winPaid = true;
         }
         offlineWinUnpaid = false;
         IncrementChips(winAmount, true);
@@ -285,9 +288,12 @@ void SlotsGameController::StartSpinNow()
     }
     SetWinAmount(0);
     const bool online = IsOnline();
+    const std::int64_t charge = freeSpin ? 0 : SaturatingMath::Multiply<std::int64_t>(betAmount, SlotsGameData::Lines);
+    // Online the charge is the session's from now on: the header, the shop and a return to the machine show it.
+    winPaid = false;
+    runningSpin = online ? SessionBalance::SpinCharged(charge) : 0;
     if (!freeSpin) {
-        runningCharge = SaturatingMath::Multiply<std::int64_t>(betAmount, SlotsGameData::Lines);
-        balance.SpinCharged();
+        runningCharge = charge;
         IncrementChips(-runningCharge, false);
         chargedChips = userChips;
         // Offline the charge is written at once, so leaving while the reels turn does not make it free.
@@ -426,9 +432,9 @@ void SlotsGameController::GiveUpTheWait()
     awaitingResult = false;
     if (IsOnline()) {
         Model().answers.SpinGivenUp();
-        // The lobby plays the spin whatever the machine does: its charge stays on the screen until the
-        // lobby names a balance again.
-        balance.ChargeGivenUp(runningCharge);
+        // The lobby plays the spin whatever the machine does: its charge stays in the session's balance,
+        // on every screen, until a balance line of the lobby counts it.
+        SessionBalance::SpinGivenUp(runningSpin);
     } else {
         // The simulator's result goes with the machine: nothing more comes for this spin.
         Model().answers.SpinEnded();
@@ -524,7 +530,7 @@ void SlotsGameController::IncrementChips(std::int64_t amount, bool matchChips)
 void SlotsGameController::MatchChipsToBackendValue()
 {
     if (IsOnline()) {
-        userChips = balance.Shown(User().Chips());
+        userChips = SessionFigure();
     } else {
         User().Chips(userChips);
     }
@@ -551,19 +557,24 @@ void SlotsGameController::KeepOfflineChips()
 
 void SlotsGameController::AddUserChips(std::int64_t value)
 {
-    TakeBalance(SaturatingMath::Add(userChips, balance.PurchaseAnswered(value)));
+    // The session's balance has counted the purchase once already, whichever of its lines came first.
+    eng::Log::Info("Slots: a purchase of " + std::to_string(value) + " chips answered");
+    TakeBalance(IsOnline() ? SessionFigure() : SaturatingMath::Add(userChips, value));
 }
 
 void SlotsGameController::FollowLobbyBalance()
 {
-    TakeBalance(IsOnline() ? balance.Shown(User().Chips()) : User().Chips());
+    TakeBalance(IsOnline() ? SessionFigure() : User().Chips());
 }
 
-void SlotsGameController::LobbyBalanceNamed()
+std::int64_t SlotsGameController::SessionFigure() const
 {
-    if (IsOnline()) {
-        balance.LobbyNamed(User().Chips(), AtRest());
+    std::int64_t figure = SessionBalance::Figure();
+    // A balance line that counted the running spin holds its win, which the screen pays only at its end.
+    if (runningSpin != 0 && resultReceived && !winPaid && SessionBalance::Settled(runningSpin)) {
+        figure = SaturatingMath::Subtract(figure, std::max<std::int64_t>(0, Model().winAmount));
     }
+    return std::max<std::int64_t>(0, figure);
 }
 
 void SlotsGameController::TakeBalance(std::int64_t chips)
@@ -728,8 +739,9 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
         resultReceived = true;
         awaitingResult = false;
         spinTimeOutTimer.CancelTimer();
+        // The spin's own answer: the lobby's balance lines from here on count it.
+        SessionBalance::SpinAnswered(runningSpin);
     } else if (command == R::Update) {
-        LobbyBalanceNamed();
         // While the session is being signed in again, its games list matches the balance.
         if (IsOnline() && AtRest() && !sessionLost) {
             FollowLobbyBalance();
@@ -737,7 +749,6 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
     } else if (command == R::GamesData) {
         // The sign-in answered: the session is back and spin requests may go out again.
         sessionLost = false;
-        LobbyBalanceNamed();
         const bool resumeSpin = spinWaitsForSession;
         spinWaitsForSession = false;
         if (gameState == State::EndSpin || (gameState == State::Spinning && !resultReceived)) {
@@ -761,7 +772,6 @@ void SlotsGameController::ResponseReceivedFromServer(const CustomEventManager::A
             }
         }
     } else if (command == R::ReloadChips) {
-        LobbyBalanceNamed();
         FollowLobbyBalance();
     } else if (command == R::LevelUp) {
         showLevelUp = true;
@@ -791,6 +801,8 @@ void SlotsGameController::OnGameStateChanged(const CustomEventManager::Args&)
     sessionLost = true;
     spinTimeOutTimer.CancelTimer();
     Model().answers.ConnectionLost();
+    // Its answer will not come on this connection: the lobby's next figure counts the spin or never saw it.
+    SessionBalance::SpinGivenUp(runningSpin);
     if (awaitingResult) {
         awaitingResult = false;
         if (SlotsMachineView* view = View()) {

@@ -2,9 +2,9 @@
 
 #include "core/CustomEventManager.h"
 #include "core/TimerRef.h"
+#include "net/SessionBalance.h"
 #include "slots/SlotsGameData.h"
 #include "slots/SlotsHandEvaluator.h"
-#include "slots/SlotsMachineBalance.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -188,10 +188,13 @@ private:
     std::int64_t chargedChips = 0;
     // What the running spin charged (0 for a free spin).
     std::int64_t runningCharge = 0;
-    // The lobby's figure and what is outstanding against it: every balance the machine takes online.
-    SlotsMachineBalance balance;
-    // A balance line of the lobby: the owner takes its figure whatever the machine is doing.
-    void LobbyBalanceNamed();
+    // The running spin in the session's balance (0 offline).
+    SessionBalance::Id runningSpin = 0;
+    // The running spin's win is on the screen.
+    bool winPaid = false;
+    // Online, the balance the machine shows at rest: the session's figure, less a win the lobby has counted
+    // that the running spin has not paid on the screen yet.
+    std::int64_t SessionFigure() const;
     // The level-up popup this machine opened is up; its closing lets the spin cycle go on.
     bool levelUpShown = false;
     // The lobby connection was lost and no sign-in has answered since: no spin request goes out.

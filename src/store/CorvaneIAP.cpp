@@ -14,6 +14,7 @@
 #include "net/LobbyServerRequest.h"
 #include "net/LobbyServerResponse.h"
 #include "net/LobbySession.h"
+#include "net/SessionBalance.h"
 #include "net/SocketManager.h"
 
 #include <nlohmann/json.hpp>
@@ -409,6 +410,8 @@ void CorvaneIAP::SendPurchaseStatusToSever(const PendingPurchase& purchase)
     }
     lobby->IAPUpdate(product.definitionId, product.transactionId, product.isoCurrencyCode, product.localizedPrice,
                      "Success", *purchase.purchaseToken, purchase.saleType, time);
+    // Its balance line and its answer may come in either order: the session's balance counts it once.
+    SessionBalance::PurchaseReported();
 }
 
 bool CorvaneIAP::isIapRequestSentToServer() const

@@ -6,7 +6,9 @@
 
 #include "lobby/BonusUI.h"
 #include "lobby/TimedBonus.h"
+#include "core/MiscHelper.h"
 #include "net/LobbySession.h"
+#include "net/SessionBalance.h"
 #include "support/LobbyLines.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,14 @@ protected:
     // A new connection to the same lobby, signed in with `answer`.
     void Resume(const std::string& answer)
     {
+        Reconnect();
+        SignIn(answer);
+        EXPECT_TRUE(LobbySession::IsLive());
+    }
+
+    // A new connection to the same lobby, not signed in yet.
+    void Reconnect()
+    {
         auto lobby = std::make_unique<LobbyServerRequest>();
         lobby->ConnectToServer("127.0.0.1", hud->server.Port(), "Lobby");
         ASSERT_TRUE(hud->server.WaitForClient());
@@ -77,8 +87,6 @@ protected:
             return SocketManager::Instance().lobbySocket->GetSocketState() == SocketCommunicationBase::SocketState::Connected;
         }));
         EXPECT_FALSE(LobbySession::IsLive()) << "not before the sign-in";
-        SignIn(answer);
-        EXPECT_TRUE(LobbySession::IsLive());
     }
 
     void Await(const std::string& line)
@@ -257,6 +265,76 @@ TEST_F(MoneyLinesTest, AGivenBackTimedBonusOwedByTheNextSignInIsPaidOnce)
     EXPECT_EQ(HudTestWorld::User().Chips(), StartChips + 500);
     EXPECT_EQ(Sent(BonusUI::GrabBonusRequest), 1);
     EXPECT_TRUE(LobbyModel::Instance().pendingBonus.empty());
+}
+
+// Two collects in flight at once (the daily bonus, then the referral bonus over it), their answers in each
+// order, and a drop before one or both: the header shows the lobby's last figure with the collects it has
+// not counted yet, and a drop takes back only what is still uncounted.
+TEST_F(MoneyLinesTest, TwoCollectsInFlightKeepTheHeaderOnTheLobbysFigureWithWhatItHasNotCounted)
+{
+    const std::string header = std::string(HudTestWorld::Hud) + "HudBG/ChipsBG/Chips";
+    struct Case {
+        std::string name;
+        // What the lobby does once both collects are out: "ack:N" answers the oldest with the figure N,
+        // "update:N" is a balance line the lobby wrote before it read them, "drop" ends the connection.
+        std::vector<std::string> lobby;
+        // The header after each.
+        std::vector<std::int64_t> shown;
+        // Collects given back by the drop, to be collected again.
+        int givenBack;
+    };
+    const std::vector<Case> cases{
+        {"both answered", {"ack:150700", "ack:151200"}, {151200, 151200}, 0},
+        {"the first answered, then a drop", {"ack:150700", "drop"}, {151200, 150700}, 1},
+        {"a drop before either answer", {"drop"}, {150000}, 2},
+        {"a balance line before either answer", {"update:150000", "ack:150700", "ack:151200"},
+         {151200, 151200, 151200}, 0},
+        {"a balance line between the answers", {"ack:150700", "update:150700", "drop"}, {151200, 151200, 150700}, 1},
+        {"a drop after both answers takes nothing back", {"ack:150700", "ack:151200", "drop"},
+         {151200, 151200, 151200}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        SignIn(GuestSignInOwing("DFB", 700, "0:30:0"));
+        ASSERT_TRUE(PopupShown());
+        hud->Answer("ClaimYourRefferedBonus#");
+        Await("CLMB#UC42");
+        hud->world.Step(5);
+        EXPECT_EQ(CollectAll(), (std::vector<std::string>{"700", "500"}));
+        EXPECT_EQ(Sent(BonusUI::GrabBonusRequest), 2);
+        EXPECT_EQ(hud->Label(header), MiscHelper::ToKiloFormat(151200)) << "both credited while in flight";
+        for (std::size_t i = 0; i < c.lobby.size(); ++i) {
+            const std::string& step = c.lobby[i];
+            if (step == "drop") {
+                Drop();
+                LobbySession::Settle();
+            } else if (step.rfind("update:", 0) == 0) {
+                hud->Answer("update#Coins:20,x:1,pc:" + step.substr(7) + ",inplay:0");
+            } else {
+                hud->Answer("grabBonusAck#pc:" + step.substr(4) + ",bonus:0,Coins:20");
+            }
+            hud->world.Step(5);
+            EXPECT_EQ(SessionBalance::Figure(), c.shown[i]) << step;
+            EXPECT_EQ(hud->Label(header), MiscHelper::ToKiloFormat(c.shown[i])) << step;
+        }
+        if (c.givenBack == 0) {
+            continue;
+        }
+        // The resumed session's sign-in names what the lobby holds; the given-back bonuses come again.
+        // A daily bonus given back is paid only when the sign-in owes it again.
+        std::string signIn = c.givenBack == 2 ? GuestSignInOwing("DFB", 700, "0:30:0") : GuestSignInOwing("HB", 0, "0:30:0");
+        const std::int64_t held = c.shown.back();
+        signIn.replace(signIn.find("chips:150000"), 12, "chips:" + std::to_string(held));
+        ASSERT_NO_FATAL_FAILURE(Reconnect());
+        hud->Answer(signIn);
+        Await("loginAck#");
+        hud->world.Step(5);
+        ASSERT_TRUE(PopupShown());
+        EXPECT_EQ(hud->Label(header), MiscHelper::ToKiloFormat(held)) << "the given-back popup is not in the figure";
+        EXPECT_EQ(static_cast<int>(CollectAll().size()), c.givenBack);
+        EXPECT_EQ(hud->Label(header), MiscHelper::ToKiloFormat(151200)) << "collected again";
+    }
 }
 
 TEST_F(MoneyLinesTest, APrizePopupShowsTheChipOfItsPrize)

@@ -6,7 +6,6 @@
 #include "slots/SlotsLobbyRoad.h"
 
 #include "core/MiscHelper.h"
-#include "core/PopupQueueManager.h"
 #include "engine/ui/Text.h"
 #include "support/LobbyLines.h"
 
@@ -80,17 +79,7 @@ TEST_P(SlotsLobbyPortBalance, TheMachineShowsAndStakesWhatTheLobbyHoldsLessWhatI
     EXPECT_EQ(road.Label(SlotsLobbyRoad::Chips), MiscHelper::ToKiloFormat(cell.shown));
     EXPECT_TRUE(road.Usable(SlotsLobbyRoad::SpinButton));
 
-    road.Press(SlotsLobbyRoad::SpinButton);
-    if (cell.spins) {
-        EXPECT_EQ(road.NextSpinRequest(), "slotBetting#20000,0,UC42");
-        road.Run(1);
-        EXPECT_EQ(road.ShownBalances().back(), cell.shown - 180000) << "charged from the figure shown";
-    } else {
-        EXPECT_TRUE(road.SpinRequestsDuring(2).empty()) << "no spin for chips the lobby does not hold";
-        EXPECT_TRUE(road.TextShown(PopupQueueManager::CannotContinueText) ||
-                    road.TextShown(PopupQueueManager::BetSmallerText));
-        EXPECT_EQ(road.Controller().userChips, cell.shown);
-    }
+    road.TapSpinsFrom(cell.shown, cell.spins);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, SlotsLobbyPortBalance, ::testing::ValuesIn(Cells),

@@ -1,6 +1,10 @@
 #include "slots/SlotsLobbyRoad.h"
 
+#include "core/GameModelFactory.h"
 #include "core/LaunchWorld.h"
+#include "core/PopupQueueManager.h"
+#include "core/ShopData.h"
+#include "store/CorvaneIAP.h"
 #include "support/FrameWait.h"
 #include "support/LobbyLines.h"
 
@@ -132,8 +136,43 @@ void SlotsLobbyRoad::TakeClientLines()
     while (std::optional<std::string> line = lobby.NextLine(std::chrono::milliseconds(0))) {
         if (line->rfind("slotBetting#", 0) == 0) {
             unreadSpinRequests.push_back(*line);
+        } else {
+            unreadOtherLines.push_back(*line);
         }
     }
+}
+
+std::string SlotsLobbyRoad::NextLineStarting(const std::string& prefix)
+{
+    const auto starts = [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; };
+    const bool sent = RunFramesUntil([this] { Run(Step); },
+                                     [&] {
+                                         TakeClientLines();
+                                         return std::any_of(unreadOtherLines.begin(), unreadOtherLines.end(), starts);
+                                     });
+    EXPECT_TRUE(sent) << "no " << prefix << " reached the lobby";
+    const auto found = std::find_if(unreadOtherLines.begin(), unreadOtherLines.end(), starts);
+    if (found == unreadOtherLines.end()) {
+        return "";
+    }
+    const std::string line = *found;
+    unreadOtherLines.erase(unreadOtherLines.begin(), found + 1);
+    return line;
+}
+
+void SlotsLobbyRoad::BuyAPack()
+{
+    if (!storeOpen) {
+        storeOpen = true;
+        Deliver({"IAPProductIds#pack1", "CartData#Chips@pack1:10000:0:10000:0"});
+        Run(0.5);
+    }
+    services.Store().SetPurchaseOutcome(eng::ServiceOutcome::Success);
+    const std::vector<ShopData>& packs = GameModelFactory::Instance().gameData.shopChipsData;
+    ASSERT_FALSE(packs.empty());
+    ASSERT_NE(CorvaneIAP::Instance(), nullptr);
+    ASSERT_TRUE(CorvaneIAP::Instance()->Buy(packs.front(), "shop", ""));
+    EXPECT_FALSE(NextLineStarting("iapUpdate#pack1:").empty());
 }
 
 std::string SlotsLobbyRoad::NextSpinRequest()
@@ -338,6 +377,20 @@ void SlotsLobbyRoad::TapToSpin(const std::string& request)
 {
     Press(SpinButton);
     EXPECT_EQ(NextSpinRequest(), request);
+}
+
+void SlotsLobbyRoad::TapSpinsFrom(std::int64_t shown, bool spins)
+{
+    Press(SpinButton);
+    if (spins) {
+        EXPECT_EQ(NextSpinRequest(), "slotBetting#20000,0,UC42");
+        Run(1);
+        EXPECT_EQ(ShownBalances().back(), shown - 180000) << "charged from the figure shown";
+    } else {
+        EXPECT_TRUE(SpinRequestsDuring(2).empty()) << "no spin for chips the lobby does not hold";
+        EXPECT_TRUE(TextShown(PopupQueueManager::CannotContinueText) || TextShown(PopupQueueManager::BetSmallerText));
+        EXPECT_EQ(Controller().userChips, shown);
+    }
 }
 
 void SlotsLobbyRoad::TapOnceTheSpinButtonIsBack(const std::string& request)

@@ -60,11 +60,19 @@ public:
     bool ServeSignInUntil(const std::function<bool()>& done, double gameSeconds);
     // The guest's chips in the sign-in answers from now on (a sign-in after a reconnection).
     void SetSignInChips(std::int64_t chips) { signInChips = chips; }
+    // A chip pack ("pack1", 10,000 chips) bought from the store: the store completes it and its report
+    // ("iapUpdate#pack1:...") reaches the lobby, unanswered.
+    void BuyAPack();
+    // The next line the client sends that starts with `prefix`, running frames meanwhile ("" when none).
+    std::string NextLineStarting(const std::string& prefix);
     // The "Slots balance: N" values logged so far, repeats merged.
     std::vector<std::int64_t> ShownBalances() const;
 
     // A spin left unanswered: the machine gives it up after 10 s and the player may tap again.
     void GiveUpTheNextSpin(const std::string& request = "slotBetting#20000,0,UC42");
+    // A tap on the spin button at rest on `shown`: with `spins` a spin of 180,000 goes out and is charged from
+    // `shown`; otherwise nothing goes out and the low-balance dialog says why.
+    void TapSpinsFrom(std::int64_t shown, bool spins);
     // A tap on the spin button, which sends `request`.
     void TapToSpin(const std::string& request = "slotBetting#20000,0,UC42");
     // Half a second on, the spin button is usable again and a tap sends `request`.
@@ -104,5 +112,7 @@ private:
     std::vector<std::string> SignInAnswers() const;
     std::int64_t signInChips = 0;
     std::vector<std::string> unreadSpinRequests;
+    std::vector<std::string> unreadOtherLines;
+    bool storeOpen = false;
     void TakeClientLines();
 };
