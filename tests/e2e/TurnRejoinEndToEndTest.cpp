@@ -45,15 +45,10 @@ protected:
         server.Peer().Drop();
         return server.Peer().WaitForClient() && server.Peer().Await("ReGameInit#");
     }
-    // "Refresh#" naming `active` with `seconds` left; the user's record shows `cards` when given.
+    // "Refresh#" of the first round naming `active` with `seconds` left; the user's record shows `cards`.
     static void Refresh(TurnTableScript& server, const std::string& active, int seconds, const std::string& cards = "")
     {
-        std::string seats = TurnTableScript::Seats();
-        if (!cards.empty()) {
-            seats.insert(seats.find('$'), ",usrCards:" + cards);
-        }
-        server.Peer().Send("Refresh#gid:" + server.GameId() + "-rdNum:1~" + seats + "~actUsr:" + active +
-                           ",rgt:" + std::to_string(seconds) + ",prize:20000");
+        server.RefreshRound(1, active, seconds, cards);
     }
 
     TempDir dir;

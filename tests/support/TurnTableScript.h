@@ -26,14 +26,18 @@ public:
     // Waits for the client's "gameInit#", then accepts it with a turn of `turnSeconds` and seats both players;
     // the client's join line, or nothing when it did not come.
     std::optional<std::string> Join(int turnSeconds);
-    // The round starts with Bob to act (Dice Poker) or no one yet (In Between), and the antes are taken.
-    void StartRound();
+    // Round `round` starts with Bob to act (Dice Poker) or no one yet (In Between), and the antes are taken.
+    void StartRound(int round = 1);
     // The turn line naming the user. Dice Poker: `offer` is the bounds and offers after the name
     // ("minBet:100,maxBet:400,show:enable"); In Between: `offer` is the two cards and the jackpot flag
     // ("h3,h9:Enable").
     void UsersTurn(const std::string& offer);
     // "Refresh#" naming `active` with `seconds` left and the pot `prize`.
     void Refresh(const std::string& active, int seconds, const std::string& prize = "20000");
+    // "Refresh#" of round `round` naming `active` with `seconds` left ("rgt"); the user's and Bob's records
+    // show `userCards` and `bobCards` ("usrCards") when given.
+    void RefreshRound(int round, const std::string& active, int seconds, const std::string& userCards = "",
+                      const std::string& bobCards = "");
 
     const std::string& TableId() const { return tableId; }
     const std::string& GameId() const { return gameId; }

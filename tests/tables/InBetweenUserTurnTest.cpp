@@ -360,6 +360,94 @@ TEST_F(InBetweenRejoinTest, AnotherPlayersCardsOfANewDealLieFaceDown)
     }
 }
 
+// A rejoin into a later round whose refresh keeps the hands hidden ("NA"): every card of them lies face
+// down with the closed picture, whatever it showed in the round before (Bob's turn, or the user's).
+class InBetweenLaterRoundTest : public InBetweenRejoinTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InBetweenLaterRoundTest, ARefreshOfALaterRoundLaysHiddenCardsFaceDown)
+{
+    const bool usersTurn = GetParam();
+    JoinAndStart(1);
+    t.world.Advance(1.5);
+    if (usersTurn) {
+        UsersTurn();
+    } else {
+        Send("NxtAct#Bob");
+        Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
+    }
+    t.world.Advance(1.0);
+    const std::string shown = usersTurn ? "Ann" : "Bob";
+    ASSERT_TRUE(InBetweenTestWorld::View()->CardOf(shown, 0)->IsFaceUp());
+    DropAndRetry();
+    Send("Refresh#gid:G5-rdNum:2~pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold,usrCards:NA$"
+         "pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze,usrCards:NA~actUsr:Bob,rgt:6,prize:20000");
+    t.world.Advance(0.5);
+    for (const std::string player : {"Ann", "Bob"}) {
+        for (const int position : {0, 2}) {
+            InBetweenCard* card = InBetweenTestWorld::View()->CardOf(player, position);
+            ASSERT_NE(card, nullptr);
+            EXPECT_TRUE(card->GetObject().ActiveInHierarchy()) << player << " " << position;
+            EXPECT_FALSE(card->IsFaceUp()) << player << " " << position;
+            EXPECT_EQ(card->Face(), "Art/InbetweenCards/closed_card") << player << " " << position;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, InBetweenLaterRoundTest, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "UsersTurn" : "BobsTurn"; });
+
+// DRAW and the server's answer, then the drop with the acknowledgement still held (or the answer lost with
+// the connection): the refresh shows the Middle card, and the acknowledgement goes out once, after what was
+// left of its hold; one sent before the drop is not sent again.
+struct OwedAckCase {
+    const char* name;
+    bool answered;
+    double beforeTheDrop;
+    // After the refresh: silence for `silentFor`, then the acknowledgement within `thenWithin` more; none
+    // at all when `thenWithin` is 0.
+    double silentFor;
+    double thenWithin;
+};
+
+const OwedAckCase OwedAckCases[] = {
+    {"AnswerCameDropAt1s", true, 1.0, 1.0, 2.0},
+    {"AnswerLost", false, 0.0, 2.5, 1.5},
+    {"AcknowledgedBeforeTheDrop", true, 4.0, 0.0, 0.0},
+};
+
+class InBetweenOwedAckTest : public InBetweenRejoinTest, public ::testing::WithParamInterface<OwedAckCase> {};
+
+TEST_P(InBetweenOwedAckTest, AnAcknowledgementOwedAcrossADropGoesOnce)
+{
+    const OwedAckCase& c = GetParam();
+    JoinAndStart(1);
+    UsersTurn();
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:1000@0)");
+    if (c.answered) {
+        Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+        if (c.beforeTheDrop > 3.5) {
+            t.world.Advance(c.beforeTheDrop);
+            Expect(R"(raiseA#T9:1:d7)");
+        } else {
+            t.world.Advance(c.beforeTheDrop);
+        }
+    }
+    DropAndRetry();
+    RefreshNamingAnn(5, "c2&d7&c13");
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_TRUE(CardShown("Ann", 1)) << "the Middle card";
+    if (c.thenWithin > 0.0) {
+        ExpectSilence(c.silentFor);
+        t.world.Advance(c.thenWithin);
+        Expect(R"(raiseA#T9:1:d7)");
+    }
+    ExpectSilence(10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, InBetweenOwedAckTest, ::testing::ValuesIn(OwedAckCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // A pot settled in Bob's turn takes every hand off: the user's later turn brings none of them back.
 TEST_F(InBetweenRejoinTest, ASettledPotKeepsClearedHandsOff)
 {

@@ -311,8 +311,15 @@ void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
         }
     }
     // The rejoin's answer names whose turn it is and what of it is done: the turn rebuilds from that.
-    userTurn.Rejoin(UserTurn::ServerView{User().roundNumber, usersTurn, static_cast<double>(std::max(0, timeLeft)),
-                                         usersTurn && middleDealtToUser});
+    UserTurn::ServerView view;
+    view.round = User().roundNumber;
+    view.usersTurn = usersTurn;
+    view.secondsLeft = static_cast<double>(std::max(0, timeLeft));
+    view.answerTaken = usersTurn && middleDealtToUser;
+    // The server answers the acknowledgement of a raise it took with the turn's result, and waits for it.
+    view.acknowledgement = GameRequests::RaiseAck;
+    view.acknowledgeAfter = ResultHoldSeconds;
+    userTurn.Rejoin(view);
     if (InBetweenController* round = Controller()) {
         // The state held before the rejoin says nothing about the turn the refresh names.
         round->ForgetRoundState();
