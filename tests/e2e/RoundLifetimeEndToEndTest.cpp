@@ -21,9 +21,7 @@ using Game = TurnTableScript::Game;
 const std::string Table = "Canvas/DicePokerTable/";
 const std::string Panel = Table + "Panel/";
 const std::string InBetweenFooter = "Canvas/Panel/Footer/Right/";
-const std::string DropAndRetry = "waittext \"Disconnected from server\" 60\n"
-                                 "clicktext RETRY\n"
-                                 "waitlog \"stream  :Refresh#\" 60\n";
+const std::string DropAndRetry = TurnTableScript::DropAndRetry;
 
 std::string DiceRow(const std::string& player, bool shown)
 {
@@ -33,19 +31,6 @@ std::string DiceRow(const std::string& player, bool shown)
 class RoundLifetimeEndToEndLobbyPort : public ::testing::Test {
 protected:
     std::string Snapshot(const std::string& name) const { return "snapshot " + (dir / name).string() + "\n"; }
-    static bool RoundStarted(TableRejoinRun& casino, TurnTableScript& server, int turnSeconds)
-    {
-        if (!casino.AtTable() || !server.Join(turnSeconds)) {
-            return false;
-        }
-        server.StartRound();
-        return true;
-    }
-    static bool Rejoined(TurnTableScript& server)
-    {
-        server.Peer().Drop();
-        return server.Peer().WaitForClient() && server.Peer().Await("ReGameInit#");
-    }
 
     TempDir dir;
 };
@@ -84,7 +69,7 @@ TEST_P(RoundLifetimeThrowLobbyPort, DicePokerTheThrowLandsOnTheUsersSeatWhenTheT
                                DiceRow("Bob", false) + DiceRow(TurnTableScript::User, true) +
                                Snapshot("throw-settled.png") + "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.UsersTurn("minBet:100,maxBet:400,show:enable");
     ASSERT_TRUE(server.Peer().Await("diceSeen#")) << casino.Finish().output;
     server.Peer().Send("UserCards#uc:1,2,3,4,6@pn:Player7@x:0@min:100@max:400");
@@ -128,12 +113,12 @@ TEST_F(RoundLifetimeEndToEndLobbyPort, DicePokerARejoinIntoTheNextRoundClearsThe
                                "wait 1\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.UsersTurn("minBet:100,maxBet:400,show:enable");
     ASSERT_TRUE(server.Peer().Await("diceSeen#")) << casino.Finish().output;
     server.Peer().Send("UserCards#uc:1,2,3,4,6@pn:Player7@x:0@min:100@max:400");
     ASSERT_TRUE(server.Peer().LetTimePass(8)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     server.RefreshRound(2, "Bob", 5);
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
     server.UsersTurn("minBet:200,maxBet:600,show:enable");
@@ -180,7 +165,7 @@ TEST_P(RoundLifetimeDecidedLobbyPort, DicePokerADecidedRoundOpensNoTurnOnARejoin
                                "wait 1\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.UsersTurn("minBet:200,maxBet:800,show:enable");
     if (c.shows) {
         ASSERT_TRUE(server.Peer().Await("Show#")) << casino.Finish().output;
@@ -189,7 +174,7 @@ TEST_P(RoundLifetimeDecidedLobbyPort, DicePokerADecidedRoundOpensNoTurnOnARejoin
         server.Peer().Send(line);
     }
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     server.RefreshRound(1, TurnTableScript::User, 5);
     // Longer than the time the refresh names: an opened turn would send its timer drop.
     ASSERT_TRUE(server.Peer().LetTimePass(8)) << casino.Finish().output;
@@ -220,10 +205,10 @@ TEST_F(RoundLifetimeEndToEndLobbyPort, DicePokerATurnLineBeforeTheRefreshOfANewR
                                "wait 1\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.UsersTurn("minBet:100,maxBet:400,show:enable");
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     server.UsersTurn("minBet:300,maxBet:900,show:enable");
     server.RefreshRound(2, TurnTableScript::User, 8);
     const std::optional<std::string> raise = server.Peer().Await("raise#");
@@ -262,7 +247,7 @@ TEST_P(RoundLifetimeAckLobbyPort, InBetweenAnOwedAcknowledgementGoesOutOnceAfter
                                "wait 8\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     server.UsersTurn("c2,c13:Disable");
     ASSERT_TRUE(server.Peer().Await("raise#")) << casino.Finish().output;
     if (c.answered) {
@@ -273,7 +258,7 @@ TEST_P(RoundLifetimeAckLobbyPort, InBetweenAnOwedAcknowledgementGoesOutOnceAfter
         ASSERT_TRUE(ack) << casino.Finish().output;
         EXPECT_EQ(*ack, "raiseA#T9:1:d7");
     }
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     server.RefreshRound(1, TurnTableScript::User, 5, "c2&d7&c13");
     if (!c.acknowledgedBeforeTheDrop) {
         const std::optional<std::string> ack = server.Peer().Await("raiseA#");
@@ -302,12 +287,12 @@ TEST_F(RoundLifetimeEndToEndLobbyPort, InBetweenARejoinIntoALaterRoundShowsHidde
                                "expect CardsHolder/Bob/CardHolder/Card3 active\n" +
                                Snapshot("later-round.png") + "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
     server.Peer().Send("NxtAct#Bob");
     server.Peer().Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
     ASSERT_TRUE(server.Peer().LetTimePass(2)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     server.RefreshRound(2, "Bob", 6, "NA", "NA");
     const RunResult& result = casino.Finish();
     ASSERT_EQ(result.status, 0) << result.output;

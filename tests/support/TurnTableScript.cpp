@@ -34,6 +34,21 @@ std::optional<std::string> TurnTableScript::Join(int turnSeconds)
     return join;
 }
 
+bool TurnTableScript::JoinAndStart(bool atTable, int turnSeconds)
+{
+    if (!atTable || !Join(turnSeconds)) {
+        return false;
+    }
+    StartRound();
+    return true;
+}
+
+bool TurnTableScript::DropAndTakeRejoin()
+{
+    table.Drop();
+    return table.WaitForClient() && table.Await("ReGameInit#").has_value();
+}
+
 void TurnTableScript::StartRound(int round)
 {
     const std::string number = std::to_string(round);

@@ -38,6 +38,14 @@ protected:
         }
         return sprites;
     }
+    // Game time runs until the user's dice lie on his seat (a throw takes a few seconds), at most 12 s.
+    bool ThrowSettles()
+    {
+        for (int tenth = 0; tenth < 120 && !t.Shown("Players/Ann/DiceBG"); ++tenth) {
+            t.world.Advance(0.1);
+        }
+        return t.Shown("Players/Ann/DiceBG");
+    }
     void Refresh(int round, const std::string& active)
     {
         t.Send("Refresh#gid:G1-rdNum:" + std::to_string(round) + "~" + Records + "~actUsr:" + active +
@@ -76,8 +84,7 @@ TEST_P(DicePokerThrowLandsTest, TheThrowLandsOnTheSeatItWasThrownFor)
     t.Send("RdmNums#6:6:5:5:5,Full House,Bob");
     ASSERT_TRUE(t.Shown("Players/Bob/DiceBG"));
     EXPECT_EQ(Faces("Bob"), Dice({6, 6, 5, 5, 5}));
-    t.world.Advance(5.0);
-    ASSERT_TRUE(t.Shown("Players/Ann/DiceBG")) << "the throw settled on the user's seat";
+    ASSERT_TRUE(ThrowSettles()) << "the throw settled on the user's seat";
     EXPECT_EQ(Faces("Ann"), Dice({1, 2, 3, 4, 6}));
     EXPECT_EQ(Faces("Bob"), Dice({6, 6, 5, 5, 5})) << "Bob's seat keeps Bob's dice";
 }
@@ -92,10 +99,9 @@ TEST_F(DicePokerRoundLifetimeTest, ARefreshOfTheNextRoundClearsTheOldRoundsDice)
 {
     Join();
     UserSeesHisDice();
-    t.world.Advance(5.0);
+    ASSERT_TRUE(ThrowSettles());
     t.Send("NxtAct#pn:Bob,minBet:100,maxBet:400,show:enable");
     t.Send("RdmNums#6:6:5:5:5,Full House,Bob");
-    ASSERT_TRUE(t.Shown("Players/Ann/DiceBG"));
     ASSERT_TRUE(t.Shown("Players/Bob/DiceBG"));
     DropAndRejoin();
     Refresh(2, "Bob");
@@ -117,8 +123,7 @@ TEST_F(DicePokerRoundLifetimeTest, AThrowOfAnEndedRoundSettlesOnNoSeat)
     t.world.Advance(0.3);
     DropAndRejoin();
     Refresh(2, "Bob");
-    t.world.Advance(5.0);
-    EXPECT_FALSE(t.Shown("Players/Ann/DiceBG"));
+    EXPECT_FALSE(ThrowSettles()) << "round 1's throw lands on round 2's table";
     EXPECT_FALSE(t.Shown("Players/Bob/DiceBG"));
 }
 

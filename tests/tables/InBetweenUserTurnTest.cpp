@@ -271,7 +271,8 @@ TEST_F(InBetweenRejoinTest, ARaiseAnsweredAfterARejoinDealsTheMiddleCard)
     ExpectSilence(8.0);
 }
 
-// A refresh that shows the user's Middle card: his raise was taken, the turn stays answered.
+// A refresh that shows the user's Middle card: his raise was taken, the turn stays answered, and the
+// acknowledgement the drop cut off goes out once.
 TEST_F(InBetweenRejoinTest, ARefreshShowingTheMiddleCardLeavesTheTurnAnswered)
 {
     JoinAndStart(1);
@@ -286,6 +287,8 @@ TEST_F(InBetweenRejoinTest, ARefreshShowingTheMiddleCardLeavesTheTurnAnswered)
     }
     EXPECT_FALSE(AnyPlayButtonLive());
     EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    t.world.Advance(4.0);
+    Expect(R"(raiseA#T9:1:d7)");
     ExpectSilence(8.0);
 }
 
@@ -505,6 +508,14 @@ const TurnTable InBetweenTurns = {
         {"RejoinedRefused", Offered({Draw, {"ServerRefuses", ""}, {"RefusalRead", ""}, Drop, RefreshUser}), S::Offered},
         {"RejoinedNoTimeLeft", Offered({Drop, {"RefreshNamingUser0s", ""}}), S::Ended},
         {"RejoinedEnded", Offered({Drop, {"RefreshNamingOther", ""}}), S::Ended},
+        {"RejoinedAnswerLost", Offered({Draw, Drop, {"RefreshShowingMiddle", ""}}), S::Answered},
+        {"RejoinedAckSent", Offered({Draw, Answer, {"Wait4s", "raiseA#T9:1:d7"}, Drop, {"RefreshShowingMiddle", ""}}),
+         S::Answered},
+        {"SettledPot", Offered({{"NoWinner", ""}}), S::Ended},
+        {"Pushed", Offered({{"Push", ""}}), S::Ended},
+        {"RejoinedSettledPot", Offered({{"NoWinner", ""}, Drop, RefreshUser}), S::Ended},
+        {"RejoinedSettledPotRoundEnded", Offered({{"NoWinner", ""}, {"RoundEnd", ""}, Drop, RefreshUser}), S::Ended},
+        {"RejoinedLaterRound", Offered({Drop, {"RefreshOfRound2NamingUser6s", ""}}), S::Offered},
     },
     {
         {"none", S::NoTurn, "-", "", false, false, "", 0},
@@ -527,6 +538,16 @@ const TurnTable InBetweenTurns = {
         {"backCards", S::Refused, "RDXM", "0", true, true, "TDr#G5@1", KeptTime},
         {"draw", S::Answered, "-", "", false, true, "raise#Ann:T9:1:1000@0", 0},
         {"dropped", S::Answered, "-", "", false, true, "Dr#G5@1", 0},
+        // A turn opened after a settled pot: the table takes no play until the round's end.
+        {"potOpen8", S::Offered, "-", "", false, true, "TDr#G5@1", 8},
+        {"cards8", S::Offered, "RDXM", "0", true, true, "TDr#G5@1", 8},
+        // Round 2, after a rejoin into it.
+        {"open2nd", S::Offered, "RDXM", "1K", false, true, "TDr#G5@2", KeptTime},
+        {"open2nd2", S::Offered, "RDXM", "1K", false, true, "TDr#G5@2", 2},
+        {"cards2nd", S::Offered, "RDXM", "0", true, true, "TDr#G5@2", KeptTime},
+        {"draw2nd", S::Answered, "-", "", false, true, "raise#Ann:T9:2:1000@0", 0},
+        {"dropped2nd", S::Answered, "-", "", false, true, "Dr#G5@2", 0},
+        {"ranOut2nd", S::Ended, "-", "", false, false, "TDr#G5@2", 0},
     },
     // Columns: a turn line for the user, his cards again (with the side bet); another player's turn; a
     // refresh naming another player, the user with 4 s, with none, with his Middle card; DRAW, DROP; the
@@ -534,23 +555,30 @@ const TurnTable InBetweenTurns = {
     // no winner, the round's end; the timer's end; a heartbeat with 2 s, without a time; a drop and RETRY; a
     // refusal after the turn's time.
     {
-        {"NoTurn", "open8 none  none none open4 none wait  none none  none none  none none none  none none none none  none  none none  none  none"},
-        {"Offered", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"OfferedJackpot", "jack jack  off off jack4 off wait  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
-        {"RaiseSent", "open8 wait  off off wait held wait  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
-        {"AckHeld", "open8 ack35  off off wait held wait  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
+        {"NoTurn", "open8 none  none none open4 none ack35  none none  none none  none none none  none none none none  none  none none  none  none"},
+        {"Offered", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"OfferedJackpot", "jack jack  off off jack4 off ack35  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
+        {"RaiseSent", "open8 wait  off off wait held ack35  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
+        {"AckHeld", "open8 ack35  off off wait held ack35  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
         {"RaiseTaken", "open8 held  off off wait held wait  held held  held held  off off off  off off off off  held  held held  off  held"},
-        {"DropSent", "open8 wait  off off wait held wait  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
-        {"Refused", "open8 backCards  off off open4 off wait  draw dropped  back back  off off off  off off off off  ranOut  back2 back  off  ranOut"},
-        {"Ended", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
-        {"RejoinedNoTurn", "open8 none  none none open4 none wait  none none  none none  none none none  none none none none  none  none none  none  none"},
-        {"RejoinedOffered", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"RejoinedJackpot", "jack jack  off off jack4 off wait  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
-        {"RejoinedRaiseSent", "open8 wait  off off wait held wait  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
-        {"RejoinedMiddleShown", "open8 wait  off off wait held wait  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
-        {"RejoinedRefused", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"RejoinedNoTimeLeft", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
-        {"RejoinedEnded", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"DropSent", "open8 wait  off off wait held ack35  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
+        {"Refused", "open8 backCards  off off open4 off ack35  draw dropped  back back  off off off  off off off off  ranOut  back2 back  off  ranOut"},
+        {"Ended", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedNoTurn", "open8 none  none none open4 none ack35  none none  none none  none none none  none none none none  none  none none  none  none"},
+        {"RejoinedOffered", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedJackpot", "jack jack  off off jack4 off ack35  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
+        {"RejoinedRaiseSent", "open8 wait  off off wait held ack35  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
+        {"RejoinedMiddleShown", "open8 ack35  off off wait held ack35  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
+        {"RejoinedRefused", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedNoTimeLeft", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedEnded", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedAnswerLost", "open8 ack35 off off wait held ack35 ack35 ack35 ack35 ack35 off off off off off off off ackNow ack35 ack35 off ackNow"},
+        {"RejoinedAckSent", "open8 wait off off wait held wait wait wait wait wait off off off off off off off held wait wait off held"},
+        {"SettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off"},
+        {"Pushed", "open8 off off off open4 off ack35 off off off off off off off off off off off off off off off off"},
+        {"RejoinedSettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedSettledPotRoundEnded", "open8 cards8 off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedLaterRound", "open2nd cards2nd off off open4 off ack35 draw2nd dropped2nd open2nd open2nd off off off off off off off ranOut2nd open2nd2 open2nd off ranOut2nd"},
     },
 };
 
@@ -588,6 +616,9 @@ protected:
             RefreshNamingAnn("rgt:6", "h3&h9");
         } else if (event == "RefreshNamingUser0s") {
             RefreshNamingAnn("rgt:0", "c2&c13");
+        } else if (event == "RefreshOfRound2NamingUser6s") {
+            Send("Refresh#gid:G5-rdNum:2~pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold,usrCards:c4&c11$"
+                 "pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze,usrCards:NA~actUsr:Ann,rgt:6,prize:20000");
         } else if (event == "RefreshShowingMiddle") {
             RefreshNamingAnn("rgt:5", "c2&d7&c13");
         } else if (event == "TapDraw") {

@@ -284,8 +284,9 @@ void DicePokerTableView::UpdateBetAmountInHUD(bool isMinBet)
     const bool open = userTurn.IsOpen();
     const bool betLive = open && round != nullptr && round->RaiseOnScreen().has_value();
     SetInteractable("Panel/BetBG/BetMinus", open && !isMinBet);
-    // "+" chooses a raise only while BET could send one.
-    SetInteractable("Panel/BetBG/BetPlus", betLive && isMinBet);
+    // "+" chooses the largest raise only when the user can make it: a turn that offers no raise he can make
+    // leaves "+" off with BET.
+    SetInteractable("Panel/BetBG/BetPlus", open && isMinBet && round != nullptr && round->CanRaise(round->maxBet));
     SetInteractable("Panel/Bet", betLive);
 }
 

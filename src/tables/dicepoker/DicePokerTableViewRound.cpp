@@ -74,6 +74,8 @@ void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
     }
     switch (*newState) {
     case GameState::WaitingToStart:
+        // The round is over: a throw of it still rolling settles on no seat.
+        userThrow.reset();
         CloseSideShowRequest();
         ClearSuit();
         ClearStatus();
@@ -81,6 +83,7 @@ void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
     case GameState::Start: ShowUserTurnTimer(); break;
     case GameState::WaitForTurn: StartTurnTimer(); break;
     case GameState::RoundEnd:
+        userThrow.reset();
         CloseSideShowRequest();
         if (DicePokerGameData* model = Model()) {
             model->Clear();
