@@ -70,7 +70,7 @@ public:
         bool roundDecided = false;
         // The line the server waits for once it shows his answer taken (In Between's acknowledgement of a
         // raise), and how long the screen holds what the answer dealt before it goes; none at Dice Poker.
-        std::optional<ServerRequestBase::GameRequests> acknowledgement;
+        std::optional<ServerRequestBase::GameRequests> acknowledgement{};
         double acknowledgeAfter = 0.0;
     };
 
