@@ -177,7 +177,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARaiseAnsweredAfterARejoinIsAcknowl
 }
 
 // In Between: the refresh after the drop shows the user's Middle card: his turn stays answered, with no
-// second raise and no timer drop.
+// second raise and no timer drop, and the acknowledgement the drop cut off goes out once.
 TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARefreshShowingTheMiddleCardLeavesTheTurnAnswered)
 {
     TurnTableScript server(Game::InBetween);
@@ -198,6 +198,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARefreshShowingTheMiddleCardLeavesT
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_FALSE(Has(result, "TDr#"));
     EXPECT_EQ(CountOf(result.output, "Request URL is    : raise#"), 1);
+    EXPECT_EQ(CountOf(result.output, "Request URL is    : raiseA#"), 1);
 }
 
 // In Between: the drop comes in a turn that offers the jackpot side bet: the resumed turn offers it, and
