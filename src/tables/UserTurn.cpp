@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,8 @@ void UserTurn::EnterRound(std::int32_t next)
     roundOffer.reset();
     answerWaiting = false;
     answerTaken = false;
+    acknowledged = false;
+    owedAcrossDrop = false;
 }
 
 void UserTurn::Open(const Offer& next, double seconds, std::int32_t inRound)
@@ -58,6 +61,10 @@ void UserTurn::Open(const Offer& next, double seconds, std::int32_t inRound)
     roundOffer = next;
     answerWaiting = false;
     answerTaken = false;
+    if (suspended) {
+        // Read on the resumed connection before its refresh: the refresh says which round it belongs to.
+        offerSinceDrop = next;
+    }
     if (stage == Stage::Offered) {
         // The server offered the same turn again: the buttons follow the new offer, the time runs on.
         Enter(Stage::Offered, "offered again");
@@ -65,6 +72,8 @@ void UserTurn::Open(const Offer& next, double seconds, std::int32_t inRound)
         return;
     }
     CancelPendingLine();
+    acknowledged = false;
+    owedAcrossDrop = false;
     fullSeconds = std::max(1.0, seconds);
     StartTimer(fullSeconds);
     Enter(Stage::Offered, "a turn line names the user");
@@ -73,16 +82,36 @@ void UserTurn::Open(const Offer& next, double seconds, std::int32_t inRound)
 
 void UserTurn::Rejoin(const ServerView& view)
 {
+    const std::optional<Offer> readBeforeRefresh = std::exchange(offerSinceDrop, std::nullopt);
+    suspended = false;
     EnterRound(view.round);
     StopTimer();
     CancelPendingLine();
+    if (view.roundDecided) {
+        eng::Log::Info("A refresh of a decided round opens no turn");
+        End("a refresh of a decided round");
+        return;
+    }
     if (!view.usersTurn) {
         End("a refresh names another player");
         return;
     }
+    if (readBeforeRefresh) {
+        roundOffer = readBeforeRefresh;
+    }
+    const bool owed = std::exchange(owedAcrossDrop, false);
     if (view.answerTaken) {
         answerTaken = true;
         answerWaiting = false;
+        if (view.acknowledgement && !acknowledged) {
+            // The server shows the answer taken and waits for its acknowledgement, which no connection
+            // carried: it goes once, after what was left of its hold (all of it when the refresh is the
+            // first to show what the answer dealt).
+            Enter(Stage::Answered, "a refresh shows his answer taken and unacknowledged");
+            table.ShowTurnControls(false, offer);
+            HoldLine(*view.acknowledgement, owed ? owedSecondsLeft : view.acknowledgeAfter);
+            return;
+        }
     }
     if (answerTaken || answerWaiting) {
         // His answer went out before the drop (or the server has it): its reply decides the turn, nothing
@@ -111,7 +140,16 @@ void UserTurn::Rejoin(const ServerView& view)
 void UserTurn::Suspend()
 {
     StopTimer();
+    if (HasPendingLine()) {
+        // The server still waits for it: it survives the drop until the refresh says otherwise.
+        owedAcrossDrop = true;
+        owedSecondsLeft = PendingLineSecondsLeft();
+        hasPending = false;
+        pendingTimer.CancelTimer();
+        eng::Log::Info("A held line waits for the rejoin");
+    }
     CancelPendingLine();
+    suspended = true;
     if (stage == Stage::NoTurn || stage == Stage::Ended) {
         return;
     }
@@ -186,6 +224,11 @@ void UserTurn::AcknowledgeLater(GameRequests request, double seconds)
         table.ShowTurnControls(false, offer);
     }
     StopTimer();
+    HoldLine(request, seconds);
+}
+
+void UserTurn::HoldLine(GameRequests request, double seconds)
+{
     CancelPendingLine();
     pendingRequest = request;
     hasPending = true;
@@ -201,6 +244,7 @@ void UserTurn::AcknowledgeLater(GameRequests request, double seconds)
         UserTurn& turn = **owner;
         if (turn.hasPending) {
             turn.hasPending = false;
+            turn.acknowledged = true;
             turn.table.SendTurnRequest(turn.pendingRequest);
         }
     });
@@ -211,6 +255,7 @@ void UserTurn::End(std::string_view reason)
     // The turn is over: a rejoin in a later turn of this round owes it nothing.
     answerWaiting = false;
     answerTaken = false;
+    owedAcrossDrop = false;
     StopTimer();
     CancelPendingLine();
     if (stage == Stage::NoTurn || stage == Stage::Ended) {

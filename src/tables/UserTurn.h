@@ -66,6 +66,12 @@ public:
         double secondsLeft = 0.0;
         // It shows an answer of his already taken in this turn (a raise's Middle card).
         bool answerTaken = false;
+        // The round's winners (or its walk-over) came before the drop: no turn is left in it.
+        bool roundDecided = false;
+        // The line the server waits for once it shows his answer taken (In Between's acknowledgement of a
+        // raise), and how long the screen holds what the answer dealt before it goes; none at Dice Poker.
+        std::optional<ServerRequestBase::GameRequests> acknowledgement{};
+        double acknowledgeAfter = 0.0;
     };
 
     static constexpr double WarningSeconds = 3.0;
@@ -77,15 +83,21 @@ public:
 
     // A turn line naming the user in `round`. A turn offered and unanswered takes the new offer and keeps
     // its time; otherwise (none, answered, refused and given back, ended) a new turn opens for `seconds`.
+    // A turn line read on the resumed connection before the refresh belongs to the round the refresh names
+    // when the refresh names the user.
     void Open(const Offer& offer, double seconds, std::int32_t round);
     // The server's refresh after a join or a rejoin. Another player's turn ends the user's. In his own
     // turn: an answer taken (the refresh shows it, or the server took it before the drop) or sent and not
     // yet answered leaves the turn answered, its timer running for the time left and dropping nothing, so
     // that only a refusal gives it back; otherwise, with time left, the turn stands offered for that time with the offer of this round's
     // last turn line naming him, or with no raise bounds and no extra answer when none came. No time left
-    // gives no live turn. A turn line that follows keeps the refresh's time.
+    // gives no live turn. A turn line that follows keeps the refresh's time. A decided round opens nothing.
+    // An acknowledgement the server still waits for (its answer came and the line was held when the
+    // connection went, or the refresh is the first to show the answer taken) goes out once on the resumed
+    // connection, after what was left of its hold; one already sent is not sent again.
     void Rejoin(const ServerView& view);
-    // The connection went: timer, buttons and held line stop, and what the turn holds waits for the rejoin.
+    // The connection went: timer, buttons and held line stop, and what the turn holds waits for the rejoin
+    // (a held acknowledgement with what was left of its wait).
     void Suspend();
     // A heartbeat reply's time: corrects an open turn's timer, nothing else.
     void CorrectTimeLeft(double secondsLeft);
@@ -111,6 +123,8 @@ public:
     // The turn's timer runs (open, or answered with time still left).
     bool TimerRuns() const;
     bool HasPendingLine() const;
+    // An acknowledgement held when the connection went, waiting for the rejoin's refresh.
+    bool OwesLineAcrossDrop() const { return owedAcrossDrop; }
     double SecondsLeft() const;
     // What is left of the wait of the line held back (an acknowledgement); 0 when none is held.
     double PendingLineSecondsLeft() const;
@@ -131,6 +145,7 @@ private:
     void Enter(Stage next, std::string_view why);
     void EnterRound(std::int32_t round);
     void OnTimeOutUnanswered(std::string_view why);
+    void HoldLine(ServerRequestBase::GameRequests request, double seconds);
 
     Table& table;
     Stage stage = Stage::NoTurn;
@@ -146,6 +161,14 @@ private:
     TimerRef pendingTimer;
     bool hasPending = false;
     ServerRequestBase::GameRequests pendingRequest = ServerRequestBase::GameRequests::RaiseAck;
+    // The held line's acknowledgement went out in this turn: a rejoin never sends it again.
+    bool acknowledged = false;
+    // A held line kept across a drop, with what was left of its wait.
+    bool owedAcrossDrop = false;
+    double owedSecondsLeft = 0.0;
+    // Between a drop and the refresh that follows it, and the offer of a turn line read in between.
+    bool suspended = false;
+    std::optional<Offer> offerSinceDrop;
     // Cleared when the turn goes, so a pooled timer's callback never reaches it.
     std::shared_ptr<UserTurn*> self;
 };

@@ -19,9 +19,7 @@ using Game = TurnTableScript::Game;
 
 const std::string DicePokerPanel = "Canvas/DicePokerTable/Panel/";
 const std::string InBetweenFooter = "Canvas/Panel/Footer/Right/";
-const std::string DropAndRetry = "waittext \"Disconnected from server\" 60\n"
-                                 "clicktext RETRY\n"
-                                 "waitlog \"stream  :Refresh#\" 60\n";
+const std::string DropAndRetry = TurnTableScript::DropAndRetry;
 
 class TurnRejoinEndToEndLobbyPort : public ::testing::Test {
 protected:
@@ -30,30 +28,10 @@ protected:
         return result.output.find(text) != std::string::npos;
     }
     std::string Snapshot(const std::string& name) const { return "snapshot " + (dir / name).string() + "\n"; }
-    // Signed in and seated at the table, whose round has started.
-    static bool RoundStarted(TableRejoinRun& casino, TurnTableScript& server, int turnSeconds)
-    {
-        if (!casino.AtTable() || !server.Join(turnSeconds)) {
-            return false;
-        }
-        server.StartRound();
-        return true;
-    }
-    // The table server drops the connection and takes the client's rejoin.
-    static bool Rejoined(TurnTableScript& server)
-    {
-        server.Peer().Drop();
-        return server.Peer().WaitForClient() && server.Peer().Await("ReGameInit#");
-    }
-    // "Refresh#" naming `active` with `seconds` left; the user's record shows `cards` when given.
+    // "Refresh#" of the first round naming `active` with `seconds` left; the user's record shows `cards`.
     static void Refresh(TurnTableScript& server, const std::string& active, int seconds, const std::string& cards = "")
     {
-        std::string seats = TurnTableScript::Seats();
-        if (!cards.empty()) {
-            seats.insert(seats.find('$'), ",usrCards:" + cards);
-        }
-        server.Peer().Send("Refresh#gid:" + server.GameId() + "-rdNum:1~" + seats + "~actUsr:" + active +
-                           ",rgt:" + std::to_string(seconds) + ",prize:20000");
+        server.RefreshRound(1, active, seconds, cards);
     }
 
     TempDir dir;
@@ -72,11 +50,11 @@ TEST_F(TurnRejoinEndToEndLobbyPort, DicePokerBetSendsTheBoundsTheScreenShowsAfte
                                "waitlog \"stream  :raise#pn:Player7\" 30\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.Peer().Send("NxtAct#pn:Bob,minBet:200,maxBet:400,show:enable");
     server.Peer().Send("raise#pn:Bob,br:300,chips:89700,pa:2300");
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     Refresh(server, TurnTableScript::User, 8);
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
     server.UsersTurn("minBet:300,maxBet:600,show:enable");
@@ -104,12 +82,12 @@ TEST_F(TurnRejoinEndToEndLobbyPort, DicePokerAShowTheServerTookHoldsAcrossARejoi
                                "wait 2\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.UsersTurn("minBet:200,maxBet:800,show:enable");
     ASSERT_TRUE(server.Peer().Await("Show#")) << casino.Finish().output;
     server.Peer().Send("showraise#pn:Player7,br:400,chips:148600,pa:2400");
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     Refresh(server, TurnTableScript::User, 5);
     ASSERT_TRUE(server.Peer().LetTimePass(3)) << casino.Finish().output;
     server.Peer().Send("dpWinner#Player7:2400");
@@ -132,7 +110,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, DicePokerASideShowRefusedAfterTheTimeSendsOn
                                "wait 3\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.UsersTurn("minBet:100,maxBet:400,sideshow:enable");
     ASSERT_TRUE(server.Peer().Await("sideshowReq#")) << casino.Finish().output;
     ASSERT_TRUE(server.Peer().LetTimePass(2)) << casino.Finish().output;
@@ -158,7 +136,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, DicePokerASideShowRequestClosesWithTheWinner
                                "wait 6\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 30)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 30)) << casino.Finish().output;
     server.Peer().Send("sideshowReq#pn:Bob,opp:Player7");
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
     server.Peer().Send("dpWinner#Bob:2000");
@@ -183,10 +161,10 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARaiseAnsweredAfterARejoinIsAcknowl
                                "wait 8\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     server.UsersTurn("c2,c13:Disable");
     ASSERT_TRUE(server.Peer().Await("raise#")) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     Refresh(server, TurnTableScript::User, 6, "c2&c13");
     server.Peer().Send("raise#Player7:d8:1000:148000:21000:0:20:45");
     const std::optional<std::string> ack = server.Peer().Await("raiseA#");
@@ -199,7 +177,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARaiseAnsweredAfterARejoinIsAcknowl
 }
 
 // In Between: the refresh after the drop shows the user's Middle card: his turn stays answered, with no
-// second raise and no timer drop.
+// second raise and no timer drop, and the acknowledgement the drop cut off goes out once.
 TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARefreshShowingTheMiddleCardLeavesTheTurnAnswered)
 {
     TurnTableScript server(Game::InBetween);
@@ -210,16 +188,17 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARefreshShowingTheMiddleCardLeavesT
                                "wait 8\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     server.UsersTurn("c2,c13:Disable");
     ASSERT_TRUE(server.Peer().Await("raise#")) << casino.Finish().output;
     server.Peer().Send("raise#Player7:d7:1000:148000:21000:0:20:45");
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     Refresh(server, TurnTableScript::User, 5, "c2&d7&c13");
     const RunResult& result = casino.Finish();
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_FALSE(Has(result, "TDr#"));
     EXPECT_EQ(CountOf(result.output, "Request URL is    : raise#"), 1);
+    EXPECT_EQ(CountOf(result.output, "Request URL is    : raiseA#"), 1);
 }
 
 // In Between: the drop comes in a turn that offers the jackpot side bet: the resumed turn offers it, and
@@ -237,10 +216,10 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenTheResumedTurnOffersTheJackpotSideB
                                "wait 1\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     server.UsersTurn("h3,h5:Enable");
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     Refresh(server, TurnTableScript::User, 8, "h3&h5");
     const std::optional<std::string> raise = server.Peer().Await("raise#");
     ASSERT_TRUE(raise) << casino.Finish().output;
@@ -262,10 +241,10 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenARefreshWithNoTimeLeftOpensNoTurn)
                                "wait 13\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     server.UsersTurn("c2,c13:Disable");
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
-    ASSERT_TRUE(Rejoined(server)) << casino.Finish().output;
+    ASSERT_TRUE(server.DropAndTakeRejoin()) << casino.Finish().output;
     Refresh(server, TurnTableScript::User, 0, "c2&c13");
     const RunResult& result = casino.Finish();
     ASSERT_EQ(result.status, 0) << result.output;
@@ -284,7 +263,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenASeatCancelEndsTheUsersTurn)
                                "wait 12\n"
                                "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     server.UsersTurn("c2,c13:Disable");
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
     server.Peer().Send("SeatCancel#Player7");
@@ -306,7 +285,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, InBetweenASettledPotKeepsBobsCardsOff)
                                "expect CardsHolder/Bob/CardHolder/Card3 inactive\n" +
                                Snapshot("settled-pot.png") + "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 10)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 10)) << casino.Finish().output;
     ASSERT_TRUE(server.Peer().LetTimePass(1)) << casino.Finish().output;
     server.Peer().Send("NxtAct#Bob");
     server.Peer().Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
@@ -330,7 +309,7 @@ TEST_F(TurnRejoinEndToEndLobbyPort, DicePokerTheTurnRingShowsTheTimeLeftAt1280x7
                                "expect Canvas/DicePokerTable/Players/Player7/TimerBG active\n" +
                                Snapshot("turn-ring.png") + "quit\n";
     TableRejoinRun casino(dir, script, server.Peer(), server.LobbyAnswers());
-    ASSERT_TRUE(RoundStarted(casino, server, 12)) << casino.Finish().output;
+    ASSERT_TRUE(server.JoinAndStart(casino.AtTable(), 12)) << casino.Finish().output;
     server.UsersTurn("minBet:100,maxBet:400,show:enable");
     const RunResult& result = casino.Finish();
     ASSERT_EQ(result.status, 0) << result.output;

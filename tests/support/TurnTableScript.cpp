@@ -34,13 +34,29 @@ std::optional<std::string> TurnTableScript::Join(int turnSeconds)
     return join;
 }
 
-void TurnTableScript::StartRound()
+bool TurnTableScript::JoinAndStart(bool atTable, int turnSeconds)
 {
+    if (!atTable || !Join(turnSeconds)) {
+        return false;
+    }
+    StartRound();
+    return true;
+}
+
+bool TurnTableScript::DropAndTakeRejoin()
+{
+    table.Drop();
+    return table.WaitForClient() && table.Await("ReGameInit#").has_value();
+}
+
+void TurnTableScript::StartRound(int round)
+{
+    const std::string number = std::to_string(round);
     if (game == Game::DicePoker) {
-        table.Send("Start#gid:" + gameId + "-rdNum:1~" + Seats() +
+        table.Send("Start#gid:" + gameId + "-rdNum:" + number + "~" + Seats() +
                    "~actUsr:Bob,prize:0.0~minBet:100@maxBet:200@sideshow:disable");
     } else {
-        table.Send("Start#gid:" + gameId + "-rdNum:1~" + Seats() + "~actUsr:NA,prize:20000.0");
+        table.Send("Start#gid:" + gameId + "-rdNum:" + number + "~" + Seats() + "~actUsr:NA,prize:20000.0");
     }
     table.Send("FinalAmount#Player7:149000,Bob:89000@1000");
 }
@@ -60,4 +76,18 @@ void TurnTableScript::Refresh(const std::string& active, int seconds, const std:
 {
     table.Send("Refresh#gid:" + gameId + "-rdNum:1~" + Seats() + "~actUsr:" + active + ",time:" +
                std::to_string(seconds) + ",prize:" + prize);
+}
+
+void TurnTableScript::RefreshRound(int round, const std::string& active, int seconds, const std::string& userCards,
+                                   const std::string& bobCards)
+{
+    std::string seats = Seats();
+    if (!bobCards.empty()) {
+        seats += ",usrCards:" + bobCards;
+    }
+    if (!userCards.empty()) {
+        seats.insert(seats.find('$'), ",usrCards:" + userCards);
+    }
+    table.Send("Refresh#gid:" + gameId + "-rdNum:" + std::to_string(round) + "~" + seats + "~actUsr:" + active +
+               ",rgt:" + std::to_string(seconds) + ",prize:20000");
 }

@@ -14,6 +14,10 @@ public:
     enum class Game { DicePoker, InBetween };
 
     static constexpr const char* User = "Player7";
+    // The client's side of a drop in a script: the disconnection notice, RETRY, and the refresh read.
+    static constexpr const char* DropAndRetry = "waittext \"Disconnected from server\" 60\n"
+                                                "clicktext RETRY\n"
+                                                "waitlog \"stream  :Refresh#\" 60\n";
 
     explicit TurnTableScript(Game game);
 
@@ -26,14 +30,22 @@ public:
     // Waits for the client's "gameInit#", then accepts it with a turn of `turnSeconds` and seats both players;
     // the client's join line, or nothing when it did not come.
     std::optional<std::string> Join(int turnSeconds);
-    // The round starts with Bob to act (Dice Poker) or no one yet (In Between), and the antes are taken.
-    void StartRound();
+    // With the client at the table (`atTable`): the join of a turn of `turnSeconds` and the start of round 1.
+    bool JoinAndStart(bool atTable, int turnSeconds);
+    // The server drops the connection and takes the client's rejoin ("ReGameInit#").
+    bool DropAndTakeRejoin();
+    // Round `round` starts with Bob to act (Dice Poker) or no one yet (In Between), and the antes are taken.
+    void StartRound(int round = 1);
     // The turn line naming the user. Dice Poker: `offer` is the bounds and offers after the name
     // ("minBet:100,maxBet:400,show:enable"); In Between: `offer` is the two cards and the jackpot flag
     // ("h3,h9:Enable").
     void UsersTurn(const std::string& offer);
     // "Refresh#" naming `active` with `seconds` left and the pot `prize`.
     void Refresh(const std::string& active, int seconds, const std::string& prize = "20000");
+    // "Refresh#" of round `round` naming `active` with `seconds` left ("rgt"); the user's and Bob's records
+    // show `userCards` and `bobCards` ("usrCards") when given.
+    void RefreshRound(int round, const std::string& active, int seconds, const std::string& userCards = "",
+                      const std::string& bobCards = "");
 
     const std::string& TableId() const { return tableId; }
     const std::string& GameId() const { return gameId; }

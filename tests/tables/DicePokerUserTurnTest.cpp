@@ -351,6 +351,17 @@ std::vector<TurnStep> Offered(std::vector<TurnStep> then)
 const TurnStep Bet = {"TapBet", "raise#Ann:T7:1:2000@0"};
 const TurnStep Taken = {"ServerAccepts", "raiseA#T7:1"};
 const TurnStep SideShowOffer = {"TurnLineSideShow", ""};
+const TurnStep See = {"TapSee", "diceSeen#Ann:G1"};
+const TurnStep Dice = {"UsersDiceCome", ""};
+const TurnStep RefreshLater = {"RefreshOfRound2NamingUser10s", ""};
+
+// The user's show taken and the round's winners, then `then`.
+std::vector<TurnStep> Decided(std::vector<TurnStep> then)
+{
+    std::vector<TurnStep> steps = {{"TapShow", "Show#G1"}, {"ShowTaken", ""}, {"Winners", ""}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
 const TurnStep SideShow = {"TapShow", "sideshowReq#Ann:G1"};
 
 const TurnTable DicePokerTurns = {
@@ -379,6 +390,16 @@ const TurnTable DicePokerTurns = {
          Offered({SideShowOffer, SideShow, {"SideShowRefused", ""}, {"RefusalRead", ""}, Drop, RefreshUser}), S::Offered},
         {"RejoinedNoTimeLeft", Offered({Drop, {"RefreshNamingUser0s", ""}}), S::Ended},
         {"RejoinedEnded", Offered({Drop, {"RefreshNamingOther", ""}}), S::Ended},
+        {"ThrowRollingRaiseTaken", Offered({See, Dice, Bet, Taken, {"OtherPlayersTurn", ""}}), S::Ended},
+        {"ThrowRollingTimeRanOut", Offered({See, Dice, {"TimerEnds", "TDr#G1@1"}, {"OtherPlayersTurn", ""}}), S::Ended},
+        {"Decided", Offered(Decided({})), S::Ended},
+        {"DecidedRoundEnded", Offered(Decided({{"RoundEnd", ""}})), S::Ended},
+        {"RejoinedDecided", Offered(Decided({Drop, RefreshUser})), S::Ended},
+        {"RejoinedDecidedRoundEnded", Offered(Decided({{"RoundEnd", ""}, Drop, RefreshUser})), S::Ended},
+        {"RejoinedWalkOver", Offered({{"WalkOver", ""}, Drop, RefreshUser}), S::Ended},
+        {"RejoinedLaterRound", Offered({Drop, RefreshLater}), S::Offered},
+        {"RejoinedLaterRoundLineFirst", Offered({Drop, {"TurnLineOtherBounds", ""}, RefreshLater}), S::Offered},
+        {"RejoinedLaterRoundAfterSee", Offered({See, Dice, Drop, RefreshLater, {"TurnLineForUser", ""}}), S::Offered},
     },
     {
         {"none", S::NoTurn, "-", "", false, false, "", 0},
@@ -402,6 +423,25 @@ const TurnTable DicePokerTurns = {
         {"fold", S::Answered, "-", "", false, true, "Dr#G1@1", 0},
         {"show", S::Answered, "-", "", false, true, "Show#G1", 0},
         {"sideshow", S::Answered, "-", "", false, true, "sideshowReq#Ann:G1", 0},
+        // The dice seen and SEE off, in a turn that opens after a throw.
+        {"seenOpen12", S::Offered, "BFW", "2K", false, true, "TDr#G1@1", 12},
+        {"seenOpen4", S::Offered, "BFW", "2K", false, true, "TDr#G1@1", 4},
+        {"seenBounds12", S::Offered, "BF", "3K", false, true, "TDr#G1@1", 12},
+        // Round 2, after a rejoin into it.
+        {"open2nd", S::Offered, "SBFW", "2K", false, true, "TDr#G1@2", KeptTime},
+        {"open2nd2", S::Offered, "SBFW", "2K", false, true, "TDr#G1@2", 2},
+        {"bounds2nd", S::Offered, "SBF", "3K", false, true, "TDr#G1@2", KeptTime},
+        {"bounds2nd2", S::Offered, "SBF", "3K", false, true, "TDr#G1@2", 2},
+        {"bare2nd", S::Offered, "SF", "", false, true, "TDr#G1@2", KeptTime},
+        {"bare2nd2", S::Offered, "SF", "", false, true, "TDr#G1@2", 2},
+        {"seen2nd", S::Offered, "BFW", "2K", false, true, "diceSeen#Ann:G1", 0, "TDr#G1@2"},
+        {"seenBounds2nd", S::Offered, "BF", "3K", false, true, "diceSeen#Ann:G1", 0, "TDr#G1@2"},
+        {"seenBare2nd", S::Offered, "F", "", false, true, "diceSeen#Ann:G1", 0, "TDr#G1@2"},
+        {"bet2nd", S::Answered, "-", "", false, true, "raise#Ann:T7:2:2000@0", 0},
+        {"bet2nd3K", S::Answered, "-", "", false, true, "raise#Ann:T7:2:3000@0", 0},
+        {"fold2nd", S::Answered, "-", "", false, true, "Dr#G1@2", 0},
+        {"ack2nd", S::Answered, "-", "", false, false, "raiseA#T7:2", 0},
+        {"ranOut2nd", S::Ended, "-", "", false, false, "TDr#G1@2", 0},
     },
     // Columns: turn line for the user, with other bounds, another player's turn; refresh naming another
     // player, the user with 4 s, the user with none; SEE, BET, FOLD, SHOW; the raise taken, refused; a show
@@ -428,6 +468,16 @@ const TurnTable DicePokerTurns = {
         {"RejoinedRefused", "open bounds off off open4 off  seen bet fold sideshow  ack open  open open open open  off off off off off  ranOut  open2 open  off  ranOut"},
         {"RejoinedNoTimeLeft", "open12 bounds12 off off open4 off  off off off off  off off  off off off off  off off off off off  off  off off  off  off"},
         {"RejoinedEnded", "open12 bounds12 off off open4 off  off off off off  off off  off off off off  off off off off off  off  off off  off  off"},
+        {"ThrowRollingRaiseTaken", "seenOpen12 seenBounds12 off off seenOpen4 off off off off off off off off off off off off off off off off off off off off off"},
+        {"ThrowRollingTimeRanOut", "seenOpen12 seenBounds12 off off seenOpen4 off off off off off off off off off off off off off off off off off off off off off"},
+        {"Decided", "open12 bounds12 off off off off off off off off off off off off off off off off off off off off off off off off"},
+        {"DecidedRoundEnded", "open12 bounds12 off off off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedDecided", "open12 bounds12 off off off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedDecidedRoundEnded", "open12 bounds12 off off off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedWalkOver", "open12 bounds12 off off off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedLaterRound", "open2nd bounds2nd off off bare4 off seenBare2nd bare2nd fold2nd bare2nd ack2nd bare2nd bare2nd bare2nd bare2nd bare2nd off off off off off ranOut2nd bare2nd2 bare2nd off ranOut2nd"},
+        {"RejoinedLaterRoundLineFirst", "open2nd bounds2nd off off bare4 off seenBounds2nd bet2nd3K fold2nd bounds2nd ack2nd bounds2nd bounds2nd bounds2nd bounds2nd bounds2nd off off off off off ranOut2nd bounds2nd2 bounds2nd off ranOut2nd"},
+        {"RejoinedLaterRoundAfterSee", "open2nd bounds2nd off off bare4 off seen2nd bet2nd fold2nd show ack2nd open2nd open2nd open2nd open2nd open2nd off off off off off ranOut2nd open2nd2 open2nd off ranOut2nd"},
     },
 };
 
@@ -458,6 +508,10 @@ protected:
             t.Send(refresh + "~actUsr:Ann,rgt:10,prize:2000");
         } else if (event == "RefreshNamingUser0s") {
             t.Send(refresh + "~actUsr:Ann,rgt:0,prize:2000");
+        } else if (event == "RefreshOfRound2NamingUser10s") {
+            t.Send("Refresh#gid:G1-rdNum:2~" + Records + "~actUsr:Ann,rgt:10,prize:2000");
+        } else if (event == "UsersDiceCome") {
+            t.Send("UserCards#uc:1,2,3,4,6@pn:Ann@x:0@min:2000@max:4000");
         } else if (event == "TapSee") {
             t.Click("Panel/Roll");
         } else if (event == "TapBet") {

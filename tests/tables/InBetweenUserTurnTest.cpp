@@ -271,7 +271,8 @@ TEST_F(InBetweenRejoinTest, ARaiseAnsweredAfterARejoinDealsTheMiddleCard)
     ExpectSilence(8.0);
 }
 
-// A refresh that shows the user's Middle card: his raise was taken, the turn stays answered.
+// A refresh that shows the user's Middle card: his raise was taken, the turn stays answered, and the
+// acknowledgement the drop cut off goes out once.
 TEST_F(InBetweenRejoinTest, ARefreshShowingTheMiddleCardLeavesTheTurnAnswered)
 {
     JoinAndStart(1);
@@ -286,6 +287,8 @@ TEST_F(InBetweenRejoinTest, ARefreshShowingTheMiddleCardLeavesTheTurnAnswered)
     }
     EXPECT_FALSE(AnyPlayButtonLive());
     EXPECT_FALSE(t.Click("Footer/Right/Draw"));
+    t.world.Advance(4.0);
+    Expect(R"(raiseA#T9:1:d7)");
     ExpectSilence(8.0);
 }
 
@@ -360,6 +363,94 @@ TEST_F(InBetweenRejoinTest, AnotherPlayersCardsOfANewDealLieFaceDown)
     }
 }
 
+// A rejoin into a later round whose refresh keeps the hands hidden ("NA"): every card of them lies face
+// down with the closed picture, whatever it showed in the round before (Bob's turn, or the user's).
+class InBetweenLaterRoundTest : public InBetweenRejoinTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InBetweenLaterRoundTest, ARefreshOfALaterRoundLaysHiddenCardsFaceDown)
+{
+    const bool usersTurn = GetParam();
+    JoinAndStart(1);
+    t.world.Advance(1.5);
+    if (usersTurn) {
+        UsersTurn();
+    } else {
+        Send("NxtAct#Bob");
+        Send("ActivePlayerCards#c2,d9:Bob:x:Disable");
+    }
+    t.world.Advance(1.0);
+    const std::string shown = usersTurn ? "Ann" : "Bob";
+    ASSERT_TRUE(InBetweenTestWorld::View()->CardOf(shown, 0)->IsFaceUp());
+    DropAndRetry();
+    Send("Refresh#gid:G5-rdNum:2~pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold,usrCards:NA$"
+         "pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze,usrCards:NA~actUsr:Bob,rgt:6,prize:20000");
+    t.world.Advance(0.5);
+    for (const std::string player : {"Ann", "Bob"}) {
+        for (const int position : {0, 2}) {
+            InBetweenCard* card = InBetweenTestWorld::View()->CardOf(player, position);
+            ASSERT_NE(card, nullptr);
+            EXPECT_TRUE(card->GetObject().ActiveInHierarchy()) << player << " " << position;
+            EXPECT_FALSE(card->IsFaceUp()) << player << " " << position;
+            EXPECT_EQ(card->Face(), "Art/InbetweenCards/closed_card") << player << " " << position;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, InBetweenLaterRoundTest, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "UsersTurn" : "BobsTurn"; });
+
+// DRAW and the server's answer, then the drop with the acknowledgement still held (or the answer lost with
+// the connection): the refresh shows the Middle card, and the acknowledgement goes out once, after what was
+// left of its hold; one sent before the drop is not sent again.
+struct OwedAckCase {
+    const char* name;
+    bool answered;
+    double beforeTheDrop;
+    // After the refresh: silence for `silentFor`, then the acknowledgement within `thenWithin` more; none
+    // at all when `thenWithin` is 0.
+    double silentFor;
+    double thenWithin;
+};
+
+const OwedAckCase OwedAckCases[] = {
+    {"AnswerCameDropAt1s", true, 1.0, 1.0, 2.0},
+    {"AnswerLost", false, 0.0, 2.5, 1.5},
+    {"AcknowledgedBeforeTheDrop", true, 4.0, 0.0, 0.0},
+};
+
+class InBetweenOwedAckTest : public InBetweenRejoinTest, public ::testing::WithParamInterface<OwedAckCase> {};
+
+TEST_P(InBetweenOwedAckTest, AnAcknowledgementOwedAcrossADropGoesOnce)
+{
+    const OwedAckCase& c = GetParam();
+    JoinAndStart(1);
+    UsersTurn();
+    ASSERT_TRUE(t.Click("Footer/Right/Draw"));
+    Expect(R"(raise#Ann:T9:1:1000@0)");
+    if (c.answered) {
+        Send("raise#Ann:d7:1000:48000:21000:0:100:45");
+        if (c.beforeTheDrop > 3.5) {
+            t.world.Advance(c.beforeTheDrop);
+            Expect(R"(raiseA#T9:1:d7)");
+        } else {
+            t.world.Advance(c.beforeTheDrop);
+        }
+    }
+    DropAndRetry();
+    RefreshNamingAnn(5, "c2&d7&c13");
+    EXPECT_FALSE(AnyPlayButtonLive());
+    EXPECT_TRUE(CardShown("Ann", 1)) << "the Middle card";
+    if (c.thenWithin > 0.0) {
+        ExpectSilence(c.silentFor);
+        t.world.Advance(c.thenWithin);
+        Expect(R"(raiseA#T9:1:d7)");
+    }
+    ExpectSilence(10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, InBetweenOwedAckTest, ::testing::ValuesIn(OwedAckCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // A pot settled in Bob's turn takes every hand off: the user's later turn brings none of them back.
 TEST_F(InBetweenRejoinTest, ASettledPotKeepsClearedHandsOff)
 {
@@ -417,6 +508,14 @@ const TurnTable InBetweenTurns = {
         {"RejoinedRefused", Offered({Draw, {"ServerRefuses", ""}, {"RefusalRead", ""}, Drop, RefreshUser}), S::Offered},
         {"RejoinedNoTimeLeft", Offered({Drop, {"RefreshNamingUser0s", ""}}), S::Ended},
         {"RejoinedEnded", Offered({Drop, {"RefreshNamingOther", ""}}), S::Ended},
+        {"RejoinedAnswerLost", Offered({Draw, Drop, {"RefreshShowingMiddle", ""}}), S::Answered},
+        {"RejoinedAckSent", Offered({Draw, Answer, {"Wait4s", "raiseA#T9:1:d7"}, Drop, {"RefreshShowingMiddle", ""}}),
+         S::Answered},
+        {"SettledPot", Offered({{"NoWinner", ""}}), S::Ended},
+        {"Pushed", Offered({{"Push", ""}}), S::Ended},
+        {"RejoinedSettledPot", Offered({{"NoWinner", ""}, Drop, RefreshUser}), S::Ended},
+        {"RejoinedSettledPotRoundEnded", Offered({{"NoWinner", ""}, {"RoundEnd", ""}, Drop, RefreshUser}), S::Ended},
+        {"RejoinedLaterRound", Offered({Drop, {"RefreshOfRound2NamingUser6s", ""}}), S::Offered},
     },
     {
         {"none", S::NoTurn, "-", "", false, false, "", 0},
@@ -439,6 +538,16 @@ const TurnTable InBetweenTurns = {
         {"backCards", S::Refused, "RDXM", "0", true, true, "TDr#G5@1", KeptTime},
         {"draw", S::Answered, "-", "", false, true, "raise#Ann:T9:1:1000@0", 0},
         {"dropped", S::Answered, "-", "", false, true, "Dr#G5@1", 0},
+        // A turn opened after a settled pot: the table takes no play until the round's end.
+        {"potOpen8", S::Offered, "-", "", false, true, "TDr#G5@1", 8},
+        {"cards8", S::Offered, "RDXM", "0", true, true, "TDr#G5@1", 8},
+        // Round 2, after a rejoin into it.
+        {"open2nd", S::Offered, "RDXM", "1K", false, true, "TDr#G5@2", KeptTime},
+        {"open2nd2", S::Offered, "RDXM", "1K", false, true, "TDr#G5@2", 2},
+        {"cards2nd", S::Offered, "RDXM", "0", true, true, "TDr#G5@2", KeptTime},
+        {"draw2nd", S::Answered, "-", "", false, true, "raise#Ann:T9:2:1000@0", 0},
+        {"dropped2nd", S::Answered, "-", "", false, true, "Dr#G5@2", 0},
+        {"ranOut2nd", S::Ended, "-", "", false, false, "TDr#G5@2", 0},
     },
     // Columns: a turn line for the user, his cards again (with the side bet); another player's turn; a
     // refresh naming another player, the user with 4 s, with none, with his Middle card; DRAW, DROP; the
@@ -446,23 +555,30 @@ const TurnTable InBetweenTurns = {
     // no winner, the round's end; the timer's end; a heartbeat with 2 s, without a time; a drop and RETRY; a
     // refusal after the turn's time.
     {
-        {"NoTurn", "open8 none  none none open4 none wait  none none  none none  none none none  none none none none  none  none none  none  none"},
-        {"Offered", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"OfferedJackpot", "jack jack  off off jack4 off wait  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
-        {"RaiseSent", "open8 wait  off off wait held wait  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
-        {"AckHeld", "open8 ack35  off off wait held wait  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
+        {"NoTurn", "open8 none  none none open4 none ack35  none none  none none  none none none  none none none none  none  none none  none  none"},
+        {"Offered", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"OfferedJackpot", "jack jack  off off jack4 off ack35  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
+        {"RaiseSent", "open8 wait  off off wait held ack35  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
+        {"AckHeld", "open8 ack35  off off wait held ack35  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
         {"RaiseTaken", "open8 held  off off wait held wait  held held  held held  off off off  off off off off  held  held held  off  held"},
-        {"DropSent", "open8 wait  off off wait held wait  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
-        {"Refused", "open8 backCards  off off open4 off wait  draw dropped  back back  off off off  off off off off  ranOut  back2 back  off  ranOut"},
-        {"Ended", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
-        {"RejoinedNoTurn", "open8 none  none none open4 none wait  none none  none none  none none none  none none none none  none  none none  none  none"},
-        {"RejoinedOffered", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"RejoinedJackpot", "jack jack  off off jack4 off wait  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
-        {"RejoinedRaiseSent", "open8 wait  off off wait held wait  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
-        {"RejoinedMiddleShown", "open8 wait  off off wait held wait  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
-        {"RejoinedRefused", "open cards  off off open4 off wait  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"RejoinedNoTimeLeft", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
-        {"RejoinedEnded", "open8 off  off off open4 off wait  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"DropSent", "open8 wait  off off wait held ack35  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
+        {"Refused", "open8 backCards  off off open4 off ack35  draw dropped  back back  off off off  off off off off  ranOut  back2 back  off  ranOut"},
+        {"Ended", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedNoTurn", "open8 none  none none open4 none ack35  none none  none none  none none none  none none none none  none  none none  none  none"},
+        {"RejoinedOffered", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedJackpot", "jack jack  off off jack4 off ack35  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
+        {"RejoinedRaiseSent", "open8 wait  off off wait held ack35  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
+        {"RejoinedMiddleShown", "open8 ack35  off off wait held ack35  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
+        {"RejoinedRefused", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
+        {"RejoinedNoTimeLeft", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedEnded", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
+        {"RejoinedAnswerLost", "open8 ack35 off off wait held ack35 ack35 ack35 ack35 ack35 off off off off off off off ackNow ack35 ack35 off ackNow"},
+        {"RejoinedAckSent", "open8 wait off off wait held wait wait wait wait wait off off off off off off off held wait wait off held"},
+        {"SettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off"},
+        {"Pushed", "open8 off off off open4 off ack35 off off off off off off off off off off off off off off off off"},
+        {"RejoinedSettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedSettledPotRoundEnded", "open8 cards8 off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedLaterRound", "open2nd cards2nd off off open4 off ack35 draw2nd dropped2nd open2nd open2nd off off off off off off off ranOut2nd open2nd2 open2nd off ranOut2nd"},
     },
 };
 
@@ -500,6 +616,9 @@ protected:
             RefreshNamingAnn("rgt:6", "h3&h9");
         } else if (event == "RefreshNamingUser0s") {
             RefreshNamingAnn("rgt:0", "c2&c13");
+        } else if (event == "RefreshOfRound2NamingUser6s") {
+            Send("Refresh#gid:G5-rdNum:2~pos:1,plN:Ann,ch:49000,co:100,ps:p,picId:3,lv:4,lg:Gold,usrCards:c4&c11$"
+                 "pos:2,plN:Bob,ch:9000,co:5,ps:p,picId:5,lv:2,lg:Bronze,usrCards:NA~actUsr:Ann,rgt:6,prize:20000");
         } else if (event == "RefreshShowingMiddle") {
             RefreshNamingAnn("rgt:5", "c2&d7&c13");
         } else if (event == "TapDraw") {

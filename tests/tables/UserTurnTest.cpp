@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,108 @@ TEST(UserTurn, ATurnGoneLeavesItsTimersHarmless)
     }
     world.Advance(3.0);
     EXPECT_TRUE(table.sent.empty());
+}
+
+// The server's view after a drop with an acknowledgement held: `acknowledged` (the held line went out
+// before the drop), the view's round, whether it shows the answer taken.
+struct OwedCase {
+    const char* name;
+    bool acknowledgedBeforeTheDrop;
+    std::int32_t round;
+    bool shown;
+    // When the acknowledgement goes out after the refresh (seconds); < 0: never again.
+    double sentAfter;
+};
+
+const OwedCase OwedCases[] = {
+    {"HeldAndShown", false, Round, true, 2.5},
+    {"SentBeforeTheDrop", true, Round, true, -1.0},
+    // The later round's answer is a new one: its acknowledgement waits a whole hold.
+    {"ALaterRound", false, Round + 1, true, 3.5},
+    {"NotShown", false, Round, false, -1.0},
+};
+
+class UserTurnOwedLineTest : public ::testing::TestWithParam<OwedCase> {};
+
+// A held acknowledgement survives the drop until the refresh says whether it is still wanted: it goes once,
+// after what was left of its hold, only for the same round's answer shown taken and never sent.
+TEST_P(UserTurnOwedLineTest, AHeldAcknowledgementSurvivesADropUntilTheRefreshSays)
+{
+    const OwedCase& c = GetParam();
+    Clock world;
+    RecordingTable table;
+    UserTurn turn{table};
+    turn.Open(FirstOffer, TurnSeconds, Round);
+    ASSERT_TRUE(turn.Take(Answer::Raise));
+    turn.AcknowledgeLater(GameRequests::RaiseAck, 3.5);
+    world.Advance(c.acknowledgedBeforeTheDrop ? 4.0 : 1.0);
+    const std::size_t sentBefore = table.sent.size();
+    turn.Suspend();
+    EXPECT_EQ(turn.OwesLineAcrossDrop(), !c.acknowledgedBeforeTheDrop);
+    world.Advance(6.0);
+    EXPECT_EQ(table.sent.size(), sentBefore) << "nothing goes on a dead connection";
+    UserTurn::ServerView view;
+    view.round = c.round;
+    view.usersTurn = true;
+    view.secondsLeft = 5.0;
+    view.answerTaken = c.shown;
+    view.acknowledgement = GameRequests::RaiseAck;
+    view.acknowledgeAfter = 3.5;
+    turn.Rejoin(view);
+    EXPECT_FALSE(table.live);
+    if (c.sentAfter >= 0.0) {
+        world.Advance(c.sentAfter - 0.2);
+        EXPECT_EQ(table.sent.size(), sentBefore);
+        world.Advance(0.4);
+        EXPECT_EQ(table.sent, std::vector<std::string>{"raiseA"});
+    }
+    world.Advance(15.0);
+    const std::size_t acknowledgements = std::count(table.sent.begin(), table.sent.end(), "raiseA");
+    EXPECT_EQ(acknowledgements, c.acknowledgedBeforeTheDrop || c.sentAfter >= 0.0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, UserTurnOwedLineTest, ::testing::ValuesIn(OwedCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A refresh of a decided round names the user with time left: no turn opens, and no timer drop follows.
+TEST(UserTurn, ARefreshOfADecidedRoundOpensNothing)
+{
+    Clock world;
+    RecordingTable table;
+    UserTurn turn{table};
+    turn.Open(FirstOffer, TurnSeconds, Round);
+    turn.Suspend();
+    UserTurn::ServerView view;
+    view.round = Round;
+    view.usersTurn = true;
+    view.secondsLeft = 5.0;
+    view.roundDecided = true;
+    turn.Rejoin(view);
+    EXPECT_EQ(turn.GetStage(), Stage::Ended);
+    EXPECT_FALSE(table.live);
+    world.Advance(TurnSeconds);
+    EXPECT_TRUE(table.sent.empty());
+}
+
+// A turn line read on the resumed connection before the refresh of a later round naming the user gives
+// that round's turn its offer.
+TEST(UserTurn, ATurnLineBeforeTheRefreshBelongsToTheRefreshsRound)
+{
+    Clock world;
+    RecordingTable table;
+    UserTurn turn{table};
+    turn.Open(FirstOffer, TurnSeconds, Round);
+    turn.Suspend();
+    turn.Open(OtherOffer, TurnSeconds, Round);
+    UserTurn::ServerView view;
+    view.round = Round + 1;
+    view.usersTurn = true;
+    view.secondsLeft = 8.0;
+    turn.Rejoin(view);
+    EXPECT_EQ(turn.GetStage(), Stage::Offered);
+    EXPECT_TRUE(table.live);
+    EXPECT_EQ(table.offer, OtherOffer);
+    EXPECT_NEAR(turn.SecondsLeft(), 8.0, 0.1);
 }
 
 } // namespace

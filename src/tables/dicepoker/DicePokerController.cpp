@@ -128,11 +128,15 @@ void DicePokerController::SetRaiseAmount(bool isMin)
 std::optional<std::int32_t> DicePokerController::RaiseOnScreen() const
 {
     const std::int32_t amount = RaiseChoice();
-    const std::int64_t chips = GameModelFactory::Instance().userDetails.InChips();
-    if (amount <= 0 || amount > chips) {
+    if (!CanRaise(amount)) {
         return std::nullopt;
     }
     return amount;
+}
+
+bool DicePokerController::CanRaise(std::int32_t amount) const
+{
+    return amount > 0 && amount <= GameModelFactory::Instance().userDetails.InChips();
 }
 
 void DicePokerController::RollDices()

@@ -43,6 +43,8 @@ public:
     // The chosen bound, or nothing when it is no raise the user can make: 0 or less, or more than his
     // table chips.
     std::optional<std::int32_t> RaiseOnScreen() const;
+    // A raise of `amount` is one the user can make: above 0 and within his table chips.
+    bool CanRaise(std::int32_t amount) const;
     bool RaiseIsMin() const { return raiseIsMin; }
     void SetRaiseAmount(std::int32_t amount) { raiseChips = amount; }
     void SetBetBounds(std::int32_t min, std::int32_t max)

@@ -233,6 +233,8 @@ void DicePokerTableView::OfferUserTurn()
     if (round == nullptr) {
         return;
     }
+    // A Start line opens the turn before the screen hears it: the round it names comes first.
+    FollowRound();
     UserTurn::Offer offer;
     offer.minBet = round->minBet;
     offer.maxBet = round->maxBet;
@@ -254,7 +256,8 @@ void DicePokerTableView::ShowTurnControls(bool live, const UserTurn::Offer& offe
         round->isShowButtonEnabled = offer.show;
         round->IsShow(!offer.sideShow);
     }
-    EnablePlayButtons(live, round == nullptr || round->diceSeen || !offer.see, offer.show);
+    // SEE follows the dice of this round, not an offer made before a new round cleared them.
+    EnablePlayButtons(live, round != nullptr ? round->diceSeen : !offer.see, offer.show);
     if (live) {
         UpdateBetAmountInHUD(round == nullptr || round->RaiseIsMin());
     }
@@ -279,9 +282,12 @@ void DicePokerTableView::UpdateBetAmountInHUD(bool isMinBet)
     SetLabel(Element("Panel/BetBG/BetAmount"), MiscHelper::ToKiloFormat(round != nullptr ? round->RaiseChoice() : 0));
     // Only the user's open turn has a raise to choose, and BET stands off for a raise he cannot make.
     const bool open = userTurn.IsOpen();
+    const bool betLive = open && round != nullptr && round->RaiseOnScreen().has_value();
     SetInteractable("Panel/BetBG/BetMinus", open && !isMinBet);
-    SetInteractable("Panel/BetBG/BetPlus", open && isMinBet);
-    SetInteractable("Panel/Bet", open && round != nullptr && round->RaiseOnScreen().has_value());
+    // "+" chooses the largest raise only when the user can make it: a turn that offers no raise he can make
+    // leaves "+" off with BET.
+    SetInteractable("Panel/BetBG/BetPlus", open && isMinBet && round != nullptr && round->CanRaise(round->maxBet));
+    SetInteractable("Panel/Bet", betLive);
 }
 
 void DicePokerTableView::EnablePlayButtons(bool isEnabled, bool isDiceSeen, bool isShowEnabled)

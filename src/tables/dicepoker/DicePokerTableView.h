@@ -3,10 +3,12 @@
 #include "core/TimerRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "tables/TableRound.h"
 #include "tables/TableViewBase.h"
 #include "tables/UserTurn.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +101,8 @@ public:
     // --- fields ---
     // The user's turn: its timer, its play buttons and what it sends later.
     UserTurn userTurn{*this};
+    // The round the table's lines belong to: what it held ends with it.
+    TableRound tableRound;
     eng::Ref<eng::Object> cardHolder;
     eng::Vec3 deckPos{};
     eng::Ref<eng::Object> youwinPopup;
@@ -145,7 +149,17 @@ private:
     // Set while a line's state change already showed its winners, so the line's own reaction does not
     // show them again.
     bool resultShownForLine = false;
-    // Round ends seen, and the count when the user's throw began.
-    int roundsEnded = 0;
-    int throwRound = 0;
+    // The user's throw: the round and the seat it was thrown for and the faces it lands on, whoever acts
+    // and whatever dice the table shows when it settles.
+    struct UserThrow {
+        std::int32_t round = -1;
+        std::string seat;
+        std::vector<std::int32_t> faces;
+    };
+    std::optional<UserThrow> userThrow;
+    // The lines name the round the user's details hold: a new one ends what the old one held.
+    void FollowRound();
+    // Everything the round that ended held leaves the table: dice seen and thrown, the seats' dice, hand
+    // names and seen labels, a side-show request.
+    void EndOldRound();
 };

@@ -15,11 +15,13 @@
 #include "engine/ui/Text.h"
 #include "net/ServerResponseBase.h"
 #include "tables/GameServerRequest.h"
+#include "tables/dice/DiceManager.h"
 #include "tables/dicepoker/DicePokerController.h"
 #include "tables/dicepoker/DicePokerGameData.h"
 
 #include <algorithm>
 #include <any>
+#include <utility>
 
 namespace {
 
@@ -72,7 +74,8 @@ void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
     }
     switch (*newState) {
     case GameState::WaitingToStart:
-        ++roundsEnded;
+        // The round is over: a throw of it still rolling settles on no seat.
+        userThrow.reset();
         CloseSideShowRequest();
         ClearSuit();
         ClearStatus();
@@ -80,7 +83,7 @@ void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
     case GameState::Start: ShowUserTurnTimer(); break;
     case GameState::WaitForTurn: StartTurnTimer(); break;
     case GameState::RoundEnd:
-        ++roundsEnded;
+        userThrow.reset();
         CloseSideShowRequest();
         if (DicePokerGameData* model = Model()) {
             model->Clear();
@@ -171,6 +174,10 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
     // The common refresh step spends the time left on whatever timer ran before the rejoin; it belongs to
     // the turn the refresh names.
     const std::int32_t refreshTimeLeft = key == R::Refresh ? Data().refreshGameTime : 0;
+    if (key == R::Start || key == R::Refresh) {
+        // Both name their round: the old round's dice and offer are gone before the new seats are drawn.
+        FollowRound();
+    }
     TableViewBase::ResponseReceivedFromServer(args);
     DicePokerController* round = Controller();
     if (key == R::NextActiveUser) {
@@ -184,10 +191,21 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         ClearCutCards();
         SetPlayersDiceNumbers();
         UpdatePotAmountInUI();
-        if (Data().activeUserName == User().Name()) {
+        if (tableRound.IsDecided(User().roundNumber)) {
+            // The winners of this round came before the drop: its turns are over, the next round's lines
+            // open the next one.
+            UserTurn::ServerView view;
+            view.round = User().roundNumber;
+            view.roundDecided = true;
+            userTurn.Rejoin(view);
+            CancelTimer();
+            Data().refreshGameTime = 0;
+        } else if (Data().activeUserName == User().Name()) {
             ResumeUsersTurn(refreshTimeLeft);
         } else {
-            userTurn.Rejoin(UserTurn::ServerView{User().roundNumber, false, 0.0, false});
+            UserTurn::ServerView view;
+            view.round = User().roundNumber;
+            userTurn.Rejoin(view);
             ResumeTurnOfOtherPlayer(refreshTimeLeft);
         }
     } else if (key == R::GameTime) {
@@ -202,7 +220,9 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
         OnCutForSeats();
     } else if (key == R::UserCards || key == R::DPRandomNumber) {
         if (Data().activeUserName == User().Name()) {
-            throwRound = roundsEnded;
+            if (const DicePokerGameData* model = Model()) {
+                userThrow = UserThrow{tableRound.Number(), User().Name(), model->randomNumbers};
+            }
             if (round != nullptr) {
                 round->RollDices();
             }
@@ -227,7 +247,9 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
             userTurn.End("the user dropped");
         }
     } else if (key == R::DPWinner || key == R::WalkOver) {
-        // The round is decided: a side-show request of it has nothing left to answer.
+        // The round is decided: a side-show request of it has nothing left to answer, and a rejoin into
+        // it finds no turn.
+        tableRound.Decide();
         CloseSideShowRequest();
         EndTurnAtRoundEnd();
         // The winners came while the round already stood at TurnOver (right after a raise), so no state
@@ -244,7 +266,11 @@ void DicePokerTableView::ResumeUsersTurn(std::int32_t timeLeft)
     // The time goes to the user's turn, now or with the turn line that follows, never to a later heartbeat.
     Data().refreshGameTime = 0;
     CancelTimer();
-    userTurn.Rejoin(UserTurn::ServerView{User().roundNumber, true, static_cast<double>(std::max(0, timeLeft)), false});
+    UserTurn::ServerView view;
+    view.round = User().roundNumber;
+    view.usersTurn = true;
+    view.secondsLeft = static_cast<double>(std::max(0, timeLeft));
+    userTurn.Rejoin(view);
     ShowUserTurnTimer();
 }
 
@@ -501,20 +527,46 @@ void DicePokerTableView::ShowDiceOfActivePlayer(bool withSuit)
 void DicePokerTableView::SetPlayerSuit()
 {
     const DicePokerGameData* model = Model();
-    if (model == nullptr) {
-        return;
-    }
     // A throw that outlived its round shows nothing on the next one's table.
-    if (throwRound != roundsEnded) {
+    if (model == nullptr || !userThrow || userThrow->round != tableRound.Number()) {
         eng::Log::Info("The throw of an ended round settles without a hand");
+        userThrow.reset();
         return;
     }
-    if (eng::Object* seat = SeatOf(Data().activeUserName)) {
-        ShowDice(*seat, model->randomNumbers);
+    // The dice land on the seat they were thrown for, whoever is to act now.
+    const UserThrow thrown = *std::exchange(userThrow, std::nullopt);
+    eng::Log::Info("The user's throw settled on the seat of " + thrown.seat);
+    if (eng::Object* seat = SeatOf(thrown.seat)) {
+        ShowDice(*seat, thrown.faces);
     }
     if (eng::Object* userSeat = SeatAt(0)) {
         SetLabel(userSeat->FindChild("Suit"), model->playerSuit);
     }
+}
+
+void DicePokerTableView::FollowRound()
+{
+    if (tableRound.Enter(User().roundNumber)) {
+        EndOldRound();
+    }
+}
+
+void DicePokerTableView::EndOldRound()
+{
+    userThrow.reset();
+    if (DicePokerController* round = Controller()) {
+        round->diceSeen = false;
+        if (round->diceManager != nullptr) {
+            round->diceManager->SetDiceCameraEnabled(false);
+        }
+    }
+    if (DicePokerGameData* model = Model()) {
+        model->randomNumbers.clear();
+    }
+    ForEachSeatPart("DiceBG", [](eng::Object& row) { row.SetActive(false); });
+    CloseSideShowRequest();
+    ClearSuit();
+    ClearStatus();
 }
 
 void DicePokerTableView::SetPlayersDiceNumbers()

@@ -407,6 +407,9 @@ void InBetweenTableView::FlipCardOpen(const std::string& player, const std::stri
     }
     card->GetObject().SetActive(true);
     if (code == InBetweenCardCode::Closed) {
+        // A card the server keeps hidden lies face down, whatever it showed before.
+        card->ResetFaceDown();
+        card->SetFace(InBetweenCardCode::FacePath(code));
         return;
     }
     card->SetFace(InBetweenCardCode::FacePath(code));

@@ -2,6 +2,7 @@
 
 #include "core/RollingNumberCounter.h"
 #include "engine/core/Ref.h"
+#include "tables/TableRound.h"
 #include "tables/TableViewBase.h"
 #include "tables/UserTurn.h"
 
@@ -129,6 +130,8 @@ public:
     // --- fields ---
     // The user's turn: its timer, its buttons and the acknowledgement it holds back.
     UserTurn userTurn{*this};
+    // The round the table's lines belong to: a settled pot decides it, and a rejoin into it opens no turn.
+    TableRound tableRound;
     std::array<std::array<eng::Vec3, 3>, SeatCount> cardsInitialPosition{};
     eng::Ref<eng::Object> cardToDiscard;
     eng::Ref<eng::Object> cardDistributionPoint;

@@ -78,6 +78,9 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
     // The common refresh step spends the time left on whatever timer ran before the rejoin; it belongs to
     // the turn the refresh names.
     const std::int32_t refreshTimeLeft = key == R::Refresh ? Data().refreshGameTime : 0;
+    if (key == R::Start || key == R::Refresh) {
+        tableRound.Enter(User().roundNumber);
+    }
     TableViewBase::ResponseReceivedFromServer(args);
     InBetweenController* round = Controller();
     InBetweenGameData* model = Model();
@@ -142,6 +145,7 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
             }
         }
     } else if (key == R::PotMax || key == R::NoWinner) {
+        tableRound.Decide();
         userTurn.End("the pot was settled");
         OnPotMax();
     } else if (key == R::Raise) {
@@ -166,6 +170,7 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
             UpdateBetValueInUI();
         }
     } else if (key == R::PotPrizeShare) {
+        tableRound.Decide();
         ShowResult();
     } else if (key == R::Push) {
         // The spread leaves nothing to play: the ante comes back and the user's turn is over.
@@ -311,8 +316,20 @@ void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
         }
     }
     // The rejoin's answer names whose turn it is and what of it is done: the turn rebuilds from that.
-    userTurn.Rejoin(UserTurn::ServerView{User().roundNumber, usersTurn, static_cast<double>(std::max(0, timeLeft)),
-                                         usersTurn && middleDealtToUser});
+    UserTurn::ServerView view;
+    view.round = User().roundNumber;
+    view.usersTurn = usersTurn;
+    view.secondsLeft = static_cast<double>(std::max(0, timeLeft));
+    view.answerTaken = usersTurn && middleDealtToUser;
+    // The server answers the acknowledgement of a raise it took with the turn's result, and waits for it.
+    view.acknowledgement = GameRequests::RaiseAck;
+    view.acknowledgeAfter = ResultHoldSeconds;
+    view.roundDecided = tableRound.IsDecided(view.round);
+    userTurn.Rejoin(view);
+    if (view.roundDecided) {
+        // The pot of this round was settled before the drop: no turn of it is left to run.
+        return;
+    }
     if (InBetweenController* round = Controller()) {
         // The state held before the rejoin says nothing about the turn the refresh names.
         round->ForgetRoundState();
