@@ -181,7 +181,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, AVideoFinishedWhileTheConnectionDiesIsRewarded
         "quit\n";
     CasinoRun casino(dir, script, std::string(ClientArguments) + " --set video.result=finished");
     int sessions = 0;
-    std::vector<int> reportSessions;
+    std::vector<std::size_t> reportSessions;
     const RunResult result = Serve(casino, lobby, [&](const std::string& line) {
         if (Starts(line, "lobbyInit#")) {
             lobby.SendLine("verUpgrade#NO");
@@ -194,17 +194,19 @@ TEST(MoneyRoadsEndToEndLobbyPort, AVideoFinishedWhileTheConnectionDiesIsRewarded
             // The connection dies right after the video was announced.
             lobby.CloseClient();
         } else if (Starts(line, "WatchVid#")) {
-            reportSessions.push_back(sessions);
+            // By the connection it came on: the dying connection's lines may be read after the new one's first.
+            const std::size_t session = lobby.LastLineClient();
+            reportSessions.push_back(session);
             // A report that still crossed the dying connection is never answered on it.
-            if (sessions > 1) {
+            if (session > 1) {
                 lobby.SendLine("WatchVidAck#success@x@2000");
             }
         }
     });
     ASSERT_EQ(result.status, 0) << result.output;
     ASSERT_FALSE(reportSessions.empty());
-    EXPECT_EQ(std::count(reportSessions.begin(), reportSessions.end(), 2), 1) << "one report on the resumed session";
-    EXPECT_EQ(reportSessions.back(), 2);
+    EXPECT_EQ(std::count(reportSessions.begin(), reportSessions.end(), std::size_t{2}), 1) << "one report on the resumed session";
+    EXPECT_EQ(reportSessions.back(), 2u);
     EXPECT_EQ(Count(result.output, "data received using stream  :WatchVidAck"), 1);
 }
 

@@ -28,6 +28,7 @@ struct ScriptedServer::Client {
     std::thread reader;
     std::mutex sendMutex;
     bool closed = false; // end of stream seen, guarded by the server's mutex
+    std::size_t number = 0; // 1 for the first client accepted
 };
 
 ScriptedServer::ScriptedServer(std::uint16_t port)
@@ -87,6 +88,7 @@ void ScriptedServer::AcceptLoop()
         }
         auto client = std::make_unique<Client>();
         client->socket = std::move(socket);
+        client->number = clients.size() + 1;
         Client* raw = client.get();
         clients.push_back(std::move(client));
         raw->reader = std::thread([this, raw] { ReadLoop(raw); });
@@ -133,6 +135,7 @@ void ScriptedServer::HandleLine(Client* client, std::string line)
         }
         if (!reply) {
             lines.push_back(std::move(line));
+            lineClients.push_back(client->number);
             changed.notify_all();
             return;
         }
@@ -169,12 +172,20 @@ std::optional<std::string> ScriptedServer::TakeLine(std::chrono::milliseconds ti
     }
     std::string line = std::move(lines.front());
     lines.pop_front();
+    lastLineClient = lineClients.front();
+    lineClients.pop_front();
     return line;
 }
 
 std::optional<std::string> ScriptedServer::NextLine(std::chrono::milliseconds timeout)
 {
     return TakeLine(timeout);
+}
+
+std::size_t ScriptedServer::LastLineClient() const
+{
+    std::lock_guard lock(mutex);
+    return lastLineClient;
 }
 
 std::size_t ScriptedServer::PendingLines() const

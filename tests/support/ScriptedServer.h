@@ -52,6 +52,9 @@ public:
     std::string ExpectMatch(const std::string& pattern, std::chrono::milliseconds timeout = DefaultTimeout);
     // The next line, whatever it is; nullopt after the time-out (not a failure).
     std::optional<std::string> NextLine(std::chrono::milliseconds timeout = DefaultTimeout);
+    // The client (1 for the first accepted) that sent the line taken last. Each client is read on a thread
+    // of its own, so the lines of a dying connection may be taken after the first lines of the next one.
+    std::size_t LastLineClient() const;
     // Lines received and not yet taken.
     std::size_t PendingLines() const;
 
@@ -133,6 +136,8 @@ private:
     std::vector<std::unique_ptr<Client>> clients;
     std::size_t clientsWaitedFor = 0;
     std::deque<std::string> lines;
+    std::deque<std::size_t> lineClients; // the client of each of `lines`
+    std::size_t lastLineClient = 0;
     std::vector<Rule> rules;
     std::size_t repliesSent = 0;
     std::vector<std::string> failures;
