@@ -264,13 +264,7 @@ std::vector<std::string> SlotsLobbyRoad::SignInAnswers() const
     std::string signIn = signInRefereeChips > 0 ? GuestSignInAnswer("0:30:0", "0:0:0") : GuestSignInAnswer();
     signIn.replace(signIn.find("chips:150000"), 12, "chips:" + std::to_string(signInChips));
     if (signInRefereeChips > 0) {
-        // The referee chips are the sign-in's 19th field.
-        std::size_t at = signIn.find('*') + 1;
-        for (int field = 0; field < 18; ++field) {
-            at = signIn.find(',', at) + 1;
-        }
-        const std::size_t end = signIn.find(',', at);
-        signIn = signIn.substr(0, at) + "rc:" + std::to_string(signInRefereeChips) + signIn.substr(end);
+        signIn = WithRefereeChips(signIn, signInRefereeChips);
     }
     // Two leagues: a level-up into the second one chains into its league-up popup.
     return {signIn, SlotsGamesList(),
