@@ -38,13 +38,7 @@ bool Starts(const std::string& line, const std::string& prefix)
 std::string SignIn(const std::string& kind, int chips, const std::string& timer, int refereeChips)
 {
     std::string line = GuestSignInOwing(kind, chips, timer);
-    // The referee chips are the sign-in's 19th field.
-    std::size_t at = line.find('*') + 1;
-    for (int field = 0; field < 18; ++field) {
-        at = line.find(',', at) + 1;
-    }
-    const std::size_t end = line.find(',', at);
-    return line.substr(0, at) + "rc:" + std::to_string(refereeChips) + line.substr(end);
+    return WithRefereeChips(line, refereeChips);
 }
 
 // What the lobby saw of a run.

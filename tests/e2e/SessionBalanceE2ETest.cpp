@@ -196,13 +196,7 @@ std::string OwingSignIn()
 {
     std::string line = GuestSignInOwing("DFB", 700, "0:30:0");
     line.replace(line.find("chips:150000"), 12, "chips:5000");
-    // The referee chips are the sign-in's 19th field.
-    std::size_t at = line.find('*') + 1;
-    for (int field = 0; field < 18; ++field) {
-        at = line.find(',', at) + 1;
-    }
-    const std::size_t end = line.find(',', at);
-    return line.substr(0, at) + "rc:500" + line.substr(end);
+    return WithRefereeChips(line, 500);
 }
 
 // 5,000 chips, the daily bonus (700) and the referral bonus (500) collected one after the other; the lobby

@@ -50,8 +50,8 @@ std::vector<std::string> Then(std::vector<std::string> first, const std::vector<
     return first;
 }
 
-SlotsLobbyRoad::SlotsLobbyRoad(std::int64_t chips)
-    : world(RoadOptions()), platform(world.DataDir(), "1.0", "com.vantrel.casino")
+SlotsLobbyRoad::SlotsLobbyRoad(std::int64_t chips, std::int64_t refereeChips)
+    : world(RoadOptions()), platform(world.DataDir(), "1.0", "com.vantrel.casino"), signInRefereeChips(refereeChips)
 {
     lobby.AllowUnread();
     lobby.Reply("pulse#", "pulse#");
@@ -260,8 +260,12 @@ bool SlotsLobbyRoad::ClickLabel(const std::string& label)
 
 std::vector<std::string> SlotsLobbyRoad::SignInAnswers() const
 {
-    std::string signIn = GuestSignInAnswer();
+    // A road with a referral bonus owes no leaderboard reward, so the claim's popup is the one on screen.
+    std::string signIn = signInRefereeChips > 0 ? GuestSignInAnswer("0:30:0", "0:0:0") : GuestSignInAnswer();
     signIn.replace(signIn.find("chips:150000"), 12, "chips:" + std::to_string(signInChips));
+    if (signInRefereeChips > 0) {
+        signIn = WithRefereeChips(signIn, signInRefereeChips);
+    }
     // Two leagues: a level-up into the second one chains into its league-up popup.
     return {signIn, SlotsGamesList(),
             "LRDAck#i:1$h:100@2$p:10$f:5$r:1000@0$lu:5000@1$lv:200@0$a:1$b:10,"

@@ -30,7 +30,9 @@ struct SlotsSeen {
 
 class SlotsLobbyRoad {
 public:
-    explicit SlotsLobbyRoad(std::int64_t chips = 2000000);
+    // With `refereeChips`, the sign-ins name that referral bonus, which the lobby's claim then brings, and
+    // owe no leaderboard reward.
+    explicit SlotsLobbyRoad(std::int64_t chips = 2000000, std::int64_t refereeChips = 0);
     ~SlotsLobbyRoad();
     SlotsLobbyRoad(const SlotsLobbyRoad&) = delete;
     SlotsLobbyRoad& operator=(const SlotsLobbyRoad&) = delete;
@@ -111,6 +113,7 @@ private:
     void SignInToTheMachine(std::int64_t chips);
     std::vector<std::string> SignInAnswers() const;
     std::int64_t signInChips = 0;
+    std::int64_t signInRefereeChips = 0;
     std::vector<std::string> unreadSpinRequests;
     std::vector<std::string> unreadOtherLines;
     bool storeOpen = false;

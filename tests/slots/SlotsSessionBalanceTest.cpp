@@ -1,6 +1,7 @@
 // One balance outside the tables, against a scripted lobby on the lobby port: a spin's charge, its own
 // answer, its give-up and late answer, a purchase report with each order of its balance line and answer, a
-// leave of the machine and a return, and a drop with RETRY, each in flight with the others. Every cell plays
+// referral claim and its collect awaiting the lobby's answer or given back by a drop, a leave of the machine
+// and a return, a pause, and a drop with RETRY, each in flight with the others. Every cell plays
 // its steps on the real lobby and slot scenes and then checks the figure the machine, the shop over it and
 // (after a leave) the lobby's header show, and whether a tap sends a spin.
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,10 @@
 namespace {
 
 constexpr const char* LobbyHeader = "Canvas/Lobby/Hud/HudBG/ChipsBG/Chips";
+constexpr const char* BonusCollect = "Canvas/Popups/BonusPopup/PopupBG/Collect";
+constexpr const char* BonusAmount = "Canvas/Popups/BonusPopup/PopupBG/Content/BonusLayout/ChipsBG/Text";
+// The referral bonus the sign-ins name, which the lobby's claim brings.
+constexpr std::int64_t Referral = 500;
 constexpr const char* ShopAmount = "StoreCanvas/ShopPopup/PopupBG/Content/CurrentBG/Amount";
 
 // One thing the lobby or the player does.
@@ -39,6 +45,9 @@ struct Step {
         EnterRefused,  // the lobby's Slots tile, which the figure does not open (below the machine's least spin)
         Drop,          // the lobby drops the connection; RETRY and a sign-in naming `chips`
         Pause,         // the application paused for `chips` tenths of a second, then resumed
+        Claim,         // in the lobby, its referral claim: "CLMB#" goes out and the referral bonus's popup opens
+        Collect,       // in the lobby, the bonus popup's Collect: "grabBonus#" goes out, the header shows `chips`
+        CollectAnswer, // the lobby's answer to the oldest collect awaiting one, naming `chips`
     };
     Kind kind;
     std::int64_t chips = 0;
@@ -100,6 +109,87 @@ const Cell Cells[] = {
     {"ADropAfterAGivenUpSpinTakesTheSignInsFigure", 2000000,
      {{K::Tap}, {K::GiveUp}, {K::Drop, 1820000}}, 1820000, true},
     {"ADropWithAPurchaseUnansweredTakesTheSignInsFigure", 2000000, {{K::Buy}, {K::Drop, 2010000}}, 2010000, true},
+
+    // A collect awaiting its answer crossing a spin, in each order of their answers and balance lines.
+    {"ACollectAnsweredBeforeASpinsAnswer", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Tap}, {K::CollectAnswer, 2000500},
+      {K::OwnAnswer}, {K::Balance, 1820500}},
+     1820500, true},
+    {"ACollectAnsweredAfterASpinsAnswer", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Tap}, {K::OwnAnswer},
+      {K::CollectAnswer, 1820500}, {K::Balance, 1820500}},
+     1820500, true},
+    {"ACollectAnsweredAfterASpinsBalanceLine", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Tap}, {K::OwnAnswer},
+      {K::Balance, 1820500}, {K::CollectAnswer, 1820500}},
+     1820500, true},
+    {"ACollectAnsweredAfterAGivenUpSpin", 200000,
+     {{K::Leave, 200000}, {K::Claim}, {K::Collect, 200500}, {K::Enter}, {K::Tap}, {K::GiveUp},
+      {K::CollectAnswer, 20500}},
+     20500, false},
+    {"ACollectAnsweredWhileASpinWaitsThenGivenUp", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Tap}, {K::CollectAnswer, 2000500},
+      {K::GiveUp}, {K::LateAnswer}},
+     1820500, true},
+    {"ADropDuringASpinGivesBackACollectAwaitingItsAnswer", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Tap}, {K::Drop, 1820000},
+      {K::Leave, 1820000}, {K::Collect, 1820500}, {K::CollectAnswer, 1820500}, {K::Enter}},
+     1820500, true},
+    // A collect awaiting its answer crossing a purchase report, in each order.
+    {"ACollectAnsweredBeforeAPurchase", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Buy}, {K::CollectAnswer, 2000500},
+      {K::Balance, 2010500}, {K::PurchaseAnswer}},
+     2010500, true},
+    {"ACollectAnsweredAfterAPurchasesBalanceLine", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Buy}, {K::Balance, 2010500},
+      {K::CollectAnswer, 2010500}, {K::PurchaseAnswer}},
+     2010500, true},
+    {"ACollectAnsweredAfterAPurchasesAnswer", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Buy}, {K::PurchaseAnswer},
+      {K::CollectAnswer, 2010500}, {K::Balance, 2010500}},
+     2010500, true},
+    {"ACollectSentAfterAPurchaseReport", 2000000,
+     {{K::Leave, 2000000}, {K::Buy}, {K::Claim}, {K::Collect, 2000500}, {K::CollectAnswer, 2010500}, {K::Enter},
+      {K::Balance, 2010500}, {K::PurchaseAnswer}},
+     2010500, true},
+    // A referral claim on its own.
+    {"AReferralClaimCountsOnce", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::CollectAnswer, 2000500}, {K::Balance, 2000500},
+      {K::Enter}},
+     2000500, true},
+    // A collect awaiting its answer through a leave and a return, and a pause.
+    {"ALeaveKeepsACollectAwaitingItsAnswer", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Leave, 2000500}, {K::Enter},
+      {K::CollectAnswer, 2000500}},
+     2000500, true},
+    {"APauseKeepsACollectAwaitingItsAnswer", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Pause, 50}, {K::CollectAnswer, 2000500}},
+     2000500, true},
+    // A collect given back by a drop and RETRY, then collected again on the resumed session.
+    {"ADropGivesBackACollectInTheLobby", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Drop, 2000000}, {K::Collect, 2000500},
+      {K::CollectAnswer, 2000500}},
+     2000500, false},
+    {"ADropGivesBackACollectAtTheMachine", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Drop, 2000000}, {K::Leave, 2000000},
+      {K::Collect, 2000500}, {K::CollectAnswer, 2000500}, {K::Enter}},
+     2000500, true},
+    {"ADropWithACollectAndAPurchaseInFlight", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Enter}, {K::Buy}, {K::Drop, 2010000},
+      {K::Leave, 2010000}, {K::Collect, 2010500}, {K::CollectAnswer, 2010500}, {K::Enter}},
+     2010500, true},
+    {"AGivenBackCollectAnsweredLateOnTheResumedSessionAfterASpin", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Drop, 2000000}, {K::Collect, 2000500}, {K::Enter},
+      {K::Tap}, {K::OwnAnswer}, {K::CollectAnswer, 1820500}, {K::Balance, 1820500}},
+     1820500, true},
+    {"AGivenBackCollectAnsweredLateOnTheResumedSessionAfterAPurchase", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Drop, 2000000}, {K::Collect, 2000500}, {K::Enter},
+      {K::Buy}, {K::Balance, 2010500}, {K::PurchaseAnswer}, {K::CollectAnswer, 2010500}},
+     2010500, true},
+    {"AGivenBackCollectAnsweredLateThroughAPause", 2000000,
+     {{K::Leave, 2000000}, {K::Claim}, {K::Collect, 2000500}, {K::Drop, 2000000}, {K::Collect, 2000500}, {K::Enter},
+      {K::Pause, 50}, {K::CollectAnswer, 2000500}},
+     2000500, true},
 };
 
 class SlotsLobbyPortSessionBalance : public ::testing::TestWithParam<Cell> {};
@@ -152,13 +242,31 @@ void Play(SlotsLobbyRoad& road, const Step& step)
         road.SetSignInChips(step.chips);
         ASSERT_NO_FATAL_FAILURE(road.DropAndSignInAgain());
         break;
+    case K::Claim:
+        road.Deliver({"ClaimYourRefferedBonus#"});
+        EXPECT_EQ(road.NextLineStarting("CLMB#"), "CLMB#UC42");
+        ASSERT_TRUE(road.RunUntil([&] { return road.Shown(BonusCollect); }, 5));
+        EXPECT_EQ(TextAt(road, BonusAmount), std::to_string(Referral));
+        break;
+    case K::Collect:
+        ASSERT_TRUE(road.RunUntil([&] { return road.Shown(BonusCollect); }, 10)) << "the bonus popup";
+        road.Run(1);
+        ASSERT_TRUE(road.Click(BonusCollect));
+        EXPECT_EQ(road.NextLineStarting("grabBonus#"), "grabBonus#");
+        road.Run(2);
+        EXPECT_EQ(SessionBalance::Figure(), step.chips);
+        EXPECT_EQ(TextAt(road, LobbyHeader), MiscHelper::ToKiloFormat(step.chips)) << "the lobby's header";
+        break;
+    case K::CollectAnswer: road.Deliver({"grabBonusAck#pc:" + std::to_string(step.chips) + ",bonus:0,Coins:20"}); break;
     }
 }
 
 TEST_P(SlotsLobbyPortSessionBalance, EveryScreenShowsAndStakesTheSessionsOneFigure)
 {
     const Cell& cell = GetParam();
-    SlotsLobbyRoad road(cell.start);
+    const bool claims =
+        std::any_of(cell.steps.begin(), cell.steps.end(), [](const Step& step) { return step.kind == K::Claim; });
+    SlotsLobbyRoad road(cell.start, claims ? Referral : 0);
     for (const Step& step : cell.steps) {
         ASSERT_NO_FATAL_FAILURE(Play(road, step));
         road.Run(0.3);

@@ -18,6 +18,17 @@ std::string GuestSignInOwing(std::string_view kind, int chips, std::string_view 
     return line;
 }
 
+std::string WithRefereeChips(const std::string& signIn, std::int64_t refereeChips)
+{
+    // The referee chips are the sign-in's 19th field.
+    std::size_t at = signIn.find('*') + 1;
+    for (int field = 0; field < 18; ++field) {
+        at = signIn.find(',', at) + 1;
+    }
+    const std::size_t end = signIn.find(',', at);
+    return signIn.substr(0, at) + "rc:" + std::to_string(refereeChips) + signIn.substr(end);
+}
+
 std::string FacebookSignInAnswer()
 {
     std::string line = "SignIn#S0*name:Sandbox,sid:sess777777,f:0,chips:175000,coins:30,uc:FB77,bc:0,bco:0,f:0,bt:HB,"

@@ -12,6 +12,8 @@ std::string GuestSignInAnswer(std::string_view bonusTimer = "0:30:0", std::strin
 // The same guest sign-in owing a bonus of `kind` ("DFB" daily, "WB" welcome, "HB" none) of `chips`, with no
 // leaderboard reward.
 std::string GuestSignInOwing(std::string_view kind, int chips, std::string_view bonusTimer = "0:30:0");
+// A guest sign-in of the two above naming `refereeChips` for a claimed referral.
+std::string WithRefereeChips(const std::string& signIn, std::int64_t refereeChips);
 
 // "SignIn", the lobby's answer to the Facebook sign-in of the sandbox player "Sandbox" (user code FB77, 175,000
 // chips): 21 positional fields and the key "Amateur".
