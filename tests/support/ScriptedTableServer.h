@@ -39,10 +39,13 @@ public:
     void SendLine(const std::string& line)
     {
         lastSent = line;
+        sent.push_back(line);
         server.SendLine(line);
     }
     // The line sent last, by SendLine or any of the table lines below.
     const std::string& LastSent() const { return lastSent; }
+    // Every line sent so far, in order (heartbeat answers aside).
+    const std::vector<std::string>& Sent() const { return sent; }
     // Sends a line, runs `world`'s frames until its client has interpreted it, then one frame more for what the
     // client does in answer.
     void Deliver(HeadlessWorld& world, const std::string& line,
@@ -68,4 +71,5 @@ public:
 private:
     ScriptedServer server;
     std::string lastSent;
+    std::vector<std::string> sent;
 };

@@ -1,10 +1,13 @@
 #include "tables/DicePokerTurnsFixture.h"
 
 #include "tables/UserTurnCell.h"
+#include "tables/dicepoker/DicePokerTableView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -364,7 +367,7 @@ std::vector<TurnStep> Decided(std::vector<TurnStep> then)
 }
 const TurnStep SideShow = {"TapShow", "sideshowReq#Ann:G1"};
 
-const TurnTable DicePokerTurns = {
+const TurnTable DicePokerTurns = WithLaterRoundRejoins(TurnTable{
     {"TurnLineForUser", "TurnLineOtherBounds", "OtherPlayersTurn", "RefreshNamingOther", "RefreshNamingUser4s",
      "RefreshNamingUser0s", "TapSee", "TapBet", "TapFold", "TapShow", "ServerAccepts", "ServerRefuses", "ShowTaken",
      "SideShowTaken", "SideShowRefused", "SideShowResult", "UsersDrop", "SeatCancel", "WalkOver", "Winners", "RoundEnd",
@@ -479,7 +482,49 @@ const TurnTable DicePokerTurns = {
         {"RejoinedLaterRoundLineFirst", "open2nd bounds2nd off off bare4 off seenBounds2nd bet2nd3K fold2nd bounds2nd ack2nd bounds2nd bounds2nd bounds2nd bounds2nd bounds2nd off off off off off ranOut2nd bounds2nd2 bounds2nd off ranOut2nd"},
         {"RejoinedLaterRoundAfterSee", "open2nd bounds2nd off off bare4 off seen2nd bet2nd fold2nd show ack2nd open2nd open2nd open2nd open2nd open2nd off off off off off ranOut2nd open2nd2 open2nd off ranOut2nd"},
     },
-};
+},
+    // A rejoin into round 2 from every other stage of round 1.
+    {"NoTurn", "RaiseSent", "RaiseTaken", "FoldSent", "ShowTaken", "SideShowSent", "SideShowTaken", "Refused", "Ended",
+     "RejoinedRaiseTaken", "RejoinedNoTimeLeft", "ThrowRollingRaiseTaken", "ThrowRollingTimeRanOut", "Decided",
+     "DecidedRoundEnded", "RejoinedWalkOver"},
+    Drop, RefreshLater, "RejoinedLaterRound");
+
+// Each seat's dice once every throw has settled, read off the server's lines: a player's dice lie on his
+// seat, a side show's result (naming its winner) puts each hand on its player's seat, and a line of
+// another round takes every die off the table. In the notation of DiceSeen.
+std::string DiceOnTheWire(const std::vector<std::string>& lines)
+{
+    const auto field = [](const std::string& text, const std::string& key, std::size_t from, const char* ends) {
+        const std::size_t at = text.find(key, from);
+        if (at == std::string::npos) {
+            return std::string();
+        }
+        const std::size_t start = at + key.size();
+        return text.substr(start, text.find_first_of(ends, start) - start);
+    };
+    const auto digits = [](std::string faces) {
+        faces.erase(std::remove(faces.begin(), faces.end(), ','), faces.end());
+        return faces;
+    };
+    std::map<std::string, std::string> seats = {{"Ann", "-"}, {"Bob", "-"}};
+    std::string round;
+    for (const std::string& line : lines) {
+        if (line.rfind("Start#", 0) == 0 || line.rfind("Refresh#", 0) == 0) {
+            const std::string named = field(line, "rdNum:", 0, "~");
+            if (named != round) {
+                round = named;
+                seats = {{"Ann", "-"}, {"Bob", "-"}};
+            }
+        } else if (line.rfind("UserCards#", 0) == 0) {
+            seats[field(line, "pn:", 0, "@")] = digits(field(line, "uc:", 0, "@"));
+        } else if (line.rfind("sideshowWinner#pn:", 0) == 0) {
+            for (std::size_t hand = line.find("pn:"); hand != std::string::npos; hand = line.find("pn:", hand + 1)) {
+                seats[field(line, "pn:", hand, "~")] = digits(field(line, "uc:", hand, "$"));
+            }
+        }
+    }
+    return "Ann:" + seats["Ann"] + " Bob:" + seats["Bob"];
+}
 
 class DicePokerTurnTableTest : public DicePokerUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
 protected:
@@ -563,6 +608,23 @@ protected:
         }
     }
     UserTurn& Turn() { return DicePokerTestWorld::Controller()->View()->userTurn; }
+    // Each seat's dice as the screen shows them: "Ann:12346 Bob:-" ("-" for a seat showing none).
+    std::string DiceSeen() const
+    {
+        std::string seen;
+        for (const std::string player : {"Ann", "Bob"}) {
+            const std::string row = "Players/" + player + "/DiceBG";
+            std::string faces;
+            for (int die = 0; die < DicePokerTableView::DicePerSeat && t.Shown(row); ++die) {
+                const std::string sprite = t.Sprite(row + "/Die" + std::to_string(die));
+                faces += sprite.rfind(DieSprite, 0) == 0 ? sprite.substr(DieSprite.size()) : "?";
+            }
+            seen += (seen.empty() ? "" : " ") + player + ":" + (faces.empty() ? "-" : faces);
+        }
+        return seen;
+    }
+    static inline const std::string DieSprite = "Art/Dice/";
+
     TurnScreen Screen() const
     {
         TurnScreen screen;
@@ -602,7 +664,8 @@ TEST_P(DicePokerTurnTableTest, EventInStage)
                                  [this] { return t.table.Server().NextLine(std::chrono::milliseconds(20)); });
     }
     CheckTurnCell(*c.outcome, Turn(), before, shownBefore, Screen(), [this](double seconds) { ExpectSilence(seconds); },
-                  [this](const std::string& line) { t.Expect(line); });
+                  [this](const std::string& line) { t.Expect(line); },
+                  {[this] { return DiceOnTheWire(t.table.Sent()); }, [this] { return DiceSeen(); }});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEventInEveryStage, DicePokerTurnTableTest, ::testing::ValuesIn(DicePokerTurns.Cells()),

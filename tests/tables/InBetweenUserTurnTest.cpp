@@ -477,6 +477,7 @@ const TurnStep Drop = {"ConnectionDropAndRetry", ""};
 const TurnStep RefreshUser = {"RefreshNamingUser6s", ""};
 const TurnStep Draw = {"TapDraw", "raise#Ann:T9:1:1000@0"};
 const TurnStep Answer = {"ServerAccepts", ""};
+const TurnStep RefreshLater = {"RefreshOfRound2NamingUser6s", ""};
 
 std::vector<TurnStep> Offered(std::vector<TurnStep> then, const char* deal = "UsersRound")
 {
@@ -485,7 +486,7 @@ std::vector<TurnStep> Offered(std::vector<TurnStep> then, const char* deal = "Us
     return steps;
 }
 
-const TurnTable InBetweenTurns = {
+const TurnTable InBetweenTurns = WithLaterRoundRejoins(TurnTable{
     {"TurnLineForUser", "TurnLineOtherCards", "OtherPlayersTurn", "RefreshNamingOther", "RefreshNamingUser4s",
      "RefreshNamingUser0s", "RefreshShowingMiddle", "TapDraw", "TapDrop", "ServerAccepts", "ServerRefuses", "UsersDrop",
      "SeatCancel", "Push", "TurnResult", "PotUpdate", "NoWinner", "RoundEnd", "TimerEnds", "HeartbeatWithTime2s",
@@ -580,7 +581,11 @@ const TurnTable InBetweenTurns = {
         {"RejoinedSettledPotRoundEnded", "open8 cards8 off off off off off off off off off off off off off off off off off off off off off"},
         {"RejoinedLaterRound", "open2nd cards2nd off off open4 off ack35 draw2nd dropped2nd open2nd open2nd off off off off off off off ranOut2nd open2nd2 open2nd off ranOut2nd"},
     },
-};
+},
+    // A rejoin into round 2 from every other stage of round 1.
+    {"NoTurn", "OfferedJackpot", "RaiseSent", "AckHeld", "RaiseTaken", "DropSent", "Refused", "Ended",
+     "RejoinedMiddleShown", "RejoinedAnswerLost", "SettledPot", "Pushed", "RejoinedSettledPotRoundEnded"},
+    Drop, RefreshLater, "RejoinedLaterRound");
 
 class InBetweenTurnTableTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
 protected:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -73,6 +74,8 @@ struct TurnTable {
     std::vector<TurnOutcome> outcomes;
     // Each row's outcome codes, one per column in the columns' order, separated by spaces.
     std::vector<std::pair<std::string, std::string>> matrix;
+    // The names of rows a helper added (a row names itself by a pointer).
+    std::vector<std::shared_ptr<std::string>> laterNames = {};
 
     static std::vector<std::string> Codes(const std::string& text)
     {
@@ -129,6 +132,32 @@ struct TurnTable {
     }
 };
 
+// `table` with a rejoin into a later round from each of the rows named in `from`: the row's road, then
+// `drop` and `refresh` (a refresh of the next round naming the user). A new round holds nothing of the
+// old one, so every such row meets the columns as the row `like` does, whatever stage the old round was
+// left in.
+inline TurnTable WithLaterRoundRejoins(TurnTable table, const std::vector<std::string>& from, const TurnStep& drop,
+                                       const TurnStep& refresh, const std::string& like)
+{
+    const std::string* codes = table.RowCodes(like);
+    const std::string likeCodes = codes != nullptr ? *codes : std::string();
+    for (const std::string& name : from) {
+        const auto found = std::find_if(table.rows.begin(), table.rows.end(), [&](const TurnRow& row) { return name == row.name; });
+        if (found == table.rows.end()) {
+            continue; // ExpectEveryCell names the missing matrix line
+        }
+        TurnRow later = *found;
+        later.steps.push_back(drop);
+        later.steps.push_back(refresh);
+        later.stage = UserTurn::Stage::Offered;
+        table.laterNames.push_back(std::make_shared<std::string>("LaterRoundFrom" + name));
+        later.name = table.laterNames.back()->c_str();
+        table.rows.push_back(later);
+        table.matrix.emplace_back(later.name, likeCodes);
+    }
+    return table;
+}
+
 // The raise a "raise#" line sends, in the screen's short form ("2K"); "" for any other line.
 inline std::string RaiseSent(const std::string& line)
 {
@@ -142,13 +171,21 @@ inline std::string RaiseSent(const std::string& line)
     return field == std::string::npos ? "" : MiscHelper::ToKiloFormat(std::atoi(line.c_str() + field + 1));
 }
 
+// What every seat shows of the round (its dice, its cards and their faces), once whatever the cell set
+// going has settled: `expected` reads it off the lines the server sent to reach the cell, `seen` off the
+// screen, both in the table's own notation.
+struct TurnSeats {
+    std::function<std::string()> expected;
+    std::function<std::string()> seen;
+};
+
 // What follows the event of `cell`: `before` is the turn's time left before it and `shownBefore` the raise
 // the screen showed; `screen()` reads the screen, `silence(s)` runs s seconds of game time and expects no
 // line, `expect(line)` runs until the client's next line, which must be `line`. Delivering a line takes a
-// few frames, so a timer's time left is read off the turn's own timer.
+// few frames, so a timer's time left is read off the turn's own timer. The seats are read last.
 inline void CheckTurnCell(const TurnOutcome& o, const UserTurn& turn, double before, const std::string& shownBefore,
                           const TurnScreen& screen, const std::function<void(double)>& silence,
-                          const std::function<void(const std::string&)>& expect)
+                          const std::function<void(const std::string&)>& expect, const TurnSeats& seats = {})
 {
     SCOPED_TRACE(std::string("seen: ") + UserTurn::StageName(turn.GetStage()) + " " + screen.live + " '" +
                  screen.amount + "' slider " + (screen.slider ? "on" : "off") + " timer " +
@@ -189,6 +226,9 @@ inline void CheckTurnCell(const TurnOutcome& o, const UserTurn& turn, double bef
         expect(o.then);
     }
     silence(15.0);
+    if (seats.seen) {
+        EXPECT_EQ(seats.seen(), seats.expected()) << "the seats, as the lines sent them";
+    }
 }
 
 // A cell the table gives no outcome: what the event led to, for the failure message.

@@ -83,7 +83,7 @@ void DicePokerTableView::OnMiniGameStateChanged(const Args& args)
     case GameState::Start: ShowUserTurnTimer(); break;
     case GameState::WaitForTurn: StartTurnTimer(); break;
     case GameState::RoundEnd:
-        userThrow.reset();
+        // A throw of the round still rolling lands on its seat: only the next round's number clears it.
         CloseSideShowRequest();
         if (DicePokerGameData* model = Model()) {
             model->Clear();

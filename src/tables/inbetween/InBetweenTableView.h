@@ -180,6 +180,8 @@ private:
     void ShowJackpotSlider(bool offered);
     void OnRaiseReply();
     void OnPotMax();
+    // The settled pot's hold on the table ends: play and the way back are open again.
+    void LiftPotSettlement();
     void RoundEnd();
     void ShowWinCounter(eng::Object& seat, bool isUser, std::int64_t amount);
     void HideWinMarks();

@@ -78,8 +78,10 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
     // The common refresh step spends the time left on whatever timer ran before the rejoin; it belongs to
     // the turn the refresh names.
     const std::int32_t refreshTimeLeft = key == R::Refresh ? Data().refreshGameTime : 0;
-    if (key == R::Start || key == R::Refresh) {
-        tableRound.Enter(User().roundNumber);
+    if ((key == R::Start || key == R::Refresh) && tableRound.Enter(User().roundNumber)) {
+        // A pot settled in the round before locks nothing of this one, though its round end never came
+        // (a drop, and a rejoin into a later round).
+        LiftPotSettlement();
     }
     TableViewBase::ResponseReceivedFromServer(args);
     InBetweenController* round = Controller();
@@ -601,7 +603,7 @@ void InBetweenTableView::SuspendTurnForRejoin()
     turnTimerRunning = false;
 }
 
-void InBetweenTableView::RoundEnd()
+void InBetweenTableView::LiftPotSettlement()
 {
     isPotMaxReached = false;
     if (eng::Object* back = GetObject().FindChild("Back")) {
@@ -609,6 +611,11 @@ void InBetweenTableView::RoundEnd()
             button->SetInteractable(true);
         }
     }
+}
+
+void InBetweenTableView::RoundEnd()
+{
+    LiftPotSettlement();
     if (CameraController* camera = Camera()) {
         camera->TranslateToPlayerPosition(0);
     }
