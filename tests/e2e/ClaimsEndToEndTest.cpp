@@ -69,7 +69,7 @@ Seen Play(const std::string& script, const std::function<std::string(int)>& sign
         const std::string text = line.value_or("");
         if (text == "pulse#") {
             if (answersHeartbeat()) {
-                lobby.SendLine("pulse#");
+                lobby.AnswerHeartbeat();
             }
             continue;
         }

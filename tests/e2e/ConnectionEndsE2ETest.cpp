@@ -52,7 +52,7 @@ std::vector<std::string> Serve(ScriptedServer& lobby, CasinoRun& casino, const s
             continue;
         }
         if (*line == "pulse#") {
-            lobby.SendLine("pulse#");
+            lobby.AnswerHeartbeat();
         } else if (line->rfind("lobbyInit#", 0) == 0) {
             inits.push_back(*line);
             if (answerInit(static_cast<int>(inits.size()))) {

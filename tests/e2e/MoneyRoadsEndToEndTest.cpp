@@ -61,7 +61,7 @@ RunResult Serve(CasinoRun& casino, ScriptedServer& lobby, const std::function<vo
             continue;
         }
         if (*line == "pulse#") {
-            lobby.SendLine("pulse#");
+            lobby.AnswerHeartbeat();
             continue;
         }
         serve(*line);
@@ -381,7 +381,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, AVideoFinishedAndTheGameKilledBeforeItsAnswerI
                 if (firstReports > 0) {
                     casino.Kill();
                 }
-                lobby.SendLine("pulse#");
+                lobby.AnswerHeartbeat();
             } else if (Starts(*line, "lobbyInit#")) {
                 lobby.SendLine("verUpgrade#NO");
             } else if (Starts(*line, "gstSignIn#")) {
@@ -586,7 +586,7 @@ TEST(MoneyRoadsEndToEndLobbyPort, ANewSaleOfferWhileTheSalePopupIsOpenIsShownAnd
             continue;
         }
         if (*line == "pulse#") {
-            lobby.SendLine("pulse#");
+            lobby.AnswerHeartbeat();
         } else if (Starts(*line, "lobbyInit#")) {
             lobby.SendLine("verUpgrade#NO");
         } else if (Starts(*line, "gstSignIn#")) {

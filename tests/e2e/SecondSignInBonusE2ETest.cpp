@@ -64,7 +64,7 @@ TEST(SecondSignInEndToEndLobbyPort, TheSecondSignInsBonusIsShownAndCreditedOnce)
                 continue;
             }
             if (*line == "pulse#") {
-                lobby.SendLine("pulse#");
+                lobby.AnswerHeartbeat();
             } else if (line->rfind("lobbyInit#", 0) == 0) {
                 lobby.SendLine("verUpgrade#NO");
             } else if (line->rfind("gstSignIn#", 0) == 0) {

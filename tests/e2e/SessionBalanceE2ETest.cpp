@@ -85,7 +85,7 @@ RunResult Serve(CasinoRun& casino, ScriptedServer& lobby, const std::string& sta
         }
         if (*line == "pulse#") {
             if (answersHeartbeat()) {
-                lobby.SendLine("pulse#");
+                lobby.AnswerHeartbeat();
             }
         } else if (Starts(*line, "lobbyInit#")) {
             lobby.SendLine("verUpgrade#NO");
@@ -234,7 +234,7 @@ TEST(SessionBalanceEndToEndLobbyPort, TwoCollectsInFlightThenADropKeepTheHeaderO
         const std::string line = next.value_or("");
         if (line == "pulse#") {
             if (!silent) {
-                lobby.SendLine("pulse#");
+                lobby.AnswerHeartbeat();
             }
             continue;
         }

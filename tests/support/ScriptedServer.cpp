@@ -283,6 +283,11 @@ bool ScriptedServer::TrySendRaw(const std::string& bytes)
     return SendToLatest(bytes);
 }
 
+void ScriptedServer::AnswerHeartbeat()
+{
+    SendToLatest("pulse#\n");
+}
+
 void ScriptedServer::SendSplit(const std::string& bytes, const std::vector<std::size_t>& cuts,
                                const std::function<void()>& between)
 {

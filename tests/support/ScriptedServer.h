@@ -76,6 +76,9 @@ public:
     void SendRaw(const std::string& bytes);
     // The same, for a flood that the client is expected to cut off: false, not a failure, when it did.
     bool TrySendRaw(const std::string& bytes);
+    // Answers the client's heartbeat. A heartbeat read after the test closed the client's connection has no one
+    // to answer, and that is no failure: the client wrote it before it saw the close.
+    void AnswerHeartbeat();
     // Sends `bytes` in pieces cut at the given offsets, calling `between` after every piece but the last.
     // The default `between` pauses briefly so that the pieces reach the peer as separate reads; a test
     // that can observe the peer's reads passes a function that waits for them instead.
