@@ -3,6 +3,7 @@
 #include "support/ScriptSteps.h"
 #include "support/StdRegex.h"
 #include "support/TempDir.h"
+#include "support/TextSplit.h"
 
 #include "engine/platform/Prefs.h"
 
@@ -25,23 +26,13 @@ struct Spin {
     std::vector<std::int64_t> balances;
 };
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) {
-        parts.push_back(part);
-    }
-    return parts;
-}
-
 // The grid of a "SlotCards" line, [row][reel].
 std::vector<std::vector<std::string>> Grid(const std::string& cards)
 {
     std::vector<std::vector<std::string>> grid;
     const std::string rows = cards.substr(cards.find('#') + 1, cards.find('~') - cards.find('#') - 1);
-    for (const std::string& row : Split(rows, '@')) {
-        grid.push_back(Split(row.substr(row.find('&') + 1), ','));
+    for (const std::string& row : SplitText(rows, '@')) {
+        grid.push_back(SplitText(row.substr(row.find('&') + 1), ','));
     }
     return grid;
 }
@@ -52,14 +43,14 @@ void ExpectLinesOnTheGrid(const std::string& cards, const std::string& result)
     const std::vector<std::vector<std::string>> grid = Grid(cards);
     ASSERT_EQ(grid.size(), 3u) << cards;
     const std::string lines = result.substr(result.find('#') + 1, result.find('@') - result.find('#') - 1);
-    for (const std::string& line : Split(lines, '$')) {
-        const std::vector<std::string> fields = Split(line, '&');
+    for (const std::string& line : SplitText(lines, '$')) {
+        const std::vector<std::string> fields = SplitText(line, '&');
         ASSERT_GE(fields.size(), 2u) << line;
         std::vector<std::string> onLine;
         for (const SlotsGameData::SlotIndex& at : SlotsGameData::GetPatternIndices(std::stoi(fields[0]))) {
             onLine.push_back(grid.at(static_cast<std::size_t>(at.rowIndex)).at(static_cast<std::size_t>(at.reelIndex)));
         }
-        for (const std::string& card : fields.size() > 2 ? Split(fields[2], ',') : std::vector<std::string>{}) {
+        for (const std::string& card : fields.size() > 2 ? SplitText(fields[2], ',') : std::vector<std::string>{}) {
             EXPECT_NE(std::find(onLine.begin(), onLine.end(), card), onLine.end()) << card << " is not on " << line;
         }
     }

@@ -71,11 +71,15 @@ void ScriptedTableServer::Deliver(HeadlessWorld& world, const std::string& line,
 std::string ScriptedTableServer::ExpectMatch(HeadlessWorld& world, const std::string& pattern)
 {
     RunFramesUntil(world, [this] { return server.PendingLines() > 0; });
-    return server.ExpectMatch(pattern, ClientLineWait);
+    std::string line = server.ExpectMatch(pattern, ClientLineWait);
+    transcript.push_back({true, line});
+    return line;
 }
 
 std::string ScriptedTableServer::ExpectLine(HeadlessWorld& world, const std::string& line)
 {
     RunFramesUntil(world, [this] { return server.PendingLines() > 0; });
-    return server.ExpectLine(line, ClientLineWait);
+    std::string heard = server.ExpectLine(line, ClientLineWait);
+    transcript.push_back({true, heard});
+    return heard;
 }

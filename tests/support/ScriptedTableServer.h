@@ -36,16 +36,25 @@ public:
     // Answers every "G#" heartbeat with "G#" at once (not queued).
     void AnswerHeartbeats() { server.Reply("G#", "G#"); }
 
+    // One line of the conversation, in the order the test met it: sent by this server, or taken from the
+    // client by ExpectMatch or ExpectLine.
+    struct WireLine {
+        bool fromClient;
+        std::string text;
+    };
+
     void SendLine(const std::string& line)
     {
         lastSent = line;
         sent.push_back(line);
+        transcript.push_back({false, line});
         server.SendLine(line);
     }
     // The line sent last, by SendLine or any of the table lines below.
     const std::string& LastSent() const { return lastSent; }
     // Every line sent so far, in order (heartbeat answers aside).
     const std::vector<std::string>& Sent() const { return sent; }
+    const std::vector<WireLine>& Transcript() const { return transcript; }
     // Sends a line, runs `world`'s frames until its client has interpreted it, then one frame more for what the
     // client does in answer.
     void Deliver(HeadlessWorld& world, const std::string& line,
@@ -72,4 +81,5 @@ private:
     ScriptedServer server;
     std::string lastSent;
     std::vector<std::string> sent;
+    std::vector<WireLine> transcript;
 };

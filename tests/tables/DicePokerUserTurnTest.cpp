@@ -581,7 +581,7 @@ protected:
             }
             t.world.Step(5);
         } else if (event == "SideShowResult") {
-            t.Send("sideshowWinner#Bob@x@pn:Ann~uc:1,2,3,4,5$pn:Bob~uc:6,6,6,6,6");
+            t.Send("sideshowWinner#pn:Bob@x:1@pn:Ann~uc:1,2,3,4,5$pn:Bob~uc:6,6,6,6,6");
         } else if (event == "UsersDrop") {
             t.Send("DR#Ann:48000");
         } else if (event == "SeatCancel") {

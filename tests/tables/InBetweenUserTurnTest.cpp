@@ -3,6 +3,7 @@
 #include "core/PopupQueueManager.h"
 #include "core/PopupWindow.h"
 #include "engine/ui/Button.h"
+#include "tables/InBetweenCardsOnTheWire.h"
 #include "tables/QueuedDialog.h"
 #include "tables/UserTurnCell.h"
 #include "tables/inbetween/InBetweenCard.h"
@@ -688,6 +689,27 @@ protected:
         return screen;
     }
     static constexpr const char* RaiseShown = "Canvas/Panel/Footer/Right/BetAmountBG/Text";
+    // Each seat's cards as the table shows them, in the notation of InBetweenCardsOnTheWire.
+    static std::string CardsSeen()
+    {
+        static const std::string FaceFolder = "Art/InbetweenCards/";
+        std::string seen;
+        for (const std::string player : {"Ann", "Bob"}) {
+            std::string hand;
+            for (int position = 0; position < 3; ++position) {
+                const InBetweenCard* card = InBetweenTestWorld::View()->CardOf(player, position);
+                std::string shown = "-";
+                if (card != nullptr && card->GetObject().ActiveInHierarchy()) {
+                    const std::string& face = card->Face();
+                    const bool known = face.rfind(FaceFolder, 0) == 0 && face != FaceFolder + "closed_card";
+                    shown = card->IsFaceUp() && known ? face.substr(FaceFolder.size()) : "#";
+                }
+                hand += (position == 0 ? "" : ",") + shown;
+            }
+            seen += (seen.empty() ? "" : " ") + player + ":" + hand;
+        }
+        return seen;
+    }
 };
 
 TEST_P(InBetweenTurnTableTest, EventInStage)
@@ -710,7 +732,8 @@ TEST_P(InBetweenTurnTableTest, EventInStage)
                                  [this] { return table.Server().NextLine(std::chrono::milliseconds(20)); });
     }
     CheckTurnCell(*c.outcome, Turn(), before, shownBefore, Screen(), [this](double seconds) { ExpectSilence(seconds); },
-                  [this](const std::string& line) { Expect(line); });
+                  [this](const std::string& line) { Expect(line); },
+                  {[this] { return InBetweenCardsOnTheWire(table.Transcript(), "Ann"); }, [] { return CardsSeen(); }});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEventInEveryStage, InBetweenTurnTableTest, ::testing::ValuesIn(InBetweenTurns.Cells()),

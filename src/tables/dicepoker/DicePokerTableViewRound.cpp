@@ -238,6 +238,11 @@ void DicePokerTableView::ResponseReceivedFromServer(const Args& args)
     } else if (key == R::OpponentSideShowReq) {
         ShowOtherSideShowRequest();
     } else if (key == R::SideShowWinner) {
+        // The result shows both hands as the server holds them: a throw still rolling lands on no seat
+        // over them.
+        if (userThrow) {
+            userThrow->seat.clear();
+        }
         SetPlayersDiceNumbers();
         ShowSideShowWinner();
     } else if (key == R::PlayerStatus) {

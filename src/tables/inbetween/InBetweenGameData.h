@@ -22,4 +22,6 @@ public:
     // The two dealt codes joined by ',', or the single Middle card after a raise or a server card; "" after
     // clearing; none after a refused raise.
     std::optional<std::string> cardsToDeal = std::string();
+    // The player the latest drop named: his hand leaves the table, whoever is to act.
+    std::string droppedPlayer;
 };

@@ -131,6 +131,7 @@ void InBetweenServerResponse::ReadDrop(std::string_view payload)
     const auto items = W::Split(payload, ':');
     GameTablePlayerInfo& seat = RequireSeat(W::Field(items, 0));
     seat.chips = W::Amount(W::Field(items, 1));
+    Model().droppedPlayer = seat.playerName;
     DiceGamesResponseBase::SetRoundState(GameState::TurnOver);
 }
 

@@ -420,6 +420,16 @@ void InBetweenTableView::FlipCardOpen(const std::string& player, const std::stri
     }
 }
 
+void InBetweenTableView::TakeOffTable(InBetweenCard& card)
+{
+    // A deal still on its way (held while the connection was down) would show the card again when it
+    // moves on.
+    if (objectMovementHelper != nullptr) {
+        objectMovementHelper->StopMovementsOf(card.GetObject());
+    }
+    card.Exit();
+}
+
 bool InBetweenTableView::DiscardedThisRound(const std::string& player) const
 {
     return std::find(discardedThisRound.begin(), discardedThisRound.end(), player) != discardedThisRound.end();
@@ -455,7 +465,7 @@ void InBetweenTableView::ClearPlayerCards(const std::string& player, bool discar
                                                  }
                                              });
             } else {
-                card->Exit();
+                TakeOffTable(*card);
             }
         }
     }
@@ -489,7 +499,7 @@ void InBetweenTableView::ClearCardsForAllPlayers(bool uiOnly)
         for (int position = 0; position < 3; ++position) {
             eng::Object* object = CardObject(seat, position);
             if (auto* card = object != nullptr ? object->GetComponent<InBetweenCard>() : nullptr) {
-                card->Exit();
+                TakeOffTable(*card);
             }
         }
     }

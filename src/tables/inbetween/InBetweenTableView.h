@@ -80,7 +80,13 @@ public:
     void ClearPlayerCards(const std::string& player, bool discard);
     void ClearAllPlayerCards();
     void ClearCardsForAllPlayers(bool uiOnly);
+    // A turn's chips have moved: the player's hand leaves, or every hand once the pot was settled.
+    void DiscardAfterTurn(const std::string& player);
+    // The Middle card the player's seat holds, dealt face up; nothing when it holds none.
+    void DealMiddleCard(const std::string& player);
     void DiscardCard();
+    // "Exit", with any move of the card still to come cancelled.
+    void TakeOffTable(InBetweenCard& card);
     InBetweenCard* CardOf(const std::string& player, int position) const;
 
     // --- round presentation ---

@@ -80,8 +80,9 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
     const std::int32_t refreshTimeLeft = key == R::Refresh ? Data().refreshGameTime : 0;
     if ((key == R::Start || key == R::Refresh) && tableRound.Enter(User().roundNumber)) {
         // A pot settled in the round before locks nothing of this one, though its round end never came
-        // (a drop, and a rejoin into a later round).
+        // (a drop, and a rejoin into a later round), and no hand of it stays in the discard pile.
         LiftPotSettlement();
+        discardedThisRound.clear();
     }
     TableViewBase::ResponseReceivedFromServer(args);
     InBetweenController* round = Controller();
@@ -108,16 +109,20 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
         ClearCardsForAllPlayers(false);
         UpdatePotAmountInUI();
     } else if (key == R::Drop) {
-        if (active == User().Name()) {
+        const std::string dropped = model->droppedPlayer;
+        if (dropped == User().Name()) {
             userTurn.End("the user dropped");
         }
-        if (CameraController* camera = Camera()) {
-            camera->TranslateToPlayerPosition(0);
+        ClearPlayerCards(dropped, true);
+        // A drop of the player to act ends his turn; another player's (a leaver's) leaves the turn running.
+        if (dropped == active) {
+            if (CameraController* camera = Camera()) {
+                camera->TranslateToPlayerPosition(0);
+            }
+            StopTurnTimer();
+            EnablePlayerBet(active, false);
+            EnablePlayerTimer(active, false);
         }
-        ClearPlayerCards(active, true);
-        StopTurnTimer();
-        EnablePlayerBet(active, false);
-        EnablePlayerTimer(active, false);
     } else if (key == R::DeckCount) {
         deckCount = std::max(deckCount, model->cardsInDeck);
         UpdateDeckCount();
@@ -171,6 +176,11 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
         if (active == User().Name()) {
             UpdateBetValueInUI();
         }
+    } else if (key == R::ResultInbetween && round->winningPlayers.empty() && round->extraBet <= 0 &&
+               round->raiseChips <= 0) {
+        // The turn's result, with no raise of it on the table (a rejoin showed its Middle card): no chips
+        // move for the hand to follow, so it leaves now.
+        DiscardAfterTurn(active);
     } else if (key == R::PotPrizeShare) {
         tableRound.Decide();
         ShowResult();
@@ -300,6 +310,10 @@ void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
             continue;
         }
         const Status status = seat.GetPlayerStatus();
+        if (status == Status::Playing) {
+            // The server's view of the hand replaces whatever the table took off before the rejoin.
+            std::erase(discardedThisRound, seat.playerName);
+        }
         if (status == Status::Waiting || status == Status::PlayingTurnOver) {
             ClearPlayerCards(seat.playerName, false);
         } else if (status == Status::Playing && seat.cards[GameTablePlayerInfo::Left] == "NA") {
@@ -329,7 +343,12 @@ void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
     view.roundDecided = tableRound.IsDecided(view.round);
     userTurn.Rejoin(view);
     if (view.roundDecided) {
-        // The pot of this round was settled before the drop: no turn of it is left to run.
+        // The pot of this round was settled before the drop: no turn of it is left to run. The refresh
+        // laid the hands out again, so the round's end takes them off, even when one was read before the
+        // drop.
+        if (InBetweenController* round = Controller(); round != nullptr && round->GetGameState() == GameState::RoundEnd) {
+            round->ForgetRoundState();
+        }
         return;
     }
     if (InBetweenController* round = Controller()) {
@@ -359,8 +378,7 @@ void InBetweenTableView::OnRaiseReply()
     PlaceBet(round->raiseChips, round->raiseCoins, active);
     // The third card follows the chips' landing; a side bet of coins alone has no chips to land.
     if (round->raiseChips <= 0) {
-        DistributeCard(active, Middle, false);
-        FlipCardOpen(active, model->cardsToDeal.value_or(""), Middle, true);
+        DealMiddleCard(active);
     }
     const UserDetails& user = User();
     if (active == user.Name()) {
@@ -840,9 +858,7 @@ void InBetweenTableView::OnBetTransaction(const Args& args)
     const bool middleShown = middle != nullptr && middle->GetObject().ActiveInHierarchy();
     if (b >= 0 && to == b && from == BetManager::PlayerPosition && !middleShown) {
         // The raise landed: the third card comes.
-        const InBetweenGameData* model = Model();
-        DistributeCard(player, Middle, false);
-        FlipCardOpen(player, model != nullptr ? model->cardsToDeal.value_or("") : "", Middle, true);
+        DealMiddleCard(player);
     } else if (b >= 0 && from == PotRegion && to == b) {
         const std::int64_t won = round->chipsWon;
         After(0.6f, [this, player, b, won] { CollectBet(player, GetPlayerChipPosition(player), b, won); });
@@ -860,10 +876,29 @@ void InBetweenTableView::OnBetTransaction(const Args& args)
         });
     } else if ((b >= 0 && from == b && to == PotRegion) ||
                (to == BetManager::PlayerPosition && from >= 0 && from != PotRegion)) {
-        if (isPotMaxReached) {
-            ClearAllPlayerCards();
-        } else {
-            ClearPlayerCards(player, true);
-        }
+        DiscardAfterTurn(player);
     }
+}
+
+void InBetweenTableView::DiscardAfterTurn(const std::string& player)
+{
+    if (isPotMaxReached) {
+        ClearAllPlayerCards();
+    } else {
+        ClearPlayerCards(player, true);
+    }
+}
+
+void InBetweenTableView::DealMiddleCard(const std::string& player)
+{
+    // The seat's own record says what it holds: a hand taken off, a settled pot, a refresh or a new round
+    // since the raise leave it no Middle card to deal.
+    const InBetweenGameData* model = Model();
+    const GameTablePlayerInfo* seat = model != nullptr ? model->GetTablePlayerInfo(player) : nullptr;
+    if (seat == nullptr || seat->cards[GameTablePlayerInfo::Middle].empty()) {
+        return;
+    }
+    const std::string code = seat->cards[GameTablePlayerInfo::Middle];
+    DistributeCard(player, Middle, false);
+    FlipCardOpen(player, code, Middle, true);
 }
