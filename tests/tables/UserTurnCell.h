@@ -185,7 +185,7 @@ struct TurnSeats {
 // few frames, so a timer's time left is read off the turn's own timer. The seats are read last.
 inline void CheckTurnCell(const TurnOutcome& o, const UserTurn& turn, double before, const std::string& shownBefore,
                           const TurnScreen& screen, const std::function<void(double)>& silence,
-                          const std::function<void(const std::string&)>& expect, const TurnSeats& seats = {})
+                          const std::function<void(const std::string&)>& expect, const TurnSeats& seats)
 {
     SCOPED_TRACE(std::string("seen: ") + UserTurn::StageName(turn.GetStage()) + " " + screen.live + " '" +
                  screen.amount + "' slider " + (screen.slider ? "on" : "off") + " timer " +
@@ -226,9 +226,7 @@ inline void CheckTurnCell(const TurnOutcome& o, const UserTurn& turn, double bef
         expect(o.then);
     }
     silence(15.0);
-    if (seats.seen) {
-        EXPECT_EQ(seats.seen(), seats.expected()) << "the seats, as the lines sent them";
-    }
+    EXPECT_EQ(seats.seen(), seats.expected()) << "the seats, as the lines sent them";
 }
 
 // A cell the table gives no outcome: what the event led to, for the failure message.
