@@ -129,7 +129,11 @@ TEST(ConnectionEndsEndToEndLobbyPort, TheLogoutBehindAnsweredTokenRefreshesIsRea
         }
         EXPECT_EQ(answers, 3u) << "every refresh before the logout is answered";
         if (reset) {
-            EXPECT_NE(result.output.find("Exception on Send"), std::string::npos) << "no answer met the reset peer";
+            // An answer meets the reset peer, or the reader meets the reset first: which thread of the
+            // client notices it first is the system's to order, and the logout is read on both roads.
+            EXPECT_TRUE(result.output.find("Exception on Send") != std::string::npos ||
+                        result.output.find("Exception on DoRead") != std::string::npos)
+                << "the reset went unnoticed";
         }
     }
 }

@@ -89,6 +89,11 @@ public:
         } else if (command == "ResultEnd" || command == "Stime") {
             TakeOffEveryHand();
             potSettled = false;
+        } else if (command == "PotPrizeShare") {
+            // Each sharer's hand leaves with his share.
+            for (const std::string& entry : SplitText(SplitText(payload, '@')[0], ',')) {
+                TakeOff(SplitText(entry, ':')[0]);
+            }
         } else if (command == "SeatCancel" && payload != user) {
             TakeOff(payload);
         }

@@ -491,7 +491,7 @@ const TurnTable InBetweenTurns = WithLaterRoundRejoins(TurnTable{
     {"TurnLineForUser", "TurnLineOtherCards", "OtherPlayersTurn", "RefreshNamingOther", "RefreshNamingUser4s",
      "RefreshNamingUser0s", "RefreshShowingMiddle", "TapDraw", "TapDrop", "ServerAccepts", "ServerRefuses", "UsersDrop",
      "SeatCancel", "Push", "TurnResult", "PotUpdate", "NoWinner", "RoundEnd", "TimerEnds", "HeartbeatWithTime2s",
-     "HeartbeatWithoutTime", "ConnectionDropAndRetry", "RefusalAfterTheTime"},
+     "HeartbeatWithoutTime", "ConnectionDropAndRetry", "RefusalAfterTheTime", "PotShared"},
     {
         {"NoTurn", {{"Wait2s", ""}}, S::NoTurn},
         {"Offered", Offered({}), S::Offered},
@@ -518,6 +518,7 @@ const TurnTable InBetweenTurns = WithLaterRoundRejoins(TurnTable{
         {"RejoinedSettledPot", Offered({{"NoWinner", ""}, Drop, RefreshUser}), S::Ended},
         {"RejoinedSettledPotRoundEnded", Offered({{"NoWinner", ""}, {"RoundEnd", ""}, Drop, RefreshUser}), S::Ended},
         {"RejoinedLaterRound", Offered({Drop, {"RefreshOfRound2NamingUser6s", ""}}), S::Offered},
+        {"RejoinedPotShared", Offered({{"PotShared", ""}, Drop, RefreshUser}), S::Ended},
     },
     {
         {"none", S::NoTurn, "-", "", false, false, "", 0},
@@ -555,37 +556,40 @@ const TurnTable InBetweenTurns = WithLaterRoundRejoins(TurnTable{
     // refresh naming another player, the user with 4 s, with none, with his Middle card; DRAW, DROP; the
     // raise's answer, its refusal; the user's drop, a seat cancel, a push; the turn's result, a pot update,
     // no winner, the round's end; the timer's end; a heartbeat with 2 s, without a time; a drop and RETRY; a
-    // refusal after the turn's time.
+    // refusal after the turn's time; the pot shared out.
     {
-        {"NoTurn", "open8 none  none none open4 none ack35  none none  none none  none none none  none none none none  none  none none  none  none"},
-        {"Offered", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"OfferedJackpot", "jack jack  off off jack4 off ack35  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
-        {"RaiseSent", "open8 wait  off off wait held ack35  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
-        {"AckHeld", "open8 ack35  off off wait held ack35  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
-        {"RaiseTaken", "open8 held  off off wait held wait  held held  held held  off off off  off off off off  held  held held  off  held"},
-        {"DropSent", "open8 wait  off off wait held ack35  wait wait  wait wait  off off off  off off off off  held  wait wait  off  held"},
-        {"Refused", "open8 backCards  off off open4 off ack35  draw dropped  back back  off off off  off off off off  ranOut  back2 back  off  ranOut"},
-        {"Ended", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
-        {"RejoinedNoTurn", "open8 none  none none open4 none ack35  none none  none none  none none none  none none none none  none  none none  none  none"},
-        {"RejoinedOffered", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"RejoinedJackpot", "jack jack  off off jack4 off ack35  jack dropped  jack jack  off off off  off off off off  ranOut  jack2 jack  off  ranOut"},
-        {"RejoinedRaiseSent", "open8 wait  off off wait held ack35  wait wait  ack35 back  off off off  off off off off  held  wait wait  off  ranOut"},
-        {"RejoinedMiddleShown", "open8 ack35  off off wait held ack35  ack35 ack35  ack35 ack35  off off off  off off off off  ackNow  ack35 ack35  off  ackNow"},
-        {"RejoinedRefused", "open cards  off off open4 off ack35  draw dropped  open open  off off off  off off off off  ranOut  open2 open  off  ranOut"},
-        {"RejoinedNoTimeLeft", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
-        {"RejoinedEnded", "open8 off  off off open4 off ack35  off off  off off  off off off  off off off off  off  off off  off  off"},
-        {"RejoinedAnswerLost", "open8 ack35 off off wait held ack35 ack35 ack35 ack35 ack35 off off off off off off off ackNow ack35 ack35 off ackNow"},
-        {"RejoinedAckSent", "open8 wait off off wait held wait wait wait wait wait off off off off off off off held wait wait off held"},
-        {"SettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off"},
-        {"Pushed", "open8 off off off open4 off ack35 off off off off off off off off off off off off off off off off"},
-        {"RejoinedSettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off"},
-        {"RejoinedSettledPotRoundEnded", "open8 cards8 off off off off off off off off off off off off off off off off off off off off off"},
-        {"RejoinedLaterRound", "open2nd cards2nd off off open4 off ack35 draw2nd dropped2nd open2nd open2nd off off off off off off off ranOut2nd open2nd2 open2nd off ranOut2nd"},
+        {"NoTurn", "open8 none none none open4 none ack35 none none none none none none none none none none none none none none none none none"},
+        {"Offered", "open cards off off open4 off ack35 draw dropped open open off off off off off off off ranOut open2 open off ranOut off"},
+        {"OfferedJackpot", "jack jack off off jack4 off ack35 jack dropped jack jack off off off off off off off ranOut jack2 jack off ranOut off"},
+        {"RaiseSent", "open8 wait off off wait held ack35 wait wait ack35 back off off off off off off off held wait wait off ranOut off"},
+        {"AckHeld", "open8 ack35 off off wait held ack35 ack35 ack35 ack35 ack35 off off off off off off off ackNow ack35 ack35 off ackNow off"},
+        {"RaiseTaken", "open8 held off off wait held wait held held held held off off off off off off off held held held off held off"},
+        {"DropSent", "open8 wait off off wait held ack35 wait wait wait wait off off off off off off off held wait wait off held off"},
+        {"Refused", "open8 backCards off off open4 off ack35 draw dropped back back off off off off off off off ranOut back2 back off ranOut off"},
+        {"Ended", "open8 off off off open4 off ack35 off off off off off off off off off off off off off off off off off"},
+        {"RejoinedNoTurn", "open8 none none none open4 none ack35 none none none none none none none none none none none none none none none none none"},
+        {"RejoinedOffered", "open cards off off open4 off ack35 draw dropped open open off off off off off off off ranOut open2 open off ranOut off"},
+        {"RejoinedJackpot", "jack jack off off jack4 off ack35 jack dropped jack jack off off off off off off off ranOut jack2 jack off ranOut off"},
+        {"RejoinedRaiseSent", "open8 wait off off wait held ack35 wait wait ack35 back off off off off off off off held wait wait off ranOut off"},
+        {"RejoinedMiddleShown", "open8 ack35 off off wait held ack35 ack35 ack35 ack35 ack35 off off off off off off off ackNow ack35 ack35 off ackNow off"},
+        {"RejoinedRefused", "open cards off off open4 off ack35 draw dropped open open off off off off off off off ranOut open2 open off ranOut off"},
+        {"RejoinedNoTimeLeft", "open8 off off off open4 off ack35 off off off off off off off off off off off off off off off off off"},
+        {"RejoinedEnded", "open8 off off off open4 off ack35 off off off off off off off off off off off off off off off off off"},
+        {"RejoinedAnswerLost", "open8 ack35 off off wait held ack35 ack35 ack35 ack35 ack35 off off off off off off off ackNow ack35 ack35 off ackNow off"},
+        {"RejoinedAckSent", "open8 wait off off wait held wait wait wait wait wait off off off off off off off held wait wait off held off"},
+        {"SettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off off"},
+        {"Pushed", "open8 off off off open4 off ack35 off off off off off off off off off off off off off off off off off"},
+        {"RejoinedSettledPot", "potOpen8 off off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedSettledPotRoundEnded", "open8 cards8 off off off off off off off off off off off off off off off off off off off off off off"},
+        {"RejoinedLaterRound", "open2nd cards2nd off off open4 off ack35 draw2nd dropped2nd open2nd open2nd off off off off off off off ranOut2nd open2nd2 open2nd off ranOut2nd off"},
+        // A turn line in a round whose pot was shared: the server names the user again, and the turn follows it.
+        {"RejoinedPotShared", "open8 off off off off off off off off off off off off off off off off off off off off off off off"},
     },
 },
     // A rejoin into round 2 from every other stage of round 1.
     {"NoTurn", "OfferedJackpot", "RaiseSent", "AckHeld", "RaiseTaken", "DropSent", "Refused", "Ended",
-     "RejoinedMiddleShown", "RejoinedAnswerLost", "SettledPot", "Pushed", "RejoinedSettledPotRoundEnded"},
+     "RejoinedMiddleShown", "RejoinedAnswerLost", "SettledPot", "Pushed", "RejoinedSettledPotRoundEnded",
+     "RejoinedPotShared"},
     Drop, RefreshLater, "RejoinedLaterRound");
 
 class InBetweenTurnTableTest : public InBetweenUserTurnTest, public ::testing::WithParamInterface<TurnCell> {
@@ -665,6 +669,8 @@ protected:
         } else if (event == "RefusalAfterTheTime") {
             t.world.Advance(6.5);
             Send("raise#Not enough chips for this raise");
+        } else if (event == "PotShared") {
+            Send("PotPrizeShare#Ann:59000,Bob:19000@10000");
         } else {
             FAIL() << "no event " << event;
         }

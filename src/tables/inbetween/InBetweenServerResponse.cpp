@@ -132,6 +132,9 @@ void InBetweenServerResponse::ReadDrop(std::string_view payload)
     GameTablePlayerInfo& seat = RequireSeat(W::Field(items, 0));
     seat.chips = W::Amount(W::Field(items, 1));
     Model().droppedPlayer = seat.playerName;
+    // A drop wins nothing: the turn it ends shows no result, though the winners of an earlier one (a pot
+    // shared before a rejoin) are still held.
+    Controller().ClearWinningPlayers();
     DiceGamesResponseBase::SetRoundState(GameState::TurnOver);
 }
 

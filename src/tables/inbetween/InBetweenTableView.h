@@ -205,6 +205,9 @@ private:
     float turnSeconds = 0.0f;
     // The seats whose cards went to the discard pile this round: they stay off until the next deal.
     std::vector<std::string> discardedThisRound;
+    // How many rejoin refreshes have laid the table out: a result shown before the latest one pays nothing
+    // onto it.
+    int refreshesShown = 0;
     bool DiscardedThisRound(const std::string& player) const;
     bool autoPlayKeyDown = false;
 };

@@ -182,7 +182,9 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
         // move for the hand to follow, so it leaves now.
         DiscardAfterTurn(active);
     } else if (key == R::PotPrizeShare) {
+        // The pot is shared out: the round is decided and no turn of it is left to play or to answer.
         tableRound.Decide();
+        userTurn.End("the pot was shared");
         ShowResult();
     } else if (key == R::Push) {
         // The spread leaves nothing to play: the ante comes back and the user's turn is over.
@@ -296,6 +298,7 @@ void InBetweenTableView::OnRefresh(std::int32_t timeLeft)
         Data().refreshGameTime = 0;
         CancelTimer();
     }
+    ++refreshesShown;
     UpdatePotAmountInUI();
     ClearCardsForAllPlayers(true);
     InBetweenGameData* model = Model();
@@ -759,8 +762,14 @@ void InBetweenTableView::ShowResult()
     const std::int64_t won = round->chipsWon;
     const std::int32_t raised = round->raiseChips;
     const bool single = winners.size() == 1 && !isPotMaxReached;
-    After(ResultHoldSeconds, [this, winners, won, raised, single] {
+    After(ResultHoldSeconds, [this, winners, won, raised, single, shown = refreshesShown] {
         HideWinMarks();
+        if (shown != refreshesShown) {
+            // A rejoin's refresh laid the table out since: its seats and pot already hold the win, and the
+            // hands it shows stay.
+            UpdatePotAmountInUI();
+            return;
+        }
         if (single) {
             const int region = RegionOf(winners.front());
             if (region >= 0) {
