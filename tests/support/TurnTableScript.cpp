@@ -72,6 +72,12 @@ void TurnTableScript::UsersTurn(const std::string& offer)
     table.Send("UserCards#" + offer.substr(0, colon) + ":Player7:" + tableId + ":" + offer.substr(colon + 1));
 }
 
+void TurnTableScript::BobsTurn(const std::string& cards)
+{
+    table.Send("NxtAct#Bob");
+    table.Send("ActivePlayerCards#" + cards + ":Bob:x:Disable");
+}
+
 void TurnTableScript::Refresh(const std::string& active, int seconds, const std::string& prize)
 {
     table.Send("Refresh#gid:" + gameId + "-rdNum:1~" + Seats() + "~actUsr:" + active + ",time:" +

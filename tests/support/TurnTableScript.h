@@ -40,6 +40,8 @@ public:
     // ("minBet:100,maxBet:400,show:enable"); In Between: `offer` is the two cards and the jackpot flag
     // ("h3,h9:Enable").
     void UsersTurn(const std::string& offer);
+    // In Between: the turn passes to Bob, who is dealt `cards`.
+    void BobsTurn(const std::string& cards = "c2,d9");
     // "Refresh#" naming `active` with `seconds` left and the pot `prize`.
     void Refresh(const std::string& active, int seconds, const std::string& prize = "20000");
     // "Refresh#" of round `round` naming `active` with `seconds` left ("rgt"); the user's and Bob's records
