@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Joins, DicePokerRefreshEndToEndLobbyPort, ::testing::Bo
                          [](const auto& param) { return param.param ? "Rejoin" : "FirstJoin"; });
 
 // In Between: the user's turn ends by a server time-out, by a rejoin's refresh naming Bob or naming the user
-// with no time left, by a pot update in it, or by a seat cancel naming the user: the controls go off, no
-// timer drop follows and nothing of the turn is sent.
+// with no time left, by a pot update or a pot shared out in it, or by a seat cancel naming the user: the
+// controls go off, no timer drop follows and nothing of the turn is sent.
 struct PassRun {
     const char* name;
     // The refresh after the server drops the connection in the turn; none where the turn ends on the
@@ -111,6 +111,7 @@ const PassRun PassRuns[] = {
     {"RejoinsRefreshWithNoTimeLeft",
      [](TurnTableScript& server) { server.RefreshRound(1, TurnTableScript::User, 0, "c2&c13"); }, {}},
     {"PotUpdateInTheUsersTurn", nullptr, {"PotUpdate#The pot has reached its limit"}},
+    {"PotSharedInTheUsersTurn", nullptr, {"PotPrizeShare#Player7:160000,Bob:20000@10000"}},
     {"SeatCancelNamingTheUser", nullptr, {"SeatCancel#Player7"}},
 };
 
