@@ -14,6 +14,13 @@ constexpr int Middle = 1;
 constexpr int Right = 2;
 const Hand Off = {"-", "-", "-"};
 
+// Part `index` of `text` cut at `separator`; "" past its end.
+std::string Field(const std::string& text, char separator, std::size_t index)
+{
+    const std::vector<std::string> parts = SplitText(text, separator);
+    return index < parts.size() ? parts[index] : "";
+}
+
 std::string Keyed(const std::string& record, const std::string& key)
 {
     for (const std::string& item : SplitText(record, ',')) {
@@ -51,33 +58,32 @@ public:
         } else if (command == "NxtAct") {
             active = payload;
         } else if (command == "UserCards") {
-            Deal(user, SplitText(SplitText(payload, ':')[0], ','));
+            Deal(user, SplitText(Field(payload, ':', 0), ','));
         } else if (command == "ActivePlayerCards") {
-            const std::vector<std::string> fields = SplitText(payload, ':');
-            active = fields.size() > 1 ? fields[1] : "";
-            Deal(active, SplitText(fields[0], ','));
+            active = Field(payload, ':', 1);
+            Deal(active, SplitText(Field(payload, ':', 0), ','));
         } else if (command == "raise") {
             // A raise the server took lands on the table, and the third card follows it.
             const std::vector<std::string> fields = SplitText(payload, ':');
-            const bool asked = fields[0] != user || raiseOut;
-            if (fields.size() == 8 && asked && !cleared.count(fields[0])) {
-                Name(fields[0])[Middle] = fields[1];
+            const std::string name = Field(payload, ':', 0);
+            const bool asked = name != user || raiseOut;
+            if (fields.size() == 8 && asked && !cleared.count(name)) {
+                Name(name)[Middle] = fields[1];
             }
-            if (fields.size() == 1 || fields[0] == user) {
+            if (fields.size() == 1 || name == user) {
                 raiseOut = false;
             }
         } else if (command == "ServerCard") {
-            const std::vector<std::string> fields = SplitText(payload, ':');
-            active = fields[0];
-            if (fields.size() > 1 && !cleared.count(active)) {
-                Name(active)[Middle] = fields[1];
+            active = Field(payload, ':', 0);
+            if (const std::string card = Field(payload, ':', 1); !card.empty() && !cleared.count(active)) {
+                Name(active)[Middle] = card;
             }
         } else if (command == "DR") {
-            TakeOff(SplitText(payload, ':')[0]);
+            TakeOff(Field(payload, ':', 0));
         } else if (command == "CU") {
             // The turn's result ends the hand: it leaves the table once the turn's chips have moved.
             // Once the pot was settled, every hand goes with it.
-            const std::vector<std::string> result = SplitText(SplitText(payload, '@')[0], ',');
+            const std::vector<std::string> result = SplitText(Field(payload, '@', 0), ',');
             if (potSettled) {
                 TakeOffEveryHand();
             } else if (result.size() > 1) {
@@ -91,8 +97,8 @@ public:
             potSettled = false;
         } else if (command == "PotPrizeShare") {
             // Each sharer's hand leaves with his share.
-            for (const std::string& entry : SplitText(SplitText(payload, '@')[0], ',')) {
-                TakeOff(SplitText(entry, ':')[0]);
+            for (const std::string& entry : SplitText(Field(payload, '@', 0), ',')) {
+                TakeOff(Field(entry, ':', 0));
             }
         } else if (command == "SeatCancel" && payload != user) {
             TakeOff(payload);
@@ -153,7 +159,9 @@ private:
     void Seat(const std::string& payload, bool refresh)
     {
         const std::vector<std::string> sections = SplitText(payload, '~');
-        const std::string named = sections.empty() ? "" : Keyed(SplitText(sections[0], '-').back(), "rdNum");
+        const std::size_t number = payload.find("rdNum:");
+        const std::string named =
+            number == std::string::npos ? "" : payload.substr(number + 6, payload.find_first_of("~,", number) - number - 6);
         if (named != round) {
             round = named;
             cleared.clear();
