@@ -46,14 +46,12 @@ public:
     void SendLine(const std::string& line)
     {
         lastSent = line;
-        sent.push_back(line);
         transcript.push_back({false, line});
         server.SendLine(line);
     }
     // The line sent last, by SendLine or any of the table lines below.
     const std::string& LastSent() const { return lastSent; }
-    // Every line sent so far, in order (heartbeat answers aside).
-    const std::vector<std::string>& Sent() const { return sent; }
+    // Every line of the conversation so far, in order (heartbeats and their answers aside).
     const std::vector<WireLine>& Transcript() const { return transcript; }
     // Sends a line, runs `world`'s frames until its client has interpreted it, then one frame more for what the
     // client does in answer.
@@ -80,6 +78,5 @@ public:
 private:
     ScriptedServer server;
     std::string lastSent;
-    std::vector<std::string> sent;
     std::vector<WireLine> transcript;
 };

@@ -492,7 +492,7 @@ const TurnTable DicePokerTurns = WithLaterRoundRejoins(TurnTable{
 // Each seat's dice once every throw has settled, read off the server's lines: a player's dice lie on his
 // seat, a side show's result (naming its winner) puts each hand on its player's seat, and a line of
 // another round takes every die off the table. In the notation of DiceSeen.
-std::string DiceOnTheWire(const std::vector<std::string>& lines)
+std::string DiceOnTheWire(const std::vector<ScriptedTableServer::WireLine>& conversation)
 {
     const auto field = [](const std::string& text, const std::string& key, std::size_t from, const char* ends) {
         const std::size_t at = text.find(key, from);
@@ -508,7 +508,10 @@ std::string DiceOnTheWire(const std::vector<std::string>& lines)
     };
     std::map<std::string, std::string> seats = {{"Ann", "-"}, {"Bob", "-"}};
     std::string round;
-    for (const std::string& line : lines) {
+    for (const auto& [fromClient, line] : conversation) {
+        if (fromClient) {
+            continue;
+        }
         if (line.rfind("Start#", 0) == 0 || line.rfind("Refresh#", 0) == 0) {
             const std::string named = field(line, "rdNum:", 0, "~");
             if (named != round) {
@@ -665,7 +668,7 @@ TEST_P(DicePokerTurnTableTest, EventInStage)
     }
     CheckTurnCell(*c.outcome, Turn(), before, shownBefore, Screen(), [this](double seconds) { ExpectSilence(seconds); },
                   [this](const std::string& line) { t.Expect(line); },
-                  {[this] { return DiceOnTheWire(t.table.Sent()); }, [this] { return DiceSeen(); }});
+                  {[this] { return DiceOnTheWire(t.table.Transcript()); }, [this] { return DiceSeen(); }});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEventInEveryStage, DicePokerTurnTableTest, ::testing::ValuesIn(DicePokerTurns.Cells()),

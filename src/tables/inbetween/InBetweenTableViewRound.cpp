@@ -176,11 +176,12 @@ void InBetweenTableView::ResponseReceivedFromServer(const Args& args)
         if (active == User().Name()) {
             UpdateBetValueInUI();
         }
-    } else if (key == R::ResultInbetween && round->winningPlayers.empty() && round->extraBet <= 0 &&
-               round->raiseChips <= 0) {
+    } else if (key == R::ResultInbetween) {
         // The turn's result, with no raise of it on the table (a rejoin showed its Middle card): no chips
         // move for the hand to follow, so it leaves now.
-        DiscardAfterTurn(active);
+        if (round->winningPlayers.empty() && round->extraBet <= 0 && round->raiseChips <= 0) {
+            DiscardAfterTurn(active);
+        }
     } else if (key == R::PotPrizeShare) {
         // The pot is shared out: the round is decided and no turn of it is left to play or to answer.
         tableRound.Decide();
